@@ -1,0 +1,59 @@
+#include "UserDialogs.h"
+
+#include <cstdio>
+
+namespace tirsanel {
+
+namespace {
+std::unique_ptr<UserDialogs>& slot()
+{
+    static std::unique_ptr<UserDialogs> dialogs = std::make_unique<HeadlessDialogs>();
+    return dialogs;
+}
+} // namespace
+
+UserDialogs& UserDialogs::instance()
+{
+    return *slot();
+}
+
+void UserDialogs::setInstance(std::unique_ptr<UserDialogs> dialogs)
+{
+    slot() = dialogs ? std::move(dialogs) : std::make_unique<HeadlessDialogs>();
+}
+
+void HeadlessDialogs::message(const QString& text, Icon)
+{
+    messages.append(text);
+    if (echoToStderr)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+UserDialogs::Answer HeadlessDialogs::question(const QString& text, bool, bool)
+{
+    questions.append(text);
+    return scriptedAnswers.isEmpty() ? Answer::Yes : scriptedAnswers.takeFirst();
+}
+
+bool HeadlessDialogs::queryText(const QString&, const QString& prompt, QString& value)
+{
+    questions.append(prompt);
+    if (scriptedTexts.isEmpty())
+        return false;
+    value = scriptedTexts.takeFirst();
+    return true;
+}
+
+ScopedHeadlessDialogs::ScopedHeadlessDialogs()
+{
+    auto dialogs = std::make_unique<HeadlessDialogs>();
+    m_dialogs = dialogs.get();
+    UserDialogs::setInstance(std::move(dialogs));
+}
+
+ScopedHeadlessDialogs::~ScopedHeadlessDialogs()
+{
+    UserDialogs::setInstance(nullptr);
+}
+
+} // namespace tirsanel

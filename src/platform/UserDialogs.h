@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tirsanel {
+
+// Every message box and question of the logic goes through this interface, so the
+// same code runs in the calendar, the command-line tool and headless tests.
+class UserDialogs
+{
+public:
+    enum class Answer { Yes, No, Cancel, All };
+    enum class Icon { Information, Warning, Error, Question };
+
+    virtual ~UserDialogs() = default;
+
+    virtual void message(const QString& text, Icon icon = Icon::Information) = 0;
+    // Buttons "&Ja"/"&Nein", optionally "Abbrechen" and "&Alle".
+    virtual Answer question(const QString& text, bool withCancel = false, bool withAll = false) = 0;
+    // One-line text query; returns false when the user cancels.
+    virtual bool queryText(const QString& caption, const QString& prompt, QString& value) = 0;
+
+    static UserDialogs& instance();
+    static void setInstance(std::unique_ptr<UserDialogs> dialogs);
+};
+
+// Used by tests and the command-line tool: records what would have been shown and
+// answers questions from a script (default: "Yes").
+class HeadlessDialogs : public UserDialogs
+{
+public:
+    void message(const QString& text, Icon icon = Icon::Information) override;
+    Answer question(const QString& text, bool withCancel = false, bool withAll = false) override;
+    bool queryText(const QString& caption, const QString& prompt, QString& value) override;
+
+    QStringList messages;
+    QStringList questions;
+    QList<Answer> scriptedAnswers; // taken from the front; empty means Yes
+    QStringList scriptedTexts;     // answers to queryText; empty means cancel
+    bool echoToStderr = false;     // the command-line tool prints messages
+};
+
+// Installs a HeadlessDialogs for the lifetime of the guard (tests).
+class ScopedHeadlessDialogs
+{
+public:
+    ScopedHeadlessDialogs();
+    ~ScopedHeadlessDialogs();
+    HeadlessDialogs& dialogs() { return *m_dialogs; }
+    HeadlessDialogs* operator->() { return m_dialogs; }
+
+private:
+    HeadlessDialogs* m_dialogs;
+};
+
+} // namespace tirsanel
