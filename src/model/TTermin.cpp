@@ -7,11 +7,7 @@
 
 namespace tirsanel {
 
-TTermin::TTermin()
-    : TUID(NeueUID())
-    , Timestamp(JetztUTC())
-{
-}
+TTermin::TTermin() : TUID(NeueUID()), Timestamp(JetztUTC()) {}
 
 void TTermin::changed()
 {
@@ -109,10 +105,24 @@ DateValue JetztUTC()
 
 QString NeueUID()
 {
-    static constexpr QLatin1StringView alphabet("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    static constexpr QLatin1StringView alphabet(
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    // Bytes of 248 and above are dropped so that each of the 62 characters keeps
+    // exactly 4 of the accepted values (uniform draw).
+    constexpr int kAccepted = 62 * 4;
     QString uid(8, Qt::Uninitialized);
-    for (QChar& c : uid)
-        c = QLatin1Char(alphabet[SecureRandom::below(alphabet.size())]);
+    qsizetype filled = 0;
+    while (filled < uid.size()) {
+        const QByteArray pool = SecureRandom::bytes(16);
+        for (const char raw : pool) {
+            const auto value = static_cast<unsigned char>(raw);
+            if (value >= kAccepted)
+                continue;
+            uid[filled++] = QLatin1Char(alphabet[value % alphabet.size()]);
+            if (filled == uid.size())
+                break;
+        }
+    }
     return uid;
 }
 

@@ -4,7 +4,6 @@
 
 #include <QRect>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 
@@ -12,13 +11,13 @@ namespace tirsanel {
 
 // Kind codes of an entry (TTermin::Typ). No other code is ever written.
 namespace TerminTyp {
-inline constexpr quint8 Termin = 0;      // appointment
-inline constexpr quint8 Jaehrlich = 1;   // yearly appointment (birthday, anniversary)
-inline constexpr quint8 Mehrtaegig = 2;  // multi-day appointment
-inline constexpr quint8 Feiertag = 3;    // holiday entered by the user
-inline constexpr quint8 Serie = 4;       // series appointment
-inline constexpr quint8 Tagesfarbe = 5;  // day colour
-inline constexpr quint8 Aufgabe = 10;    // task
+inline constexpr quint8 Termin = 0;     // appointment
+inline constexpr quint8 Jaehrlich = 1;  // yearly appointment (birthday, anniversary)
+inline constexpr quint8 Mehrtaegig = 2; // multi-day appointment
+inline constexpr quint8 Feiertag = 3;   // holiday entered by the user
+inline constexpr quint8 Serie = 4;      // series appointment
+inline constexpr quint8 Tagesfarbe = 5; // day colour
+inline constexpr quint8 Aufgabe = 10;   // task
 } // namespace TerminTyp
 
 // One calendar entry of any kind. Plain data; the entry list owns every entry.
@@ -26,6 +25,13 @@ class TTermin
 {
 public:
     TTermin(); // fresh TUID, Timestamp = now (UTC)
+
+    // Creation values without identity and timestamp (empty TUID, Timestamp 0), for
+    // readers that overwrite both at once; spares the random draw per loaded entry.
+    struct Blank
+    {
+    };
+    explicit TTermin(Blank) {}
 
     quint8 Typ = 0;
     DateValue DatumZeit = 0;

@@ -1,0 +1,143 @@
+#include "DayAssembler.h"
+
+#include "calendar/CalendarMath.h"
+
+namespace tirsanel {
+
+DayAssembler::DayAssembler(const QList<TerminPtr>& termine)
+    : m_termine(&termine)
+{
+}
+
+void DayAssembler::setTermine(const QList<TerminPtr>& termine)
+{
+    m_termine = &termine;
+    TagCacheLeeren();
+}
+
+void DayAssembler::setFeiertagsQuelle(FeiertagsQuelle quelle)
+{
+    m_feiertage = std::move(quelle);
+    TagCacheLeeren();
+}
+
+void DayAssembler::setNotizdateien(const QSet<QString>& namen)
+{
+    m_notizdateien = namen;
+    TagCacheLeeren();
+}
+
+void DayAssembler::setUseIndex(bool an)
+{
+    m_useIndex = an;
+    TagCacheLeeren();
+}
+
+TagPtr DayAssembler::GetTag(DateValue datum)
+{
+    const qint64 d = dayNumber(datum);
+    if (const auto it = m_cache.constFind(d); it != m_cache.cend())
+        return it.value();
+    auto tag = std::make_shared<TTag>();
+    TagFuellen(*tag, static_cast<DateValue>(d));
+    tag->date = static_cast<DateValue>(d);
+    m_cache.insert(d, tag);
+    return tag;
+}
+
+void DayAssembler::TagFuellen(TTag& tag, DateValue datum)
+{
+    const Tagesangaben angaben(dayNumber(datum));
+    const QDate datumQ = dateOfDay(angaben.tag);
+    tag.date = datum;
+    tag.feiertagstext = m_feiertage ? m_feiertage(datumQ) : QString();
+    tag.feiertag = false;
+    tag.jahrestag = Jahrestag(angaben.tag);
+    tag.kalenderwoche = Kalenderwoche(angaben.tag);
+    tag.termine.clear();
+    tag.mondphase = BerechneMondphase(datum);
+    tag.notizfileavailable =
+        !m_notizdateien.isEmpty() &&
+        m_notizdateien.contains(datumQ.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
+
+    kandidatenSammeln(angaben, m_kandidaten);
+    const QList<TerminPtr>& liste = aktuelleListe();
+    for (const qsizetype pos : m_kandidaten)
+        tag.sortiertEinfuegen(liste[pos]);
+}
+
+std::vector<qsizetype> DayAssembler::termineAmTag(qint64 tag)
+{
+    std::vector<qsizetype> out;
+    kandidatenSammeln(Tagesangaben(tag), out);
+    return out;
+}
+
+const QList<TerminPtr>& DayAssembler::aktuelleListe() const
+{
+    return m_useIndex ? m_index.termine() : *m_termine;
+}
+
+void DayAssembler::kandidatenSammeln(const Tagesangaben& tag, std::vector<qsizetype>& out)
+{
+    if (m_useIndex) {
+        if (!m_index.isBuiltFrom(*m_termine))
+            m_index.rebuild(*m_termine);
+        m_index.collect(tag, out);
+        return;
+    }
+    out.clear();
+    const QList<TerminPtr>& liste = *m_termine;
+    for (qsizetype pos = 0; pos < liste.size(); ++pos) {
+        if (faelltAufTag(*liste[pos], tag))
+            out.push_back(pos);
+    }
+}
+
+bool DayAssembler::faelltAufTag(const TTermin& t, const Tagesangaben& tag)
+{
+    if (t.del == 1)
+        return false;
+    const qint64 s = dayNumber(t.DatumZeit);
+    switch (t.Typ) {
+    case TerminTyp::Termin:
+    case TerminTyp::Feiertag:
+        return s == tag.tag;
+    case TerminTyp::Aufgabe:
+        return t.checkable && s == tag.tag;
+    case TerminTyp::Jaehrlich: {
+        const QDate d = dateOfDay(s);
+        return d.month() == tag.monat && d.day() == tag.tagImMonat;
+    }
+    case TerminTyp::Mehrtaegig:
+    case TerminTyp::Tagesfarbe:
+        return s <= tag.tag && tag.tag <= dayNumber(t.DatumZeitEnde);
+    case TerminTyp::Serie:
+        return SerienRegel(t).trifft(tag);
+    default:
+        return false;
+    }
+}
+
+void DayAssembler::TagCacheLeeren()
+{
+    m_cache.clear();
+    // Entries may have moved between days without the list changing; rebuild on the next ask.
+    m_index.clear();
+}
+
+void DayAssembler::EbenenZuruecksetzen()
+{
+    for (const TerminPtr& t : *m_termine) {
+        t->MTTiefe = -1;
+        t->TFtiefe = -1;
+    }
+}
+
+void DayAssembler::neuFuellen()
+{
+    EbenenZuruecksetzen();
+    TagCacheLeeren();
+}
+
+} // namespace tirsanel

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "calendar/EntryDayIndex.h"
+#include "calendar/ShownRange.h"
+#include "model/TTag.h"
+#include "model/TTermin.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace tirsanel {
+
+// Builds the day records of the calendar and keeps them in the day cache. It reads the
+// program's entry list (owned elsewhere) and never changes which entries exist.
+class DayAssembler
+{
+public:
+    using FeiertagsQuelle = std::function<QString(const QDate&)>;
+
+    explicit DayAssembler(const QList<TerminPtr>& termine);
+
+    // Points at another entry list (the list object itself was replaced); clears the cache.
+    void setTermine(const QList<TerminPtr>& termine);
+
+    // Holiday names of a date; without a source no day has a holiday text. Clears the cache.
+    void setFeiertagsQuelle(FeiertagsQuelle quelle);
+
+    // File names (name and extension) of the day notes in the data folder. Clears the cache.
+    void setNotizdateien(const QSet<QString>& namen);
+    const QSet<QString>& Notizdateien() const { return m_notizdateien; }
+
+    // The shown range of the main day list.
+    ShownRange& bereich() { return m_bereich; }
+    const ShownRange& bereich() const { return m_bereich; }
+
+    // The filled day record of the whole day of datum, from the cache or freshly built.
+    TagPtr GetTag(DateValue datum);
+    TagPtr GetTag(const QDate& datum) { return GetTag(toDateValue(datum)); }
+
+    // Fills a fresh record for the day of datum.
+    void TagFuellen(TTag& tag, DateValue datum);
+
+    // Drops every cached day; holders of a record keep it, but it no longer follows the entries.
+    void TagCacheLeeren();
+
+    // Sets the bar levels MTTiefe and TFtiefe of every entry to "not assigned".
+    void EbenenZuruecksetzen();
+
+    // The data side of a full refill of the day list: levels reset, then the cache cleared.
+    void neuFuellen();
+
+    qsizetype cachedDays() const { return m_cache.size(); }
+
+    // The lookup structure is on by default; off, every fill walks the whole list.
+    void setUseIndex(bool an);
+
+    // Positions in the entry list of the entries on the day, in list order (no sorting by key).
+    std::vector<qsizetype> termineAmTag(qint64 tag);
+
+private:
+    static bool faelltAufTag(const TTermin& t, const Tagesangaben& tag);
+    void kandidatenSammeln(const Tagesangaben& tag, std::vector<qsizetype>& out);
+    const QList<TerminPtr>& aktuelleListe() const;
+
+    const QList<TerminPtr>* m_termine;
+    FeiertagsQuelle m_feiertage;
+    QSet<QString> m_notizdateien;
+    ShownRange m_bereich;
+    QHash<qint64, TagPtr> m_cache; // TagCache, keyed by whole day number
+    EntryDayIndex m_index;
+    bool m_useIndex = true;
+    std::vector<qsizetype> m_kandidaten;
+};
+
+} // namespace tirsanel

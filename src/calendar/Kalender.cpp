@@ -1,0 +1,92 @@
+#include "Kalender.h"
+
+#include <QFileInfo>
+
+namespace tirsanel {
+
+Kalender::Kalender(const QString& dataFolder, SettingsStore* settings, QObject* parent)
+    : QObject(parent)
+    , m_datenordner(dataFolder)
+    , m_settings(settings)
+    , m_store(dataFolder)
+    , m_seitendateien(dataFolder)
+    , m_tage(m_termine)
+{
+    m_tage.setFeiertagsQuelle([this](const QDate& tag) { return m_feiertage.FeiertagsText(tag); });
+}
+
+bool Kalender::TermineLaden()
+{
+    const bool ok = m_store.TermineLaden(m_termine);
+    m_tage.setTermine(m_termine);
+    CneuFuellen();
+    return ok;
+}
+
+bool Kalender::TermineSpeichern()
+{
+    return m_store.TermineSpeichern(m_termine);
+}
+
+bool Kalender::DataHasChanged()
+{
+    if (m_syncAutomatisch) {
+        m_syncPending = true;
+        Q_EMIT syncAngefordert();
+    }
+    m_wallpaperOutdated = true;
+    Q_EMIT wallpaperVeraltet();
+    return TermineSpeichern();
+}
+
+void Kalender::CneuFuellen()
+{
+    m_tage.neuFuellen();
+    Q_EMIT tageNeuGefuellt();
+}
+
+void Kalender::NotizdateienLaden()
+{
+    const QStringList namen = m_seitendateien.Notizdateien();
+    m_tage.setNotizdateien(QSet<QString>(namen.cbegin(), namen.cend()));
+}
+
+QStringList Kalender::laenderListe(const QString& datenordner)
+{
+    return QStringList{KeinLand} + Feiertage::laender(datenordner);
+}
+
+FeiertagsEinstellungen Kalender::gespeicherteFeiertagsEinstellungen() const
+{
+    FeiertagsEinstellungen e;
+    if (!m_settings)
+        return e;
+    const QStringList laender = laenderListe(m_datenordner);
+    const int land = m_settings->intValue(EinstellungenFenster, QStringLiteral("FeiertagLand.Tag"), 0);
+    if (land > 0 && land < laender.size())
+        e.land = laender.at(land);
+    e.bundesland = m_settings->intValue(EinstellungenFenster, QStringLiteral("FeiertagBundesland.Tag"), -1);
+    e.additionalFlags = m_settings->value(EinstellungenFenster, QStringLiteral("AdditionalFT.Hint"));
+    e.spezialFlags = m_settings->value(EinstellungenFenster, QStringLiteral("AndereSpezielleTageLabel.Hint"));
+    return e;
+}
+
+void Kalender::FeiertageLaden(const FeiertagsEinstellungen& e)
+{
+    QString datei;
+    if (!e.land.isEmpty() && QFileInfo::exists(m_datenordner + e.land + QStringLiteral(".hol")))
+        datei = e.land + QStringLiteral(".hol");
+    m_feiertage.FeiertageLaden(m_datenordner, datei, e.bundesland, e.additionalFlags, e.spezialFlags);
+    CneuFuellen();
+}
+
+bool Kalender::TerminHinzufuegen(const TerminPtr& termin)
+{
+    termin->changed();
+    m_termine.append(termin);
+    m_tage.setTermine(m_termine);
+    CneuFuellen();
+    return DataHasChanged();
+}
+
+} // namespace tirsanel

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "calendar/DayAssembler.h"
+#include "calendar/Feiertage.h"
+#include "model/TerminListe.h"
+#include "model/TerminStore.h"
+#include "storage/SettingsStore.h"
+#include "storage/SideFiles.h"
+
+#include <QObject>
+#include <QString>
+
+namespace tirsanel {
+
+// What the holiday texts are computed from; read from the settings or given on a
+// command line.
+struct FeiertagsEinstellungen
+{
+    QString land;            // table name without ".hol"; empty for none
+    int bundesland = -1;     // column index among the table's states; -1 for none
+    QString additionalFlags; // one "1"/"0" per row of "additional.hol"
+    QString spezialFlags;    // season days and moon symbols
+};
+
+// The calendar's data as one object: the entry list with its store, the day
+// records, the holiday tables and the side files of one data folder. The main window
+// and the command-line tool both work through it, so they behave the same.
+class Kalender : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString KeinLand = QStringLiteral("_   - keine -");
+    static inline const QString EinstellungenFenster = QStringLiteral("Form3");
+
+    // dataFolder ends with a separator; settings may be null (no settings file).
+    Kalender(const QString& dataFolder, SettingsStore* settings, QObject* parent = nullptr);
+
+    const QString& datenordner() const { return m_datenordner; }
+    TerminListe& termine() { return m_termine; }
+    const TerminListe& termine() const { return m_termine; }
+    TerminStore& store() { return m_store; }
+    DayAssembler& tage() { return m_tage; }
+    Feiertage& feiertage() { return m_feiertage; }
+    const SideFiles& seitendateien() const { return m_seitendateien; }
+    SettingsStore* settings() const { return m_settings; }
+
+    // Re-reads "termine.dat"; the day records are rebuilt on the next GetTag.
+    bool TermineLaden();
+    // Writes the store; after a failure the next call tries again.
+    bool TermineSpeichern();
+    // The one change notification: schedules a sync, marks the wallpaper outdated and
+    // writes the store at once.
+    bool DataHasChanged();
+    // Drops all day records and the stacking levels, so every row is built afresh.
+    void CneuFuellen();
+
+    TagPtr GetTag(const QDate& tag) { return m_tage.GetTag(tag); }
+    void NotizdateienLaden();
+
+    // The country list as offered in the settings: "no country" first, then the
+    // tables of the data folder.
+    static QStringList laenderListe(const QString& datenordner);
+    FeiertagsEinstellungen gespeicherteFeiertagsEinstellungen() const;
+    void FeiertageLaden(const FeiertagsEinstellungen& einstellungen);
+
+    // Appends a new entry (changed, saved, days rebuilt).
+    bool TerminHinzufuegen(const TerminPtr& termin);
+
+    bool syncAutomatisch() const { return m_syncAutomatisch; }
+    void setSyncAutomatisch(bool an) { m_syncAutomatisch = an; }
+    bool syncPending() const { return m_syncPending; }
+    void setSyncPending(bool pending) { m_syncPending = pending; }
+    bool wallpaperOutdated() const { return m_wallpaperOutdated; }
+    void setWallpaperOutdated(bool outdated) { m_wallpaperOutdated = outdated; }
+
+Q_SIGNALS:
+    void syncAngefordert();   // restart the sync timer at 5 s
+    void wallpaperVeraltet();
+    void tageNeuGefuellt();
+
+private:
+    QString m_datenordner;
+    SettingsStore* m_settings;
+    TerminListe m_termine;
+    TerminStore m_store;
+    SideFiles m_seitendateien;
+    Feiertage m_feiertage;
+    DayAssembler m_tage;
+    bool m_syncAutomatisch = false;
+    bool m_syncPending = false;
+    bool m_wallpaperOutdated = false;
+};
+
+} // namespace tirsanel

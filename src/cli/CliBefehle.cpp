@@ -1,0 +1,516 @@
+#include "CliBefehle.h"
+
+#include "DemoKalender.h"
+#include "calendar/Kalender.h"
+#include "exchange/MarkierteTageText.h"
+#include "model/JsonText.h"
+#include "model/TerminJson.h"
+#include "platform/Clock.h"
+#include "platform/SystemPaths.h"
+#include "platform/UserDialogs.h"
+#include "storage/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+namespace tirsanel {
+
+namespace {
+
+const QString kDatumsformat = QStringLiteral("dd.MM.yyyy");
+
+const char* const kHilfe = R"(Aufruf: tirsanel-cli [globale Optionen] BEFEHL [Optionen]
+
+Befehle:
+  agenda   die kommenden Tage als Text
+  days     ein JSON-Objekt je Tag und Zeile
+  add      einen Termin eintragen
+  check    die Termindatei prüfen
+  demo     einen Beispielkalender anlegen
+
+Globale Optionen:
+  --data ORDNER          Datenverzeichnis (Vorgabe: das des Kalenders)
+  --program-dir ORDNER   Programmverzeichnis mit den mitgelieferten Dateien
+  --country NAME         Feiertagstabelle NAME.hol im Datenverzeichnis, "-" für keine
+  --state NAME           Bundesland (Spaltenüberschrift der Feiertagstabelle)
+  --additional FLAGS     "1"/"0" je Zeile von additional.hol
+  --special FLAGS        "1"/"0" für Frühlings-, Sommer-, Herbst-, Winteranfang, Mondphasen
+  --help                 diese Hilfe; "tirsanel-cli BEFEHL --help" erklärt einen Befehl
+)";
+
+const QHash<QString, QString>& befehlsHilfe()
+{
+    static const QHash<QString, QString> texte{
+        {QStringLiteral("agenda"),
+         QStringLiteral("Aufruf: tirsanel-cli agenda [--from TT.MM.JJJJ] [--days N]\n\n"
+                        "Gibt die Tage ab --from (Vorgabe: heute) für N Tage (Vorgabe: 7) aus,\n"
+                        "mit Kopfzeile je Tag, allen Terminen und Trennlinien.\n")},
+        {QStringLiteral("days"),
+         QStringLiteral("Aufruf: tirsanel-cli days [--from TT.MM.JJJJ] [--days N]\n\n"
+                        "Gibt je Tag eine Zeile JSON aus: date, jahrestag, kalenderwoche, mondphase,\n"
+                        "feiertagstext, notiz, termine (TUIDs in Anzeigereihenfolge).\n")},
+        {QStringLiteral("add"),
+         QStringLiteral("Aufruf: tirsanel-cli add TT.MM.JJJJ [HH:MM] TEXT\n\n"
+                        "Trägt einen Termin mit der Standardkategorie ein, speichert sofort und\n"
+                        "gibt die TUID des neuen Termins aus.\n")},
+        {QStringLiteral("check"),
+         QStringLiteral("Aufruf: tirsanel-cli check\n\n"
+                        "Prüft termine.dat und meldet Fehler. Rückgabewert 0, wenn alles in Ordnung ist.\n")},
+        {QStringLiteral("demo"),
+         QStringLiteral("Aufruf: tirsanel-cli demo ORDNER\n\n"
+                        "Legt in ORDNER ein Datenverzeichnis mit einem Beispielkalender an.\n")},
+    };
+    return texte;
+}
+
+QString mitTrenner(const QString& ordner)
+{
+    return SystemPaths::withTrailingSeparator(QDir::toNativeSeparators(QDir(ordner).absolutePath()));
+}
+
+// Command options: "--name value" pairs and positional arguments.
+struct Optionen
+{
+    QHash<QString, QString> werte;
+    QStringList positionen;
+    QString fehler;
+
+    static Optionen lesen(const QStringList& args, const QStringList& mitWert)
+    {
+        Optionen o;
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const QString& a = args.at(i);
+            if (a.startsWith(QStringLiteral("--")) && a.size() > 2) {
+                const QString name = a.mid(2);
+                if (!mitWert.contains(name)) {
+                    o.fehler = QStringLiteral("Unbekannte Option: ") + a;
+                    return o;
+                }
+                if (i + 1 >= args.size()) {
+                    o.fehler = QStringLiteral("Option ") + a + QStringLiteral(" braucht einen Wert.");
+                    return o;
+                }
+                o.werte.insert(name, args.at(++i));
+            } else {
+                o.positionen.append(a);
+            }
+        }
+        return o;
+    }
+};
+
+std::optional<QDate> datumLesen(const QString& text)
+{
+    const QDate d = QDate::fromString(text, kDatumsformat);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString jsonText(const QString& text)
+{
+    QByteArray out;
+    out += '"';
+    appendJsonMaskiert(out, text);
+    out += '"';
+    return QString::fromUtf8(out);
+}
+
+} // namespace
+
+struct CliBefehle::Global
+{
+    QString daten;
+    QString programm;
+    std::optional<QString> land;
+    std::optional<QString> bundesland;
+    std::optional<QString> additional;
+    std::optional<QString> spezial;
+};
+
+// A calendar opened for one command: data folder, settings and the entry store.
+class CliKalender
+{
+public:
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<Kalender> kalender;
+    QString fehler;
+
+    bool oeffnen(const QString& daten, const QString& programm)
+    {
+        QString ordner;
+        QString settingsDatei;
+        if (!daten.isEmpty()) {
+            if (!QFileInfo(daten).isDir()) {
+                fehler = QStringLiteral("Datenverzeichnis ") + daten + QStringLiteral(" existiert nicht.");
+                return false;
+            }
+            ordner = mitTrenner(daten);
+            settingsDatei = ordner + QStringLiteral("settings41.ini");
+        } else {
+            DataFolder::Environment env = DataFolder::Environment::system();
+            if (!programm.isEmpty())
+                env.programFolder = mitTrenner(programm);
+            DataFolder folder(env);
+            if (!folder.determine()) {
+                fehler = QStringLiteral("Das Datenverzeichnis konnte nicht bestimmt werden.");
+                return false;
+            }
+            ordner = folder.dataFolder();
+            settingsDatei = folder.settingsFile();
+        }
+        if (QFileInfo::exists(settingsDatei))
+            settings = std::make_unique<SettingsStore>(settingsDatei);
+        kalender = std::make_unique<Kalender>(ordner, settings.get());
+        return true;
+    }
+
+    bool feiertageEinrichten(const CliBefehle::Global& g)
+    {
+        FeiertagsEinstellungen e = kalender->gespeicherteFeiertagsEinstellungen();
+        const QString ordner = kalender->datenordner();
+        if (g.land) {
+            e.land = *g.land == QStringLiteral("-") ? QString() : *g.land;
+            e.bundesland = -1;
+            if (!e.land.isEmpty() && !QFileInfo::exists(ordner + e.land + QStringLiteral(".hol"))) {
+                fehler = QStringLiteral("Feiertagstabelle ") + e.land + QStringLiteral(".hol nicht gefunden in ") +
+                         ordner;
+                return false;
+            }
+        }
+        if (g.bundesland) {
+            const QStringList laender =
+                e.land.isEmpty() ? QStringList() : Feiertage::bundeslaender(ordner + e.land + QStringLiteral(".hol"));
+            e.bundesland = laender.indexOf(*g.bundesland);
+            if (e.bundesland < 0) {
+                fehler = QStringLiteral("Bundesland \"") + *g.bundesland + QStringLiteral("\" nicht gefunden.");
+                if (!laender.isEmpty())
+                    fehler += QStringLiteral(" Möglich sind: ") + laender.join(QStringLiteral(", "));
+                return false;
+            }
+        }
+        if (g.additional)
+            e.additionalFlags = *g.additional;
+        if (g.spezial)
+            e.spezialFlags = *g.spezial;
+        kalender->FeiertageLaden(e);
+        return true;
+    }
+};
+
+CliBefehle::CliBefehle(QTextStream& out, QTextStream& err)
+    : m_out(out)
+    , m_err(err)
+{
+}
+
+int CliBefehle::fehler(const QString& text)
+{
+    m_err << QStringLiteral("Fehler: ") << text << '\n';
+    m_err.flush();
+    return 1;
+}
+
+void CliBefehle::hilfe()
+{
+    m_out << QString::fromUtf8(kHilfe);
+}
+
+int CliBefehle::run(const QStringList& args)
+{
+    static const QStringList globaleMitWert{QStringLiteral("data"),    QStringLiteral("program-dir"),
+                                            QStringLiteral("country"), QStringLiteral("state"),
+                                            QStringLiteral("additional"), QStringLiteral("special")};
+    Global g;
+    QString befehl;
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const QString name = a.startsWith(QStringLiteral("--")) ? a.mid(2) : QString();
+        if (globaleMitWert.contains(name)) {
+            if (i + 1 >= args.size())
+                return fehler(QStringLiteral("Option ") + a + QStringLiteral(" braucht einen Wert."));
+            const QString wert = args.at(++i);
+            if (name == QStringLiteral("data"))
+                g.daten = wert;
+            else if (name == QStringLiteral("program-dir"))
+                g.programm = wert;
+            else if (name == QStringLiteral("country"))
+                g.land = wert;
+            else if (name == QStringLiteral("state"))
+                g.bundesland = wert;
+            else if (name == QStringLiteral("additional"))
+                g.additional = wert;
+            else
+                g.spezial = wert;
+        } else if (befehl.isEmpty() && !a.startsWith(u'-')) {
+            befehl = a;
+        } else {
+            rest.append(a);
+        }
+    }
+
+    if (befehl.isEmpty()) {
+        hilfe();
+        return rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h")) ? 0 : 1;
+    }
+    if (!befehlsHilfe().contains(befehl))
+        return fehler(QStringLiteral("Unbekannter Befehl: ") + befehl + QStringLiteral(" (siehe --help)"));
+    if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+        m_out << befehlsHilfe().value(befehl);
+        return 0;
+    }
+
+    if (befehl == QStringLiteral("agenda"))
+        return agenda(g, rest);
+    if (befehl == QStringLiteral("days"))
+        return days(g, rest);
+    if (befehl == QStringLiteral("add"))
+        return add(g, rest);
+    if (befehl == QStringLiteral("check"))
+        return check(g, rest);
+    return demo(g, rest);
+}
+
+namespace {
+
+struct Zeitraum
+{
+    QDate von;
+    int tage = 7;
+    QString fehler;
+};
+
+Zeitraum zeitraumLesen(const QStringList& args)
+{
+    Zeitraum z;
+    z.von = Clock::instance().currentDate();
+    const Optionen o = Optionen::lesen(args, {QStringLiteral("from"), QStringLiteral("days")});
+    if (!o.fehler.isEmpty()) {
+        z.fehler = o.fehler;
+        return z;
+    }
+    if (!o.positionen.isEmpty()) {
+        z.fehler = QStringLiteral("Unerwartetes Argument: ") + o.positionen.first();
+        return z;
+    }
+    if (o.werte.contains(QStringLiteral("from"))) {
+        const auto d = datumLesen(o.werte.value(QStringLiteral("from")));
+        if (!d) {
+            z.fehler = QStringLiteral("Ungültiges Datum: ") + o.werte.value(QStringLiteral("from")) +
+                       QStringLiteral(" (erwartet TT.MM.JJJJ)");
+            return z;
+        }
+        z.von = *d;
+    }
+    if (o.werte.contains(QStringLiteral("days"))) {
+        bool ok = false;
+        z.tage = o.werte.value(QStringLiteral("days")).toInt(&ok);
+        if (!ok || z.tage < 1 || z.tage > 100000) {
+            z.fehler = QStringLiteral("Ungültige Anzahl Tage: ") + o.werte.value(QStringLiteral("days")) +
+                       QStringLiteral(" (erwartet 1 bis 100000)");
+            return z;
+        }
+    }
+    return z;
+}
+
+} // namespace
+
+int CliBefehle::agenda(const Global& g, const QStringList& args)
+{
+    const Zeitraum z = zeitraumLesen(args);
+    if (!z.fehler.isEmpty())
+        return fehler(z.fehler);
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm) || !k.feiertageEinrichten(g))
+        return fehler(k.fehler);
+    k.kalender->TermineLaden();
+    QList<TagPtr> tage;
+    tage.reserve(z.tage);
+    for (int i = 0; i < z.tage; ++i)
+        tage.append(k.kalender->GetTag(z.von.addDays(i)));
+    for (const QString& zeile : MarkierteTageText::zeilen(tage))
+        m_out << zeile << '\n';
+    return 0;
+}
+
+int CliBefehle::days(const Global& g, const QStringList& args)
+{
+    const Zeitraum z = zeitraumLesen(args);
+    if (!z.fehler.isEmpty())
+        return fehler(z.fehler);
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm) || !k.feiertageEinrichten(g))
+        return fehler(k.fehler);
+    k.kalender->TermineLaden();
+    k.kalender->NotizdateienLaden();
+    for (int i = 0; i < z.tage; ++i) {
+        const QDate datum = z.von.addDays(i);
+        const TagPtr tag = k.kalender->GetTag(datum);
+        QStringList uids;
+        for (const TerminPtr& t : tag->termine)
+            uids.append(jsonText(t->TUID));
+        m_out << QStringLiteral("{\"date\":") << jsonText(datum.toString(kDatumsformat))
+              << QStringLiteral(",\"jahrestag\":") << tag->jahrestag << QStringLiteral(",\"kalenderwoche\":")
+              << tag->kalenderwoche << QStringLiteral(",\"mondphase\":") << tag->mondphase
+              << QStringLiteral(",\"feiertagstext\":") << jsonText(tag->feiertagstext)
+              << QStringLiteral(",\"notiz\":") << (tag->notizfileavailable ? "true" : "false")
+              << QStringLiteral(",\"termine\":[") << uids.join(u',') << QStringLiteral("]}\n");
+    }
+    return 0;
+}
+
+int CliBefehle::add(const Global& g, const QStringList& args)
+{
+    if (args.size() < 2)
+        return fehler(QStringLiteral("Aufruf: tirsanel-cli add TT.MM.JJJJ [HH:MM] TEXT"));
+    const auto datum = datumLesen(args.at(0));
+    if (!datum)
+        return fehler(QStringLiteral("Ungültiges Datum: ") + args.at(0) + QStringLiteral(" (erwartet TT.MM.JJJJ)"));
+    QStringList textTeile = args.mid(1);
+    QTime zeit;
+    const QTime moeglicheZeit = QTime::fromString(textTeile.first(), QStringLiteral("H:mm"));
+    if (moeglicheZeit.isValid() && textTeile.size() > 1) {
+        zeit = moeglicheZeit;
+        textTeile.removeFirst();
+    }
+    const QString text = textTeile.join(u' ');
+    if (text.trimmed().isEmpty())
+        return fehler(QStringLiteral("Der Termin braucht einen Text."));
+
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    if (!k.kalender->TermineLaden())
+        return fehler(QStringLiteral("Die Termindatei ist nicht lesbar; es wurde nichts eingetragen."));
+
+    auto termin = std::make_shared<TTermin>();
+    termin->Typ = TerminTyp::Termin;
+    termin->DatumZeit = zeit.isValid() ? toDateValue(*datum, zeit) : toDateValue(*datum);
+    termin->Text = text;
+    if (k.settings)
+        termin->k = qMax(0, k.settings->intValue(Kalender::EinstellungenFenster, QStringLiteral("LBKat.Tag"), 0));
+    if (!k.kalender->TerminHinzufuegen(termin))
+        return fehler(QStringLiteral("Der Termin konnte nicht gespeichert werden."));
+    m_out << termin->TUID << '\n';
+    return 0;
+}
+
+int CliBefehle::check(const Global& g, const QStringList& args)
+{
+    if (!args.isEmpty())
+        return fehler(QStringLiteral("Unerwartetes Argument: ") + args.first());
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    const QString pfad = k.kalender->store().filePath();
+    QFile datei(pfad);
+    if (!datei.exists()) {
+        m_out << QStringLiteral("Keine Termindatei vorhanden (") << QDir::toNativeSeparators(pfad)
+              << QStringLiteral("): der Kalender ist leer.\n");
+        return 0;
+    }
+    if (!datei.open(QIODevice::ReadOnly))
+        return fehler(QStringLiteral("termine.dat kann nicht gelesen werden: ") + datei.errorString());
+    QByteArray bytes = datei.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+
+    QStringList befunde;
+    TerminParser::ParseResult r;
+    if (bytes.size() >= 3)
+        r = TerminParser::parseArray(bytes);
+    if (!r.readable)
+        befunde << QStringLiteral("nicht lesbar: ") + r.problem;
+    if (r.skippedElements > 0)
+        befunde << QString::number(r.skippedElements) + QStringLiteral(" Element(e) übersprungen, die keine Termine sind");
+
+    static const QList<int> bekannt{0, 1, 2, 3, 4, 5, 10};
+    QHash<QString, int> uids;
+    for (qsizetype i = 0; i < r.termine.size(); ++i) {
+        const TTermin& t = *r.termine.at(i);
+        const QString wer = QStringLiteral("Eintrag ") + QString::number(i + 1) + QStringLiteral(" (TUID ") + t.TUID +
+                            QStringLiteral(")");
+        if (!bekannt.contains(t.Typ))
+            befunde << wer + QStringLiteral(": unbekannte Art ") + QString::number(t.Typ);
+        const bool mitEnde = t.Typ == TerminTyp::Mehrtaegig || t.Typ == TerminTyp::Tagesfarbe ||
+                             (t.Typ == TerminTyp::Serie && t.checkable);
+        if (mitEnde && dayNumber(t.DatumZeitEnde) < dayNumber(t.DatumZeit))
+            befunde << wer + QStringLiteral(": Ende vor dem Anfang");
+        ++uids[t.TUID];
+    }
+    for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
+        if (it.value() > 1)
+            befunde << QStringLiteral("TUID ") + it.key() + QStringLiteral(" kommt ") + QString::number(it.value()) +
+                           QStringLiteral("-mal vor");
+    }
+
+    if (befunde.isEmpty()) {
+        m_out << QStringLiteral("termine.dat ist in Ordnung: ") << r.termine.size() << QStringLiteral(" Einträge.\n");
+        return 0;
+    }
+    m_out << QStringLiteral("termine.dat hat Fehler:\n");
+    for (const QString& b : befunde)
+        m_out << QStringLiteral("- ") << b << '\n';
+    return 1;
+}
+
+int CliBefehle::demo(const Global& g, const QStringList& args)
+{
+    if (args.size() != 1)
+        return fehler(QStringLiteral("Aufruf: tirsanel-cli demo ORDNER"));
+    const QString ordner = mitTrenner(args.first());
+    if (QFileInfo::exists(ordner + QStringLiteral("termine.dat")))
+        return fehler(QStringLiteral("In ") + ordner +
+                      QStringLiteral(" liegen bereits Termine; der Beispielkalender wird nur in einem neuen Ordner angelegt."));
+    if (!QDir().mkpath(ordner))
+        return fehler(QStringLiteral("Datenverzeichnis ") + ordner + QStringLiteral(" konnte nicht angelegt werden!"));
+
+    const QString programm =
+        g.programm.isEmpty() ? mitTrenner(QCoreApplication::applicationDirPath()) : mitTrenner(g.programm);
+    {
+        // The welcome is meant for a person starting the calendar, not for a script.
+        auto* headless = dynamic_cast<HeadlessDialogs*>(&UserDialogs::instance());
+        const bool echo = headless && headless->echoToStderr;
+        if (headless)
+            headless->echoToStderr = false;
+        DataFolder::setupnewuser(programm, ordner);
+        if (headless)
+            headless->echoToStderr = echo;
+    }
+
+    SettingsStore settings(ordner + QStringLiteral("settings41.ini"));
+    const QStringList laender = Kalender::laenderListe(ordner);
+    const int land = laender.indexOf(QStringLiteral("Deutschland"));
+    if (land > 0) {
+        settings.setInt(Kalender::EinstellungenFenster, QStringLiteral("FeiertagLand.Tag"), land);
+        const QStringList staaten = Feiertage::bundeslaender(ordner + QStringLiteral("Deutschland.hol"));
+        settings.setInt(Kalender::EinstellungenFenster, QStringLiteral("FeiertagBundesland.Tag"),
+                        staaten.indexOf(QStringLiteral("Sachsen")));
+    }
+    settings.setValue(Kalender::EinstellungenFenster, QStringLiteral("AndereSpezielleTageLabel.Hint"),
+                      QStringLiteral("11111111"));
+    settings.setValue(Kalender::EinstellungenFenster, QStringLiteral("AdditionalFT.Hint"), QString(64, u'1'));
+
+    const QDate heute = Clock::instance().currentDate();
+    const DemoKalender demo(heute);
+    Kalender kalender(ordner, &settings);
+    kalender.termine() = demo.termine();
+    if (!kalender.TermineSpeichern())
+        return fehler(QStringLiteral("Die Beispieltermine konnten nicht gespeichert werden."));
+    const auto notizen = demo.notizen();
+    for (auto it = notizen.cbegin(); it != notizen.cend(); ++it)
+        kalender.seitendateien().saveNotiz(SideFiles::notizName(it.key()), it.value());
+
+    m_out << QStringLiteral("Beispielkalender angelegt in ") << ordner << '\n';
+    return 0;
+}
+
+} // namespace tirsanel

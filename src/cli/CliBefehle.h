@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace tirsanel {
+
+// tirsanel-cli: the commands for scripts, status bars and cron jobs. Each command
+// works on the calendar's data folder through the same code as the calendar.
+class CliBefehle
+{
+public:
+    CliBefehle(QTextStream& out, QTextStream& err);
+
+    // args without the program name; returns the exit status.
+    int run(const QStringList& args);
+
+    struct Global; // options that every command takes
+
+private:
+
+    int agenda(const Global& g, const QStringList& args);
+    int days(const Global& g, const QStringList& args);
+    int add(const Global& g, const QStringList& args);
+    int check(const Global& g, const QStringList& args);
+    int demo(const Global& g, const QStringList& args);
+
+    int fehler(const QString& text);
+    void hilfe();
+
+    QTextStream& m_out;
+    QTextStream& m_err;
+};
+
+} // namespace tirsanel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace tirsanel {
+
+// Number and string forms of the entry objects. Stored files and peers compare these
+// texts byte for byte, so they never depend on the locale.
+
+// General format with "." and at most 15 significant digits: no trailing zeros or
+// point, whole values as integers ("43232"), 0 as "0". Magnitudes below 0.00001
+// (and above 15 integer digits) in scientific form: "1E-6", "-2.5E-7", "1E15".
+QString FormatReal(double value);
+void appendReal(QByteArray& out, double value);
+
+// Plain decimal integer, "-" before negative values.
+QString FormatInteger(qint64 value);
+void appendInteger(QByteArray& out, qint64 value);
+
+// Makes a text safe inside a JSON string: '"' -> \", '\' -> \\, and characters below
+// U+0020 as \u00XX with uppercase hex digits (raw control characters are not valid
+// JSON and would make the whole store unreadable). Everything else is unchanged.
+QString JsonMaskieren(const QString& text);
+// The same, appended to a UTF-8 buffer.
+void appendJsonMaskiert(QByteArray& out, QStringView text);
+
+} // namespace tirsanel

@@ -1,0 +1,615 @@
+#include "TerminJson.h"
+
+#include "model/HexString.h"
+#include "model/JsonText.h"
+#include "model/KCrypt.h"
+
+#include <cmath>
+#include <cstring>
+#include <simdjson.h>
+#include <string_view>
+
+namespace tirsanel {
+
+static_assert(TerminParser::kPadding >= simdjson::SIMDJSON_PADDING);
+
+// ---------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+bool hasSeriesGroup(quint8 typ)
+{
+    return typ == TerminTyp::Serie;
+}
+
+bool hasEndDay(quint8 typ)
+{
+    return typ == TerminTyp::Mehrtaegig || typ == TerminTyp::Serie || typ == TerminTyp::Tagesfarbe;
+}
+
+bool hasColour(quint8 typ)
+{
+    return typ == TerminTyp::Mehrtaegig || typ == TerminTyp::Tagesfarbe;
+}
+
+bool hasCheckBox(quint8 typ)
+{
+    return typ == TerminTyp::Termin || typ == TerminTyp::Aufgabe;
+}
+
+// Whole days of a date value, towards zero; a broken value gives day 0.
+qint64 wholeDays(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 9.0e15)
+        return 0;
+    return static_cast<qint64>(std::trunc(value));
+}
+
+void appendKey(QByteArray& out, const char* keyWithQuotesAndColon)
+{
+    out.append(keyWithQuotesAndColon);
+}
+
+void appendFlag(QByteArray& out, bool value)
+{
+    out.append(value ? '1' : '0');
+}
+
+void appendHexText(QByteArray& out, const QString& text, bool protect, const QString& password)
+{
+    out.append('"');
+    if (protect)
+        appendHexString(out, KEncrypt(text, password));
+    else
+        appendHexString(out, text);
+    out.append('"');
+}
+
+qsizetype estimatedSize(const TTermin& t)
+{
+    return 200 + 4 * (t.Text.size() + t.Links.size() + t.Liste.size()) + 2 * t.STException.size();
+}
+
+} // namespace
+
+void appendTerminJson(QByteArray& out, const TTermin& t, bool protect, const QString& password)
+{
+    const quint8 typ = t.Typ;
+    appendKey(out, "{\"Typ\":");
+    appendInteger(out, typ);
+    appendKey(out, ",\"Datum\":");
+    appendReal(out, t.DatumZeit);
+    if (hasEndDay(typ)) {
+        appendKey(out, ",\"DatumEnde\":");
+        appendInteger(out, wholeDays(t.DatumZeitEnde));
+    }
+    if (hasColour(typ)) {
+        appendKey(out, ",\"TFcolor\":");
+        appendInteger(out, t.TFcolor);
+    }
+    if (hasSeriesGroup(typ)) {
+        appendKey(out, ",\"STconfi\":");
+        appendInteger(out, t.STconfi);
+        appendKey(out, ",\"STconfiN\":");
+        appendInteger(out, t.STconfiNumber);
+        appendKey(out, ",\"STException\":\"");
+        appendJsonMaskiert(out, t.STException);
+        appendKey(out, "\",\"checkable\":");
+        appendFlag(out, t.checkable);
+    }
+    if (hasCheckBox(typ)) {
+        appendKey(out, ",\"checked\":");
+        appendFlag(out, t.checked);
+        appendKey(out, ",\"checkable\":");
+        appendFlag(out, t.checkable);
+    }
+    appendKey(out, ",\"Termin\":");
+    appendHexText(out, t.Text, protect, password);
+    if (!t.Links.isEmpty()) {
+        appendKey(out, ",\"Links\":");
+        appendHexText(out, t.Links, protect, password);
+    }
+    if (!t.Liste.isEmpty()) {
+        appendKey(out, ",\"Liste\":");
+        appendHexText(out, t.Liste, protect, password);
+    }
+    // The identity is masked like any other string: one arriving from a peer may
+    // hold any character, and a raw quote would break the whole store.
+    appendKey(out, ",\"TUID\":\"");
+    appendJsonMaskiert(out, t.TUID);
+    appendKey(out, "\",\"TS\":");
+    appendReal(out, t.Timestamp);
+    appendKey(out, ",\"Rev\":");
+    appendInteger(out, t.Rev);
+    if (t.del == 1)
+        appendKey(out, ",\"del\":1");
+    if (t.k > 0) {
+        appendKey(out, ",\"k\":");
+        appendInteger(out, t.k);
+    }
+    out.append('}');
+}
+
+QString TerminToJSONString(const TTermin& termin, bool protect, const QString& password)
+{
+    QByteArray out;
+    out.reserve(estimatedSize(termin));
+    appendTerminJson(out, termin, protect, password);
+    return QString::fromUtf8(out);
+}
+
+QString TerminToJSONString(const TerminPtr& termin, bool protect, const QString& password)
+{
+    return TerminToJSONString(*termin, protect, password);
+}
+
+void appendTermineJSONArray(QByteArray& out, const TerminListe& termine, bool protect,
+                            const QString& password)
+{
+    qsizetype estimate = out.size() + 2;
+    for (const TerminPtr& t : termine)
+        estimate += estimatedSize(*t) + 1;
+    if (protect)
+        estimate += termine.size() * 3 * 96; // salt and counter of up to three texts
+    out.reserve(estimate);
+    out.append('[');
+    bool first = true;
+    for (const TerminPtr& t : termine) {
+        Q_ASSERT(t);
+        if (!first)
+            out.append(',');
+        first = false;
+        appendTerminJson(out, *t, protect, password);
+    }
+    out.append(']');
+}
+
+QByteArray TermineToJSONArray(const TerminListe& termine, bool protect, const QString& password)
+{
+    QByteArray out;
+    appendTermineJSONArray(out, termine, protect, password);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+qint64 readInteger(const element& v)
+{
+    switch (v.type()) {
+    case element_type::INT64:
+        return v.get_int64().value_unsafe();
+    case element_type::UINT64:
+        return static_cast<qint64>(v.get_uint64().value_unsafe());
+    case element_type::DOUBLE: {
+        const double d = v.get_double().value_unsafe();
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+            return 0;
+        return static_cast<qint64>(std::trunc(d));
+    }
+    case element_type::BOOL:
+        return v.get_bool().value_unsafe() ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+double readReal(const element& v)
+{
+    switch (v.type()) {
+    case element_type::INT64:
+        return static_cast<double>(v.get_int64().value_unsafe());
+    case element_type::UINT64:
+        return static_cast<double>(v.get_uint64().value_unsafe());
+    case element_type::DOUBLE:
+        return v.get_double().value_unsafe();
+    case element_type::BOOL:
+        return v.get_bool().value_unsafe() ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+// The same readers for values of the single-pass parser; they throw on malformed
+// input, which sends the whole text down the careful path.
+qint64 readInteger(simdjson::ondemand::value v)
+{
+    switch (v.type().value()) {
+    case simdjson::ondemand::json_type::number:
+        switch (v.get_number_type().value()) {
+        case simdjson::ondemand::number_type::signed_integer:
+            return v.get_int64().value();
+        case simdjson::ondemand::number_type::unsigned_integer:
+            return static_cast<qint64>(v.get_uint64().value());
+        default: {
+            const double d = v.get_double().value();
+            if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+                return 0;
+            return static_cast<qint64>(std::trunc(d));
+        }
+        }
+    case simdjson::ondemand::json_type::boolean:
+        return v.get_bool().value() ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+double readReal(simdjson::ondemand::value v)
+{
+    switch (v.type().value()) {
+    case simdjson::ondemand::json_type::number:
+        switch (v.get_number_type().value()) {
+        case simdjson::ondemand::number_type::signed_integer:
+            return static_cast<double>(v.get_int64().value());
+        case simdjson::ondemand::number_type::unsigned_integer:
+            return static_cast<double>(v.get_uint64().value());
+        default:
+            return v.get_double().value();
+        }
+    case simdjson::ondemand::json_type::boolean:
+        return v.get_bool().value() ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+std::string_view readString(simdjson::ondemand::value v)
+{
+    if (v.type().value() != simdjson::ondemand::json_type::string)
+        return {};
+    return v.get_string().value();
+}
+
+std::string_view readString(const element& v)
+{
+    if (v.type() != element_type::STRING)
+        return {};
+    return v.get_string().value_unsafe();
+}
+
+QString utf8Text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString hexText(std::string_view s)
+{
+    return HexBytesToStr(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+}
+
+// The members of one object, gathered in one walk so that member order and
+// unknown keys do not matter.
+struct Members
+{
+    qint64 typ = 0, datumEnde = 0, tfcolor = 0, stconfi = 0, stconfiN = 0, rev = 0, del = 0, k = 0;
+    double datum = 0, ts = 0;
+    bool checked = false, checkable = false;
+    std::string_view termin, links, liste, tuid, stException;
+
+    template <typename Value> void take(std::string_view key, Value v)
+    {
+        switch (key.size()) {
+        case 1:
+            if (key == "k")
+                k = readInteger(v);
+            break;
+        case 2:
+            if (key == "TS")
+                ts = readReal(v);
+            break;
+        case 3:
+            if (key == "Typ")
+                typ = readInteger(v);
+            else if (key == "Rev")
+                rev = readInteger(v);
+            else if (key == "del")
+                del = readInteger(v);
+            break;
+        case 4:
+            if (key == "TUID")
+                tuid = readString(v);
+            break;
+        case 5:
+            if (key == "Datum")
+                datum = readReal(v);
+            else if (key == "Links")
+                links = readString(v);
+            else if (key == "Liste")
+                liste = readString(v);
+            break;
+        case 6:
+            if (key == "Termin")
+                termin = readString(v);
+            break;
+        case 7:
+            if (key == "TFcolor")
+                tfcolor = readInteger(v);
+            else if (key == "STconfi")
+                stconfi = readInteger(v);
+            else if (key == "checked")
+                checked = readReal(v) != 0;
+            break;
+        case 8:
+            if (key == "STconfiN")
+                stconfiN = readInteger(v);
+            break;
+        case 9:
+            if (key == "DatumEnde")
+                datumEnde = readInteger(v);
+            else if (key == "checkable")
+                checkable = readReal(v) != 0;
+            break;
+        case 11:
+            if (key == "STException")
+                stException = readString(v);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+} // namespace
+
+namespace {
+
+void apply(const Members& m, TTermin& t)
+{
+    t.TUID = utf8Text(m.tuid).left(8);
+    t.DatumZeit = m.datum;
+    t.Timestamp = m.ts;
+    t.Text = hexText(m.termin);
+    t.Links = hexText(m.links);
+    t.STException = utf8Text(m.stException);
+    t.Typ = static_cast<quint8>(m.typ & 0xFF);
+    t.Rev = static_cast<qint32>(m.rev);
+    t.del = static_cast<qint32>(m.del);
+    t.k = static_cast<qint32>(m.k);
+    t.checked = false;
+    t.checkable = false;
+
+    switch (t.Typ) {
+    case TerminTyp::Termin:
+        t.checked = m.checked;
+        t.checkable = m.checkable;
+        break;
+    case TerminTyp::Mehrtaegig:
+    case TerminTyp::Tagesfarbe:
+        t.DatumZeitEnde = static_cast<double>(m.datumEnde);
+        t.TFcolor = static_cast<qint32>(m.tfcolor);
+        break;
+    case TerminTyp::Serie:
+        t.DatumZeitEnde = static_cast<double>(m.datumEnde);
+        t.STconfi = static_cast<qint32>(m.stconfi);
+        t.STconfiNumber = static_cast<qint32>(m.stconfiN);
+        t.checkable = m.checkable;
+        break;
+    case TerminTyp::Aufgabe:
+        t.checked = m.checked;
+        t.checkable = m.checkable;
+        t.Liste = hexText(m.liste);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void FillTermin(const simdjson::dom::object& object, TTermin& termin)
+{
+    Members m;
+    for (const auto field : object)
+        m.take(field.key, field.value);
+    apply(m, termin);
+}
+
+bool FillTermin(const QByteArray& objectJson, TTermin& termin)
+{
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(objectJson.constData(), static_cast<size_t>(objectJson.size())).get(root))
+        return false;
+    simdjson::dom::object object;
+    if (root.get_object().get(object))
+        return false;
+    FillTermin(object, termin);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Array parser
+
+struct TerminParser::Impl
+{
+    simdjson::dom::parser parser;
+    simdjson::ondemand::parser single;
+
+    // One pass without building a document tree: the common case of a clean store.
+    // Anything unexpected (bad syntax, bad bytes, non-object elements, trailing
+    // text) gives up and leaves the text to the careful path below.
+    bool parseClean(const simdjson::padded_string_view& text, ParseResult& result)
+    {
+        try {
+            simdjson::ondemand::document doc = single.iterate(text);
+            simdjson::ondemand::array array = doc.get_array();
+            TerminListe termine;
+            for (simdjson::ondemand::value value : array) {
+                simdjson::ondemand::object object;
+                if (value.get_object().get(object))
+                    return false;
+                Members m;
+                for (simdjson::ondemand::field field : object)
+                    m.take(field.unescaped_key().value(), field.value());
+                auto termin = std::make_shared<TTermin>(TTermin::Blank{});
+                apply(m, *termin);
+                termine.append(std::move(termin));
+            }
+            // Only the end of the text may follow the array.
+            if (doc.current_location().error() != simdjson::OUT_OF_BOUNDS)
+                return false;
+            result.termine = std::move(termine);
+            return true;
+        } catch (const simdjson::simdjson_error&) {
+            return false;
+        }
+    }
+
+    static void takeElement(const element& value, ParseResult& result)
+    {
+        simdjson::dom::object object;
+        if (value.get_object().get(object)) {
+            ++result.skippedElements;
+            return;
+        }
+        auto termin = std::make_shared<TTermin>(TTermin::Blank{});
+        FillTermin(object, *termin);
+        result.termine.append(std::move(termin));
+    }
+
+    // Walks the top-level array of a broken document element by element, so that
+    // everything before the damage (a cut-off file, a stray byte) is still taken.
+    void salvage(const char* data, size_t size, ParseResult& result)
+    {
+        size_t i = 0;
+        auto skipSpace = [&] {
+            while (i < size && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+                ++i;
+        };
+        skipSpace();
+        if (i >= size || data[i] != '[')
+            return;
+        ++i;
+        for (;;) {
+            skipSpace();
+            if (i >= size || data[i] == ']')
+                return;
+            const size_t start = i;
+            int depth = 0;
+            bool inString = false;
+            bool complete = false;
+            for (; i < size; ++i) {
+                const char c = data[i];
+                if (inString) {
+                    if (c == '\\')
+                        ++i;
+                    else if (c == '"')
+                        inString = false;
+                } else if (c == '"') {
+                    inString = true;
+                } else if (c == '{' || c == '[') {
+                    ++depth;
+                } else if ((c == '}' || c == ']') && depth > 0) {
+                    --depth;
+                } else if ((c == ',' || c == ']') && depth == 0) {
+                    complete = true;
+                    break;
+                }
+            }
+            const size_t end = std::min(i, size);
+            element value;
+            if (!complete || parser.parse(data + start, end - start).get(value))
+                ++result.skippedElements;
+            else
+                takeElement(value, result);
+            if (!complete)
+                return;
+            if (data[i] == ',')
+                ++i;
+        }
+    }
+
+    void parseInto(const simdjson::padded_string_view& text, ParseResult& result)
+    {
+        if (parseClean(text, result))
+            return;
+        element root;
+        const simdjson::error_code error = parser.parse(text).get(root);
+        // Any error may hide bad bytes (a cut-off file is reported first): repair
+        // them so that the rest can still be read.
+        if (error && !simdjson::validate_utf8(text.data(), text.size())) {
+            // Replace the bad bytes and read on; the caller learns it was not clean.
+            const QByteArray repaired =
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUtf8();
+            const simdjson::padded_string copy(repaired.constData(), static_cast<size_t>(repaired.size()));
+            parseInto(copy, result);
+            result.readable = false;
+            result.problem = QStringLiteral("Der Text enthält ungültige Zeichen (kein UTF-8); sie wurden "
+                                            "ersetzt. ") +
+                             result.problem;
+            return;
+        }
+        if (error) {
+            result.readable = false;
+            salvage(text.data(), text.size(), result);
+            if (result.termine.isEmpty() && result.skippedElements == 0)
+                result.problem = QStringLiteral("Der Text ist kein gültiges JSON.");
+            else
+                result.problem = QStringLiteral("Der Text ist kein vollständiges gültiges JSON (%1); nur "
+                                                "die lesbaren Einträge davor wurden übernommen.")
+                                     .arg(QString::fromUtf8(simdjson::error_message(error)));
+            return;
+        }
+        simdjson::dom::array array;
+        if (root.get_array().get(array)) {
+            result.readable = false;
+            result.problem = QStringLiteral("Der Text ist keine Liste (JSON-Array) von Einträgen.");
+            return;
+        }
+        result.termine.reserve(static_cast<qsizetype>(array.size()));
+        for (const element value : array)
+            takeElement(value, result);
+        if (result.skippedElements > 0)
+            result.problem = QStringLiteral("%1 Element(e) der Liste waren keine Einträge und wurden "
+                                            "übergangen.")
+                                 .arg(result.skippedElements);
+    }
+};
+
+TerminParser::TerminParser() : m_impl(std::make_unique<Impl>()) {}
+
+TerminParser::~TerminParser() = default;
+
+namespace {
+
+QByteArrayView withoutBom(QByteArrayView utf8)
+{
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        return utf8.sliced(3);
+    return utf8;
+}
+
+} // namespace
+
+TerminParser::ParseResult TerminParser::parsePadded(QByteArrayView utf8)
+{
+    ParseResult result;
+    const QByteArrayView text = withoutBom(utf8);
+    const simdjson::padded_string_view view(text.data(), static_cast<size_t>(text.size()),
+                                            static_cast<size_t>(text.size() + kPadding));
+    m_impl->parseInto(view, result);
+    return result;
+}
+
+TerminParser::ParseResult TerminParser::parse(QByteArrayView utf8)
+{
+    const QByteArrayView text = withoutBom(utf8);
+    QByteArray padded(text.size() + kPadding, '\0');
+    std::memcpy(padded.data(), text.data(), static_cast<size_t>(text.size()));
+    return parsePadded(QByteArrayView(padded.constData(), text.size()));
+}
+
+TerminParser::ParseResult TerminParser::parseArray(const QByteArray& utf8)
+{
+    TerminParser parser;
+    return parser.parse(utf8);
+}
+
+} // namespace tirsanel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/TerminListe.h"
+
+#include <QString>
+
+namespace tirsanel {
+
+// The entry store "termine.dat" in the data folder: UTF-8 with byte-order mark, one
+// JSON array of plain entry objects on one line, then CR LF.
+class TerminStore
+{
+public:
+    explicit TerminStore(const QString& dataFolder);
+
+    QString filePath() const { return m_path; }
+
+    // Replaces `termine` by the stored entries. A missing file (or one with fewer than
+    // 3 characters) is an empty calendar. A store that cannot be read completely is
+    // moved aside under "termine.dat.unlesbar-<date>-<time>" before anything else can
+    // overwrite it, the user is told where it is, and what could be read is loaded.
+    // Returns false in that case and when the file could not be opened.
+    bool TermineLaden(TerminListe& termine);
+
+    // Writes all entries atomically (temporary file, flush to disk, rename). On
+    // failure the user sees the system's reason, the old file stays as it was and
+    // false is returned; the caller keeps its list and the next save tries again.
+    bool TermineSpeichern(const TerminListe& termine);
+
+    // Highest Rev of the last load (or save), at least 0.
+    qint32 CurrentRev() const { return m_currentRev; }
+
+    // The exact bytes TermineSpeichern writes.
+    static QByteArray serialize(const TerminListe& termine);
+
+private:
+    bool setAside(const QString& problem, qsizetype taken);
+    void updateCurrentRev(const TerminListe& termine);
+
+    QString m_path;
+    qint32 m_currentRev = 0;
+    // Set while a store we could not read is still in place: overwriting it would
+    // destroy entries that are not in memory.
+    bool m_protectExisting = false;
+};
+
+} // namespace tirsanel

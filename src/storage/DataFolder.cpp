@@ -1,0 +1,237 @@
+#include "DataFolder.h"
+
+#include "platform/SystemPaths.h"
+#include "platform/UserDialogs.h"
+#include "storage/SideFiles.h"
+#include "storage/TextDatei.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tirsanel {
+
+namespace {
+
+const QString ModeUserAtPc = QStringLiteral("user@pc");
+const QString ModeUser = QStringLiteral("user");
+const QString ModePc = QStringLiteral("pc");
+
+bool isSeparator(QChar c)
+{
+#ifdef Q_OS_WIN
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+#else
+    return c == QLatin1Char('\\');
+#endif
+}
+
+QString folderValue(const QString& path)
+{
+    return SystemPaths::withTrailingSeparator(
+        QDir::cleanPath(QDir::fromNativeSeparators(SystemPaths::nativeFolder(path))));
+}
+
+// Copies a shipped template into the data folder unless the target is there already.
+// Read and written rather than copied, so a read-only installation does not hand its
+// permissions to the user's files.
+void copyIfMissing(const QString& source, const QString& target)
+{
+    if (QFile::exists(target) || !QFile::exists(source))
+        return;
+    QFile in(source);
+    QString error;
+    if (in.open(QIODevice::ReadOnly) && TextDatei::writeBytes(target, in.readAll(), &error))
+        return;
+    if (error.isEmpty())
+        error = in.errorString();
+    UserDialogs::instance().message(TextDatei::writeErrorText(target, error), UserDialogs::Icon::Error);
+}
+
+void writeIfMissing(const QString& path, const QStringList& lines)
+{
+    if (!QFile::exists(path))
+        TextDatei::writeLines(path, lines);
+}
+
+} // namespace
+
+DataFolder::Environment DataFolder::Environment::system()
+{
+    Environment env;
+    env.programFolder = SystemPaths::programFolder();
+    env.applicationDataFolder = SystemPaths::applicationDataFolder();
+    return env;
+}
+
+DataFolder::DataFolder(Environment environment) : m_env(std::move(environment))
+{
+    m_programFolder = SystemPaths::withTrailingSeparator(m_env.programFolder);
+}
+
+QString DataFolder::settingsFile() const
+{
+    return userFolder() + DateiNamen::Einstellungen;
+}
+
+QString DataFolder::previousVersionFolder() const
+{
+    if (m_env.applicationDataFolder.isEmpty())
+        return SystemPaths::withTrailingSeparator(QStringLiteral("Tirsanel"));
+    return SystemPaths::withTrailingSeparator(m_env.applicationDataFolder) +
+           SystemPaths::withTrailingSeparator(QStringLiteral("Tirsanel"));
+}
+
+QString DataFolder::resolveDatapathLine(const QString& line, const QString& programFolder)
+{
+    const QString program = SystemPaths::withTrailingSeparator(programFolder);
+    if (line == QLatin1String("apppath"))
+        return program;
+    if (line.isEmpty() || isSeparator(line[0]))
+        return folderValue(program + line.mid(1));
+    if (line[0] == QLatin1Char('?')) {
+#ifdef Q_OS_WIN
+        return folderValue(program.left(1) + line.mid(1));
+#else
+        // "?:\Daten" names "Daten" at the root of the program's file system.
+        QString rest = line.mid(1);
+        if (rest.startsWith(QLatin1Char(':')))
+            rest.remove(0, 1);
+        while (!rest.isEmpty() && (rest[0] == QLatin1Char('\\') || rest[0] == QLatin1Char('/')))
+            rest.remove(0, 1);
+        return folderValue(SystemPaths::fileSystemRoot(program) + rest);
+#endif
+    }
+    return folderValue(line);
+}
+
+QString DataFolder::getuseratpc_user() const
+{
+    return m_userName;
+}
+
+QString DataFolder::getuseratpc_pc() const
+{
+    return m_computerName;
+}
+
+QString DataFolder::ggf_UserAtPC() const
+{
+    const QChar sep = QDir::separator();
+    if (m_mode == ModeUserAtPc)
+        return m_userName + QLatin1Char('@') + m_computerName + sep;
+    if (m_mode == ModeUser)
+        return m_userName + sep;
+    if (m_mode == ModePc)
+        return m_computerName + sep;
+    return {};
+}
+
+void DataFolder::readNames()
+{
+    // A name the system does not give is replaced, so the user keeps a subfolder of
+    // their own instead of sharing the settings of the data folder's root.
+    const auto read = [](const std::function<SystemName()>& source, const QString& what) {
+        const SystemName result = source ? source() : SystemName{QString(), QStringLiteral("?")};
+        if (result.ok() && !result.name.isEmpty())
+            return result.name;
+        UserDialogs::instance().message(
+            QStringLiteral("Fehler: Der ") + what + QStringLiteral(" konnte nicht ermittelt werden: ") +
+                result.error + QStringLiteral("\r\nEs wird \"unbekannt\" verwendet."),
+            UserDialogs::Icon::Error);
+        return QStringLiteral("unbekannt");
+    };
+    m_userName = read(m_env.userName, QStringLiteral("Benutzername"));
+    m_computerName = read(m_env.computerName, QStringLiteral("Rechnername"));
+}
+
+bool DataFolder::createFolder(const QString& folder) const
+{
+    if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+        return true;
+    UserDialogs::instance().message(QStringLiteral("Fehler! Datenverzeichnis ") + folder +
+                                        QStringLiteral(" konnte nicht angelegt werden!"),
+                                    UserDialogs::Icon::Error);
+    return false;
+}
+
+void DataFolder::copySettingsTemplate() const
+{
+    copyIfMissing(m_programFolder + DateiNamen::EinstellungenVorlage, settingsFile());
+}
+
+bool DataFolder::determine()
+{
+    m_firstRun = false;
+    m_mode.clear();
+    m_userName.clear();
+    m_computerName.clear();
+    m_userSubfolder.clear();
+
+    const QString datapath = m_programFolder + DateiNamen::Datenpfad;
+    m_usesDatapathFile = QFileInfo(datapath).isFile();
+    if (m_usesDatapathFile) {
+        QStringList lines;
+        TextDatei::readLines(datapath, lines);
+        m_dataFolder = resolveDatapathLine(lines.value(0), m_programFolder);
+        m_mode = lines.value(1);
+        if (m_mode.size() > 1)
+            readNames();
+        m_userSubfolder = ggf_UserAtPC();
+        if (!m_userSubfolder.isEmpty() && !QFileInfo(m_dataFolder).isDir()) {
+            if (!createFolder(m_dataFolder))
+                return false;
+            setupnewuser();
+        }
+        if (!QFileInfo(userFolder()).isDir()) {
+            if (!createFolder(userFolder()))
+                return false;
+            copySettingsTemplate();
+            if (m_userSubfolder.isEmpty())
+                setupnewuser();
+        }
+    } else {
+        const QString appData = m_env.applicationDataFolder.isEmpty()
+                                    ? QString()
+                                    : SystemPaths::withTrailingSeparator(m_env.applicationDataFolder);
+        m_dataFolder = appData + SystemPaths::withTrailingSeparator(QStringLiteral("Tirsanel6"));
+    }
+
+    if (!QFileInfo(m_dataFolder).isDir()) {
+        if (!createFolder(m_dataFolder))
+            return false;
+        setupnewuser();
+        m_firstRun = true;
+    }
+    copySettingsTemplate();
+    return true;
+}
+
+void DataFolder::setupnewuser(const QString& programFolder, const QString& dataFolder)
+{
+    const QString program = SystemPaths::withTrailingSeparator(programFolder);
+    const QString data = SystemPaths::withTrailingSeparator(dataFolder);
+
+    writeIfMissing(data + DateiNamen::Todo,
+                   {QStringLiteral("Schon probiert?"), QString(), QStringLiteral("- einen Termin eintragen:"),
+                    QStringLiteral("   [Strg.+Enter], \"20Party\" eintippen, [Strg.+Enter], fertig."),
+                    QString()});
+    writeIfMissing(data + DateiNamen::MeineHilfe,
+                   {QString(), QStringLiteral("Diese Seite ist für Ihre Notizen zum Tirsanel gedacht."),
+                    QStringLiteral("Die Daten in diesem Feld werden automatisch gespeichert."), QString(),
+                    QStringLiteral("Sammeln Sie hier z.B. Dinge, die Ihnen bei der Bedienung von Tirsanel "
+                                   "aufgefallen sind."),
+                    QString(), QStringLiteral("...")});
+    if (!QFile::exists(data + DateiNamen::Kategorien))
+        SideFiles(data).saveKategorien(SideFiles::standardKategorien());
+    copyIfMissing(program + DateiNamen::EinstellungenVorlage, data + DateiNamen::Einstellungen);
+
+    const QStringList holidays =
+        QDir(program).entryList({QStringLiteral("*.hol")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : holidays)
+        copyIfMissing(program + name, data + name);
+
+    UserDialogs::instance().message(QStringLiteral("Herzlich Willkommen im Tirsanel!"));
+}
+
+} // namespace tirsanel

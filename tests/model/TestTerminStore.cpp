@@ -1,0 +1,340 @@
+#include "model/TerminJson.h"
+#include "model/TerminStore.h"
+#include "platform/Clock.h"
+#include "platform/UserDialogs.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tirsanel;
+
+namespace {
+
+const QByteArray kBom = "\xEF\xBB\xBF";
+
+TerminPtr entry(quint8 typ, double datum, const QString& text, const QString& uid, qint32 rev = 0)
+{
+    auto t = std::make_shared<TTermin>();
+    t->Typ = typ;
+    t->DatumZeit = datum;
+    t->Text = text;
+    t->TUID = uid;
+    t->Timestamp = 45000.25;
+    t->Rev = rev;
+    return t;
+}
+
+QStringList identities(const TerminListe& liste)
+{
+    QStringList out;
+    for (const TerminPtr& t : liste)
+        out << t->TUID;
+    return out;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestTerminStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyListIsSevenBytes()
+    {
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        TerminStore store(dir.path());
+        QVERIFY(store.TermineSpeichern({}));
+        QCOMPARE(test::readAll(dir.filePath("termine.dat")), QByteArray("\xEF\xBB\xBF[]\r\n"));
+        QCOMPARE(QFileInfo(dir.filePath("termine.dat")).size(), 7);
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    void exactBytes()
+    {
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        // 10.05.2018 18:00 to 12.05.2018 06:00, deleted, and a task in category 3.
+        auto multiDay =
+            entry(TerminTyp::Mehrtaegig, 43230.75, QStringLiteral("Ä\"\\"), QStringLiteral("m1"), 12);
+        multiDay->DatumZeitEnde = 43232.25;
+        multiDay->del = 1;
+        auto task = entry(TerminTyp::Aufgabe, 43232, QStringLiteral("T"), QStringLiteral("t1"), 3);
+        task->k = 3;
+        task->checkable = true;
+        TerminStore store(dir.path());
+        QVERIFY(store.TermineSpeichern({multiDay, task}));
+        QCOMPARE(test::readAll(dir.filePath("termine.dat")),
+                 kBom + "[{\"Typ\":2,\"Datum\":43230.75,\"DatumEnde\":43232,\"TFcolor\":0,"
+                        "\"Termin\":\"C40022005C00\",\"TUID\":\"m1\",\"TS\":45000.25,\"Rev\":12,\"del\":1},"
+                        "{\"Typ\":10,\"Datum\":43232,\"checked\":0,\"checkable\":1,\"Termin\":\"5400\","
+                        "\"TUID\":\"t1\",\"TS\":45000.25,\"Rev\":3,\"k\":3}]\r\n");
+        QCOMPARE(store.CurrentRev(), 12);
+    }
+
+    void roundTrip()
+    {
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        TerminListe original;
+        auto multiDay =
+            entry(TerminTyp::Mehrtaegig, 43230.75, QStringLiteral("Urlaub"), QStringLiteral("A"), 4);
+        multiDay->DatumZeitEnde = 43232.25;
+        multiDay->TFcolor = 0x00FF00;
+        original << multiDay;
+        auto series =
+            entry(TerminTyp::Serie, 43230.4375, QStringLiteral("Chor \"Ü\""), QStringLiteral("B"), 9);
+        series->STException = QStringLiteral("01.06.2018;\"x\"\r\n");
+        series->STconfi = 3;
+        series->STconfiNumber = 2;
+        series->checkable = true;
+        series->DatumZeitEnde = 43400;
+        original << series;
+        auto task = entry(TerminTyp::Aufgabe, 43232, QStringLiteral("C:\\Pfad\\ä"), QStringLiteral("C"), -2);
+        task->Liste = QStringLiteral("Einkauf");
+        task->Links = QStringLiteral("https://example.org/?a=\"1\"");
+        task->checked = true;
+        original << task;
+        // No cap on the number of entries.
+        for (int i = 0; i < 30001; ++i)
+            original << entry(TerminTyp::Termin, 40000 + i, QStringLiteral("T%1").arg(i), QString::number(i));
+
+        TerminStore store(dir.path());
+        QVERIFY(store.TermineSpeichern(original));
+        TerminListe loaded;
+        loaded << entry(0, 0, QString(), QStringLiteral("old")); // replaced, not appended to
+        TerminStore reader(dir.path());
+        QVERIFY(reader.TermineLaden(loaded));
+        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(loaded.size(), original.size());
+        QCOMPARE(reader.CurrentRev(), 9);
+        QCOMPARE(loaded[0]->DatumZeitEnde, 43232.0); // 12.05.2018 00:00
+        QCOMPARE(loaded[0]->TFcolor, 0x00FF00);
+        QCOMPARE(loaded[1]->Text, series->Text);
+        QCOMPARE(loaded[1]->STException, series->STException);
+        QCOMPARE(loaded[2]->Text, task->Text);
+        QCOMPARE(loaded[2]->Links, task->Links);
+        QCOMPARE(loaded[2]->Liste, task->Liste);
+        QCOMPARE(loaded.last()->TUID, QStringLiteral("30000"));
+        QCOMPARE(TerminStore::serialize(loaded), TerminStore::serialize(original));
+    }
+
+    void currentRev_data()
+    {
+        QTest::addColumn<QList<int>>("revs");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("none") << QList<int>{} << 0;
+        QTest::newRow("all zero or below") << QList<int>{0, -3, -1} << 0;
+        QTest::newRow("highest wins") << QList<int>{2, 17, 0, 5} << 17;
+    }
+
+    void currentRev()
+    {
+        QFETCH(QList<int>, revs);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        TerminListe liste;
+        for (int rev : revs)
+            liste << entry(TerminTyp::Feiertag, 1, QString(), QStringLiteral("x"), rev);
+        QVERIFY(TerminStore(dir.path()).TermineSpeichern(liste));
+        TerminStore store(dir.path());
+        TerminListe loaded;
+        QVERIFY(store.TermineLaden(loaded));
+        QCOMPARE(store.CurrentRev(), expected);
+    }
+
+    // Files that hold no entry: an empty calendar, and the file stays where it is.
+    void emptyCalendar_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing file") << false << QByteArray();
+        QTest::newRow("empty file") << true << QByteArray();
+        QTest::newRow("only a byte-order mark") << true << kBom;
+        QTest::newRow("empty array") << true << kBom + "[]\r\n";
+        QTest::newRow("two characters") << true << QByteArray("x\n");
+        QTest::newRow("two umlauts") << true << kBom + "äö";
+    }
+
+    void emptyCalendar()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        if (exists)
+            test::writeAll(dir.filePath("termine.dat"), content);
+        TerminStore store(dir.path());
+        TerminListe loaded{entry(0, 0, QString(), QStringLiteral("old"), 5)};
+        QVERIFY(store.TermineLaden(loaded));
+        QVERIFY(loaded.isEmpty());
+        QCOMPARE(store.CurrentRev(), 0);
+        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(filesIn(dir.path()), exists ? QStringList{"termine.dat"} : QStringList{});
+    }
+
+    void readableVariants_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no byte-order mark") << QByteArray("[{\"TUID\":\"a\"}]") << QStringList{"a"};
+        QTest::newRow("line breaks and spaces")
+            << kBom + "[\r\n {\"TUID\":\"a\"},\r\n {\"TUID\":\"b\"}\r\n]\r\n"
+            << QStringList{"a", "b"};
+        QTest::newRow("reals in integer members")
+            << kBom + "[{\"Typ\":2.0,\"DatumEnde\":43232.7,\"Rev\":3.9,\"TUID\":\"a\"}]" << QStringList{"a"};
+    }
+
+    void readableVariants()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        test::writeAll(dir.filePath("termine.dat"), content);
+        TerminStore store(dir.path());
+        TerminListe loaded;
+        QVERIFY(store.TermineLaden(loaded));
+        QCOMPARE(identities(loaded), expected);
+        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(filesIn(dir.path()), QStringList{"termine.dat"});
+        if (QTest::currentDataTag() == QByteArray("reals in integer members")) {
+            QCOMPARE(loaded[0]->DatumZeitEnde, 43232.0);
+            QCOMPARE(store.CurrentRev(), 3);
+        }
+    }
+
+    // A store that cannot be read completely is kept byte for byte under a telling
+    // name before the next save could overwrite it; what could be read is loaded.
+    void unreadableIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray a = "{\"Typ\":3,\"TUID\":\"a\"}";
+        const QByteArray b = "{\"Typ\":3,\"TUID\":\"b\"}";
+        QTest::newRow("not JSON") << QByteArray("Das ist keine Termindatei.") << QStringList{};
+        QTest::newRow("object instead of array") << kBom + a << QStringList{};
+        QTest::newRow("non-object elements")
+            << kBom + "[" + a + ",42,\"x\"," + b + "]" << QStringList{"a", "b"};
+        QTest::newRow("cut off") << kBom + "[" + a + "," + b + ",{\"Typ\":3,\"TU" << QStringList{"a", "b"};
+        QTest::newRow("bad UTF-8") << kBom + "[" + a + ",{\"TUID\":\"x\xC0\xAFy\"}]"
+                                   << QStringList{"a", QStringLiteral("x\uFFFD\uFFFDy")};
+    }
+
+    void unreadableIsSetAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        ScopedManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        const QString path = dir.filePath("termine.dat");
+        test::writeAll(path, content);
+
+        TerminStore store(dir.path());
+        TerminListe loaded;
+        QVERIFY(!store.TermineLaden(loaded));
+        QCOMPARE(identities(loaded), expected);
+
+        const QString aside = dir.filePath("termine.dat.unlesbar-20240305-140709");
+        QCOMPARE(test::readAll(aside), content);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY2(dialogs->messages.first().contains(QDir::toNativeSeparators(aside)),
+                 qPrintable(dialogs->messages.first()));
+
+        // The next save writes a fresh store and leaves the kept file alone.
+        QVERIFY(store.TermineSpeichern(loaded));
+        QCOMPARE(test::readAll(aside), content);
+        TerminListe again;
+        QVERIFY(store.TermineLaden(again));
+        QCOMPARE(identities(again), expected);
+        QCOMPARE(dialogs->messages.size(), 1);
+    }
+
+    void setAsideNamesDoNotCollide()
+    {
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        ScopedManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        TerminStore store(dir.path());
+        TerminListe loaded;
+        test::writeAll(dir.filePath("termine.dat"), "erste");
+        QVERIFY(!store.TermineLaden(loaded));
+        test::writeAll(dir.filePath("termine.dat"), "zweite");
+        QVERIFY(!store.TermineLaden(loaded));
+        QCOMPARE(test::readAll(dir.filePath("termine.dat.unlesbar-20240305-140709")), QByteArray("erste"));
+        QCOMPARE(test::readAll(dir.filePath("termine.dat.unlesbar-20240305-140709-2")), QByteArray("zweite"));
+    }
+
+    void failedWriteIsReportedAndRetried()
+    {
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        // A folder whose path runs through a regular file cannot be written, even as root.
+        const QString blocker = dir.filePath("daten");
+        test::writeAll(blocker, "kein Ordner");
+        TerminStore store(blocker);
+        const TerminListe liste{
+            entry(TerminTyp::Feiertag, 43232, QStringLiteral("Fest"), QStringLiteral("f"))};
+
+        QVERIFY(!store.TermineSpeichern(liste));
+        QCOMPARE(dialogs->messages.size(), 1);
+        const QString prefix = QStringLiteral("Die Termine konnten nicht gespeichert werden: ");
+        QVERIFY2(dialogs->messages.first().startsWith(prefix), qPrintable(dialogs->messages.first()));
+        QVERIFY(dialogs->messages.first().size() > prefix.size() + 2); // carries the system's reason
+        QCOMPARE(test::readAll(blocker), QByteArray("kein Ordner"));
+        QCOMPARE(liste.size(), 1);
+
+        // Once the folder can be written, the next save stores the kept list.
+        QVERIFY(QFile::remove(blocker));
+        QVERIFY(QDir().mkpath(blocker));
+        QVERIFY(store.TermineSpeichern(liste));
+        TerminListe loaded;
+        QVERIFY(store.TermineLaden(loaded));
+        QCOMPARE(identities(loaded), QStringList{"f"});
+    }
+
+    void saveLeavesNoTemporaryFiles()
+    {
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        TerminStore store(dir.path());
+        const TerminListe one{entry(TerminTyp::Feiertag, 1, QString(), QStringLiteral("a"))};
+        QVERIFY(store.TermineSpeichern(one));
+        QVERIFY(store.TermineSpeichern(one + one));
+        QCOMPARE(filesIn(dir.path()), QStringList{"termine.dat"});
+        TerminListe loaded;
+        QVERIFY(store.TermineLaden(loaded));
+        QCOMPARE(loaded.size(), 2);
+    }
+
+    // A store that exists but cannot be opened is never replaced by a smaller list.
+    void unopenableStoreIsNotOverwritten()
+    {
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        QVERIFY(QDir(dir.path()).mkdir("termine.dat"));
+        test::writeAll(dir.filePath("termine.dat/inhalt"), "x");
+        TerminStore store(dir.path());
+        TerminListe loaded;
+        QVERIFY(!store.TermineLaden(loaded));
+        QVERIFY(loaded.isEmpty());
+        QVERIFY(!store.TermineSpeichern(loaded));
+        QCOMPARE(dialogs->messages.size(), 2);
+        QVERIFY(
+            dialogs->messages.first().startsWith(QStringLiteral("Die Termine konnten nicht gelesen werden")));
+        QCOMPARE(test::readAll(dir.filePath("termine.dat/inhalt")), QByteArray("x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTerminStore)
+#include "TestTerminStore.moc"
