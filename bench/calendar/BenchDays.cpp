@@ -3,7 +3,6 @@
 #include "calendar/SerienRegel.h"
 
 #include <QRandomGenerator>
-
 #include <benchmark/benchmark.h>
 
 using namespace tirsanel;
@@ -13,14 +12,16 @@ namespace {
 constexpr int kHalbbreite = 240 * 15;
 const QDate kHeute(2026, 6, 15);
 
-// A lived-in calendar: mostly appointments over 50 years, tasks, spans, a few long day
-// colours, about 500 birthdays and 200 series.
+// A lived-in calendar: mostly appointments over 50 years, tasks, spans of up to three weeks,
+// 200 series, 500 birthdays and a few day colours that run for a century.
 QList<TerminPtr> generate(int count)
 {
     QRandomGenerator rng(4711);
     const qint64 first = dayNumber(toDateValue(QDate(2000, 1, 1)));
     const int spread = 365 * 50;
     const int rules[] = {1, 0, 2, 1100, 1312, 2000, 2500, 3000, 3004, 3007};
+    const int seriesEvery = count / 200;
+    const int yearlyEvery = count / 500;
     QList<TerminPtr> list;
     list.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -28,21 +29,22 @@ QList<TerminPtr> generate(int count)
         t->Text = QStringLiteral("Eintrag %1").arg(i);
         const qint64 day = first + rng.bounded(spread);
         t->DatumZeit = static_cast<double>(day);
-        if (i % 150 == 0) {
+        if (i % seriesEvery == 0) {
             t->Typ = TerminTyp::Serie;
             t->STconfi = rules[rng.bounded(int(std::size(rules)))];
             t->STconfiNumber = 1 + rng.bounded(4);
             t->checkable = rng.bounded(2);
             t->DatumZeitEnde = t->DatumZeit + rng.bounded(3000);
-            t->STException = u'-' + SerienDatumText(dateOfDay(day + 7)) + u'+' + SerienDatumText(dateOfDay(day + 8));
-        } else if (i % 60 == 1) {
+            t->STException =
+                u'-' + SerienDatumText(dateOfDay(day + 7)) + u'+' + SerienDatumText(dateOfDay(day + 8));
+        } else if (i % yearlyEvery == 1) {
             t->Typ = TerminTyp::Jaehrlich;
         } else if (i % 30 == 2) {
             t->Typ = TerminTyp::Mehrtaegig;
             t->DatumZeitEnde = t->DatumZeit + rng.bounded(21);
         } else if (i % 100 == 3) {
             t->Typ = TerminTyp::Tagesfarbe;
-            t->DatumZeitEnde = t->DatumZeit + (i % 1000 == 3 ? 36500 : rng.bounded(60));
+            t->DatumZeitEnde = t->DatumZeit + (i % 20000 == 3 ? 36500 : rng.bounded(60));
         } else if (i % 20 == 4) {
             t->Typ = TerminTyp::Aufgabe;
             t->checkable = rng.bounded(2);
@@ -64,7 +66,8 @@ QSet<QString> notes()
 {
     QSet<QString> names;
     for (int i = 0; i < 500; ++i)
-        names.insert(kHeute.addDays(i * 7 - 1750).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
+        names.insert(kHeute.addDays(i * 7 - 1750).toString(QStringLiteral("yyyy-MM-dd")) +
+                     QStringLiteral(".txt"));
     return names;
 }
 
@@ -113,6 +116,18 @@ void BM_FillAllDaysWalkingTheList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillAllDaysWalkingTheList)->Arg(30000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The lookup structure alone, built on the first ask after a clearing.
+void BM_IndexBuild(benchmark::State& state)
+{
+    const QList<TerminPtr> list = generate(static_cast<int>(state.range(0)));
+    EntryDayIndex index;
+    for (auto _ : state) {
+        index.rebuild(list);
+        benchmark::DoNotOptimize(index.termine().size());
+    }
+}
+BENCHMARK(BM_IndexBuild)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Repaints after the fill: every day comes from the cache.
 void BM_CachedDays(benchmark::State& state)

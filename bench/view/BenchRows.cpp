@@ -5,15 +5,14 @@
 #include "calendar/Sichtbarkeit.h"
 #include "view/DesignVerwaltung.h"
 #include "view/TagZeichner.h"
-#include "view/ZeilenHoehe.h"
 #include "view/ViewFixture.h"
+#include "view/ZeilenHoehe.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
 #include <benchmark/benchmark.h>
 
 using namespace tirsanel;
@@ -44,7 +43,8 @@ void fuellen(test::Tage& tage)
         auto a = tage.add(TerminTyp::Aufgabe, d, QStringLiteral("Steuererklärung"));
         a->Links = QStringLiteral("https://example.org");
         if (i % 3 == 0)
-            tage.add(TerminTyp::Jaehrlich, QDate(1980, d.month(), d.day()), QStringLiteral("Geburtstag Anna [1980]"));
+            tage.add(TerminTyp::Jaehrlich, QDate(1980, d.month(), d.day()),
+                     QStringLiteral("Geburtstag Anna [1980]"));
         if (i % 7 == 0)
             tage.add(TerminTyp::Mehrtaegig, d, QStringLiteral("Urlaub Ostsee"), d.addDays(9));
         if (i % 11 == 0)
@@ -93,8 +93,8 @@ void BM_Bildschirmseite(benchmark::State& state, const QString& designName)
     std::vector<int> hoehen;
     int gesamt = 0;
     for (int i = 0; i < kZeilen; ++i) {
-        hoehen.push_back(CMeasureItem(erster + i, k.getTag, designs.hauptDesign(), sicht,
-                                      designs.standardZeilenhoehe()));
+        hoehen.push_back(
+            CMeasureItem(erster + i, k.getTag, designs.hauptDesign(), sicht, designs.standardZeilenhoehe()));
         gesamt += hoehen.back();
     }
     QImage bild(900, gesamt, QImage::Format_ARGB32_Premultiplied);
@@ -112,8 +112,7 @@ void BM_Bildschirmseite(benchmark::State& state, const QString& designName)
         benchmark::DoNotOptimize(bild.constBits());
     }
     state.counters["rows"] = kZeilen;
-    if (const QString ziel = qEnvironmentVariable("TIRSANEL_BENCH_PNG"); !ziel.isEmpty())
-    {
+    if (const QString ziel = qEnvironmentVariable("TIRSANEL_BENCH_PNG"); !ziel.isEmpty()) {
         bild.save(QDir(ziel).filePath(designName + QStringLiteral(".png")));
         bild.copy(0, 0, bild.width(), std::min(bild.height(), 420))
             .save(QDir(ziel).filePath(designName + QStringLiteral("-oben.png")));

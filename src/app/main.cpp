@@ -1,13 +1,127 @@
+#include "platform/CommandLine.h"
+#include "platform/GermanFormats.h"
+#include "platform/SingleInstance.h"
+#include "platform/SystemPaths.h"
+#include "platform/UserDialogs.h"
+#include "storage/DataFolder.h"
+#include "storage/SettingsStore.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgramWindows.h"
+#include "ui/QtUserDialogs.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+#include <utility>
+
+using namespace tirsanel;
+
+namespace {
+
+// Stock texts of Qt's own dialogs (file chooser, colour dialog) in German.
+void installGermanTranslations(QApplication& app, QTranslator& translator)
+{
+    if (translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&translator);
+}
+
+// The main window's place is kept in its section of the settings file.
+void bindPlacement(MainWindow& window, SettingsStore& settings)
+{
+    const QString section = window.objectName();
+    window.hooks().loadPlacement = [&settings, section]() -> std::optional<WindowPlacement> {
+        const auto geometry = settings.geometry(section);
+        if (!geometry)
+            return std::nullopt;
+        return WindowPlacement{geometry->rect, geometry->state == 2};
+    };
+    window.hooks().savePlacement = [&settings, section](const WindowPlacement& placement) {
+        settings.setGeometry(section,
+                             SettingsStore::Geometry{placement.geometry, placement.maximized ? 2 : 0});
+    };
+}
+
+// Requests of later starts can arrive while the first-run messages are still open, before
+// the main window exists; they are kept until it does.
+class LaterStartRequests
+{
+public:
+    explicit LaterStartRequests(SingleInstance& instance)
+    {
+        QObject::connect(&instance, &SingleInstance::restoreRequested, [this] { m_restore = true; });
+        QObject::connect(&instance, &SingleInstance::closeRequested, [this] { m_close = true; });
+        QObject::connect(&instance, &SingleInstance::restoreRequested, &m_relay, [this] { deliver(); });
+        QObject::connect(&instance, &SingleInstance::closeRequested, &m_relay, [this] { deliver(); });
+    }
+    void deliverTo(MainWindow& window)
+    {
+        m_window = &window;
+        QTimer::singleShot(0, &m_relay, [this] { deliver(); });
+    }
+
+private:
+    void deliver()
+    {
+        if (!m_window)
+            return;
+        const bool close = std::exchange(m_close, false);
+        if (std::exchange(m_restore, false))
+            m_window->handleRestoreRequest();
+        if (close)
+            m_window->close();
+    }
+
+    QObject m_relay;
+    MainWindow* m_window = nullptr;
+    bool m_restore = false;
+    bool m_close = false;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tirsanel"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tirsanel"));
-    window.resize(900, 700);
-    window.show();
-    return app.exec();
+    // Hidden in the tray is still running; only the main window's close ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTranslator translator;
+    installGermanTranslations(app, translator);
+    german::applyProgramFormats();
+    UserDialogs::setInstance(std::make_unique<QtUserDialogs>());
+
+    const CommandLine commandLine = CommandLine::parse(QApplication::arguments().mid(1));
+    const QString programFolder = SystemPaths::programFolder();
+
+    SingleInstance instance;
+    LaterStartRequests requests(instance);
+    if (!marker::exists(programFolder, marker::allowMultipleInstances)) {
+        const auto request =
+            commandLine.closeRequested() ? SingleInstance::Request::Close : SingleInstance::Request::Restore;
+        if (instance.claim(request) != SingleInstance::Outcome::Primary)
+            return 0;
+    }
+    commandLine.waitBeforeStart(programFolder, threadSleeper());
+
+    DataFolder dataFolder;
+    if (!dataFolder.determine())
+        return 1;
+    SettingsStore settings(dataFolder.settingsFile());
+
+    ProgramWindows windows;
+    windows.createAll();
+    MainWindow& mainWindow = windows.mainWindow();
+    mainWindow.setCommandLine(commandLine);
+    mainWindow.setFirstRun(dataFolder.firstRun());
+    bindPlacement(mainWindow, settings);
+
+    requests.deliverTo(mainWindow);
+    QObject::connect(&mainWindow, &MainWindow::programEndRequested, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+
+    mainWindow.start();
+    const int result = QApplication::exec();
+    instance.release();
+    return result;
 }

@@ -79,7 +79,8 @@ int BerechneMondphase(DateValue datum)
 {
     // A full moon, 19.01.2011 22:21:29 local time.
     static const double referenz = toDateValue(QDate(2011, 1, 19), QTime(22, 21, 29));
-    const std::array<double, 4> ereignis{referenz, referenz + kViertel, referenz + kHalb, referenz - kViertel};
+    const std::array<double, 4> ereignis{referenz, referenz + kViertel, referenz + kHalb,
+                                         referenz - kViertel};
     const double mittag = std::trunc(datum) + 0.5;
     for (int k = 0; k < 4; ++k) {
         const double heute = phasenAbstand(mittag, ereignis[k]);
@@ -147,8 +148,7 @@ std::optional<int> markenJahr(QStringView vier)
 }
 
 // One pass over the text; returns whether a mark was replaced.
-template <typename Ersetzen>
-bool markenDurchgang(QString& text, Ersetzen ersetzen)
+template <typename Ersetzen> bool markenDurchgang(QString& text, Ersetzen ersetzen)
 {
     bool geaendert = false;
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
@@ -162,8 +162,7 @@ bool markenDurchgang(QString& text, Ersetzen ersetzen)
     return geaendert;
 }
 
-template <typename Ersetzen>
-QString markenErsetzen(const QString& text, Ersetzen ersetzen)
+template <typename Ersetzen> QString markenErsetzen(const QString& text, Ersetzen ersetzen)
 {
     if (text.size() <= 5 || !text.contains(u'['))
         return text;

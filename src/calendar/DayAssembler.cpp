@@ -2,12 +2,11 @@
 
 #include "calendar/CalendarMath.h"
 
+#include <algorithm>
+
 namespace tirsanel {
 
-DayAssembler::DayAssembler(const QList<TerminPtr>& termine)
-    : m_termine(&termine)
-{
-}
+DayAssembler::DayAssembler(const QList<TerminPtr>& termine) : m_termine(&termine) {}
 
 void DayAssembler::setTermine(const QList<TerminPtr>& termine)
 {
@@ -62,8 +61,15 @@ void DayAssembler::TagFuellen(TTag& tag, DateValue datum)
 
     kandidatenSammeln(angaben, m_kandidaten);
     const QList<TerminPtr>& liste = aktuelleListe();
+    // Inserting one by one in list order keeps equal keys in list order; sorting by
+    // (key, position) gives the same order without the quadratic walk on crowded days.
+    m_sortiert.clear();
     for (const qsizetype pos : m_kandidaten)
-        tag.sortiertEinfuegen(liste[pos]);
+        m_sortiert.emplace_back(m_useIndex ? m_index.schluessel(pos) : SortSchluessel(*liste.at(pos)), pos);
+    std::sort(m_sortiert.begin(), m_sortiert.end());
+    tag.termine.reserve(static_cast<qsizetype>(m_sortiert.size()));
+    for (const auto& [schluessel, pos] : m_sortiert)
+        tag.termine.append(liste.at(pos));
 }
 
 std::vector<qsizetype> DayAssembler::termineAmTag(qint64 tag)

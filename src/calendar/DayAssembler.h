@@ -10,8 +10,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tirsanel {
@@ -23,6 +23,7 @@ class DayAssembler
 public:
     using FeiertagsQuelle = std::function<QString(const QDate&)>;
 
+    // The list must outlive the assembler (or be replaced with setTermine first).
     explicit DayAssembler(const QList<TerminPtr>& termine);
 
     // Points at another entry list (the list object itself was replaced); clears the cache.
@@ -76,6 +77,7 @@ private:
     EntryDayIndex m_index;
     bool m_useIndex = true;
     std::vector<qsizetype> m_kandidaten;
+    std::vector<std::pair<int, qsizetype>> m_sortiert; // (sort key, list position)
 };
 
 } // namespace tirsanel

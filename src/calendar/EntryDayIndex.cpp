@@ -9,11 +9,14 @@ void EntryDayIndex::clear()
     m_termine.clear();
     m_gebaut = false;
     m_eintaegig.clear();
+    m_anfang.clear();
+    m_eintaegigPos.clear();
     for (auto& liste : m_jaehrlich)
         liste.clear();
     m_knoten.clear();
     m_wurzel = -1;
     m_serien.clear();
+    m_schluessel.clear();
 }
 
 bool EntryDayIndex::isBuiltFrom(const QList<TerminPtr>& termine) const
@@ -27,10 +30,12 @@ void EntryDayIndex::rebuild(const QList<TerminPtr>& termine)
     clear();
     m_termine = termine;
     std::vector<Spanne> spannen;
+    m_schluessel.assign(static_cast<size_t>(m_termine.size()), 0);
     for (qsizetype pos = 0; pos < m_termine.size(); ++pos) {
         const TTermin& t = *m_termine.at(pos); // at(): a detach would end the sharing with the caller
         if (t.del == 1)
             continue;
+        m_schluessel[static_cast<size_t>(pos)] = SortSchluessel(t);
         const qint64 s = dayNumber(t.DatumZeit);
         switch (t.Typ) {
         case TerminTyp::Termin:
@@ -64,10 +69,35 @@ void EntryDayIndex::rebuild(const QList<TerminPtr>& termine)
             break;
         }
     }
-    std::sort(m_eintaegig.begin(), m_eintaegig.end());
-    std::stable_sort(spannen.begin(), spannen.end(), [](const Spanne& a, const Spanne& b) { return a.von < b.von; });
+    eintaegigOrdnen();
+    std::stable_sort(spannen.begin(), spannen.end(),
+                     [](const Spanne& a, const Spanne& b) { return a.von < b.von; });
     m_wurzel = baueKnoten(std::move(spannen));
     m_gebaut = true;
+}
+
+void EntryDayIndex::eintaegigOrdnen()
+{
+    if (m_eintaegig.empty())
+        return;
+    const auto [minIt, maxIt] = std::minmax_element(m_eintaegig.begin(), m_eintaegig.end());
+    const qint64 breite = maxIt->first - minIt->first + 1;
+    if (breite > qint64(m_eintaegig.size()) * 4 + 65536) {
+        std::sort(m_eintaegig.begin(), m_eintaegig.end());
+        return;
+    }
+    // Counting sort: stable, so each day keeps its entries in list order.
+    m_ersterTag = minIt->first;
+    m_anfang.assign(static_cast<size_t>(breite) + 1, 0);
+    for (const auto& [tag, pos] : m_eintaegig)
+        ++m_anfang[static_cast<size_t>(tag - m_ersterTag) + 1];
+    for (size_t i = 1; i < m_anfang.size(); ++i)
+        m_anfang[i] += m_anfang[i - 1];
+    m_eintaegigPos.resize(m_eintaegig.size());
+    std::vector<quint32> naechster(m_anfang.begin(), m_anfang.end() - 1);
+    for (const auto& [tag, pos] : m_eintaegig)
+        m_eintaegigPos[naechster[static_cast<size_t>(tag - m_ersterTag)]++] = pos;
+    m_eintaegig.clear();
 }
 
 // Centred interval tree: a node keeps the spans that hold its middle day; the spans wholly
@@ -90,7 +120,8 @@ int EntryDayIndex::baueKnoten(std::vector<Spanne> spannen)
     }
     spannen = {};
     k.nachEnde = k.nachBeginn;
-    std::sort(k.nachEnde.begin(), k.nachEnde.end(), [](const Spanne& a, const Spanne& b) { return a.bis > b.bis; });
+    std::sort(k.nachEnde.begin(), k.nachEnde.end(),
+              [](const Spanne& a, const Spanne& b) { return a.bis > b.bis; });
     const int nr = static_cast<int>(m_knoten.size());
     m_knoten.push_back(std::move(k));
     const int l = baueKnoten(std::move(links));
@@ -132,9 +163,17 @@ void EntryDayIndex::collect(const Tagesangaben& tag, std::vector<qsizetype>& out
     out.clear();
     if (!m_gebaut)
         return;
-    auto it = std::lower_bound(m_eintaegig.begin(), m_eintaegig.end(), std::pair<qint64, qsizetype>(tag.tag, -1));
-    for (; it != m_eintaegig.end() && it->first == tag.tag; ++it)
-        out.push_back(it->second);
+    if (!m_anfang.empty()) {
+        const qint64 i = tag.tag - m_ersterTag;
+        if (i >= 0 && i + 1 < qint64(m_anfang.size()))
+            out.insert(out.end(), m_eintaegigPos.begin() + m_anfang[size_t(i)],
+                       m_eintaegigPos.begin() + m_anfang[size_t(i) + 1]);
+    } else {
+        auto it = std::lower_bound(m_eintaegig.begin(), m_eintaegig.end(),
+                                   std::pair<qint64, qsizetype>(tag.tag, -1));
+        for (; it != m_eintaegig.end() && it->first == tag.tag; ++it)
+            out.push_back(it->second);
+    }
     const auto& jaehrlich = m_jaehrlich[tag.monat * 32 + tag.tagImMonat];
     out.insert(out.end(), jaehrlich.begin(), jaehrlich.end());
     spannenSammeln(tag.tag, out);

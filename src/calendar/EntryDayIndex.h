@@ -4,7 +4,6 @@
 #include "model/TTermin.h"
 
 #include <QList>
-
 #include <array>
 #include <vector>
 
@@ -28,6 +27,9 @@ public:
 
     const QList<TerminPtr>& termine() const { return m_termine; }
 
+    // SortSchluessel of the indexed entry at a position, taken when the index was built.
+    int schluessel(qsizetype pos) const { return m_schluessel[static_cast<size_t>(pos)]; }
+
 private:
     struct Spanne
     {
@@ -49,11 +51,20 @@ private:
 
     QList<TerminPtr> m_termine; // shares the caller's list until the caller changes it
     bool m_gebaut = false;
-    std::vector<std::pair<qint64, qsizetype>> m_eintaegig; // by (day, position)
+    void eintaegigOrdnen();
+
+    // Single-day entries: usually bucketed by day over the span they cover (m_anfang[d - m_ersterTag]
+    // to m_anfang[d - m_ersterTag + 1] in m_eintaegigPos); for wildly scattered days sorted by (day,
+    // position).
+    std::vector<std::pair<qint64, qsizetype>> m_eintaegig;
+    qint64 m_ersterTag = 0;
+    std::vector<quint32> m_anfang;
+    std::vector<qsizetype> m_eintaegigPos;
     std::array<std::vector<qsizetype>, 13 * 32> m_jaehrlich{};
     std::vector<Knoten> m_knoten;
     int m_wurzel = -1;
     std::vector<std::pair<qsizetype, SerienRegel>> m_serien;
+    std::vector<int> m_schluessel; // by list position; only indexed entries have one
 };
 
 } // namespace tirsanel

@@ -51,8 +51,8 @@ private:
 struct KategorienBearbeitung
 {
     QList<Kategorie> liste;
-    int standard = 0;   // default category number
-    int auswahl = -1;   // selected position
+    int standard = 0; // default category number
+    int auswahl = -1; // selected position
 
     bool operator==(const KategorienBearbeitung&) const = default;
 };

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace tirsanel {
 
-Tagesangaben::Tagesangaben(qint64 t)
-    : tag(t)
+Tagesangaben::Tagesangaben(qint64 t) : tag(t)
 {
     const QDate d = dateOfDay(t);
     d.getDate(&jahr, &monat, &tagImMonat);
@@ -79,25 +79,33 @@ bool regelDetailGueltig(int detail)
 } // namespace
 
 SerienRegel::SerienRegel(const TTermin& termin)
-    : m_erster(dayNumber(termin.DatumZeit))
-    , m_letzter(dayNumber(termin.DatumZeitEnde))
-    , m_begrenzt(termin.checkable)
-    , m_art(termin.STconfi / 1000)
-    , m_detail(termin.STconfi % 1000)
-    , m_n(termin.STconfiNumber)
+    : m_erster(dayNumber(termin.DatumZeit)), m_letzter(dayNumber(termin.DatumZeitEnde)),
+      m_begrenzt(termin.checkable), m_art(termin.STconfi / 1000), m_detail(termin.STconfi % 1000),
+      m_n(termin.STconfiNumber)
 {
     const QDate erster = dateOfDay(m_erster);
     erster.getDate(&m_ersterJahr, &m_ersterMonat, &m_ersterTagImMonat);
     if (!termin.STException.isEmpty())
         ausnahmenLesen(termin.STException, m_plus, m_minus);
+    for (const auto* liste : {&m_plus, &m_minus}) {
+        for (const qint64 tag : *liste)
+            m_ausnahmeBits |= quint64(1) << (tag & 63);
+    }
+    m_frueheste = m_plus.empty() ? m_erster : std::min(m_erster, m_plus.front());
+    m_spaeteste = !m_begrenzt ? std::numeric_limits<qint64>::max()
+                              : (m_plus.empty() ? m_letzter : std::max(m_letzter, m_plus.back()));
 }
 
 bool SerienRegel::trifft(const Tagesangaben& tag) const
 {
-    if (!m_plus.empty() && enthaelt(m_plus, tag.tag))
-        return true;
-    if (!m_minus.empty() && enthaelt(m_minus, tag.tag))
+    if (tag.tag < m_frueheste || tag.tag > m_spaeteste)
         return false;
+    if (m_ausnahmeBits & (quint64(1) << (tag.tag & 63))) {
+        if (enthaelt(m_plus, tag.tag))
+            return true;
+        if (enthaelt(m_minus, tag.tag))
+            return false;
+    }
     if (tag.tag < m_erster)
         return false;
     if (m_begrenzt && tag.tag > m_letzter)
@@ -116,7 +124,8 @@ bool SerienRegel::regelTrifft(const Tagesangaben& tag) const
         if (m_detail == 1)
             return (tag.tag - m_erster) % (7 * m_n) == 0;
         if (m_detail == 2) {
-            const qint64 monate = (qint64(m_ersterJahr) * 12 + m_ersterMonat) - (qint64(tag.jahr) * 12 + tag.monat);
+            const qint64 monate =
+                (qint64(m_ersterJahr) * 12 + m_ersterMonat) - (qint64(tag.jahr) * 12 + tag.monat);
             return monate % m_n == 0 && tag.tagImMonat == m_ersterTagImMonat;
         }
         return false;
@@ -162,12 +171,12 @@ namespace {
 const std::array<const char16_t*, 8> kTagWorte{u"Tag",        u"Montag",  u"Dienstag", u"Mittwoch",
                                                u"Donnerstag", u"Freitag", u"Samstag",  u"Sonntag"};
 const std::array<const char16_t*, 13> kMonatsWorte{
-    u"im Monat", u"im Januar", u"im Februar", u"im März",     u"im April",    u"im Mai",     u"im Juni",
+    u"im Monat", u"im Januar", u"im Februar",   u"im März",    u"im April",    u"im Mai",     u"im Juni",
     u"im Juli",  u"im August", u"im September", u"im Oktober", u"im November", u"im Dezember"};
 const std::array<const char16_t*, 3> kEinheiten{u"Tage", u"Wochen", u"Monate"};
-const std::array<const char16_t*, 9> kJeden{u"Montag",   u"Dienstag", u"Mittwoch",
-                                            u"Donnerstag", u"Freitag", u"Samstag",
-                                            u"Sonntag",  u"Werktag: Mo-Fr", u"Wochenende: Sa+So"};
+const std::array<const char16_t*, 9> kJeden{u"Montag",     u"Dienstag",       u"Mittwoch",
+                                            u"Donnerstag", u"Freitag",        u"Samstag",
+                                            u"Sonntag",    u"Werktag: Mo-Fr", u"Wochenende: Sa+So"};
 
 QString wort(const char16_t* w)
 {

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
-
 #include <vector>
 
 namespace tirsanel {
@@ -23,11 +22,11 @@ struct Tagesangaben
 {
     explicit Tagesangaben(qint64 tag);
 
-    qint64 tag;       // days since 30.12.1899
+    qint64 tag; // days since 30.12.1899
     int jahr;
     int monat;
     int tagImMonat;
-    int wochentag;    // Monday = 1 ... Sunday = 7
+    int wochentag; // Monday = 1 ... Sunday = 7
     int monatsLaenge;
 };
 
@@ -53,6 +52,9 @@ private:
     int m_ersterTagImMonat;
     std::vector<qint64> m_plus;  // sorted day numbers added by the exception list
     std::vector<qint64> m_minus; // sorted day numbers removed by it
+    quint64 m_ausnahmeBits = 0;  // bit (day mod 64) of every exception day, a cheap first test
+    qint64 m_frueheste;          // no occurrence before this day, added ones included
+    qint64 m_spaeteste;          // nor after this one
 };
 
 // Whether the series entry has an occurrence on the day of datum.
@@ -76,22 +78,22 @@ void SerienTagVerschieben(TTermin& termin, const QDate& von, const QDate& nach);
 // them to and from its controls. A number field left empty reads 0.
 struct SerienSeite
 {
-    int art = SerienArt::AlleN;  // st_RadioGroup1
-    int alleTageZahl = 2;        // st_alleTageZahl
-    int tageWochen = 1;          // st_TageWochen: Tage, Wochen, Monate
-    int jederAnz = 5;            // st_JederAnz
-    int jederWochentag = 0;      // st_jederWochentag: Tag, Montag ... Sonntag
-    int imMonate = 0;            // st_imMonate: im Monat, im Januar ... im Dezember
-    int amLetztenZahl = 1;       // st_AmLetztenZahl
-    int amLetztenTag = 0;        // st_AmLetztenTag
-    int amLetztenIm = 0;         // st_AmLetztenIm
-    int everyWochentag = 0;      // st_EveryWochentag: Montag ... Sonntag, Werktag, Wochenende
-    QDate startdatum;            // st_startdate
-    QTime zeit{0, 0};            // st_Zeit, minutes only
-    QDate enddatum;              // st_enddate
-    bool mitEnde = false;        // st_mitEnde
-    QString text;                // st_STermin
-    QString ausnahmen;           // st_STException
+    int art = SerienArt::AlleN; // st_RadioGroup1
+    int alleTageZahl = 2;       // st_alleTageZahl
+    int tageWochen = 1;         // st_TageWochen: Tage, Wochen, Monate
+    int jederAnz = 5;           // st_JederAnz
+    int jederWochentag = 0;     // st_jederWochentag: Tag, Montag ... Sonntag
+    int imMonate = 0;           // st_imMonate: im Monat, im Januar ... im Dezember
+    int amLetztenZahl = 1;      // st_AmLetztenZahl
+    int amLetztenTag = 0;       // st_AmLetztenTag
+    int amLetztenIm = 0;        // st_AmLetztenIm
+    int everyWochentag = 0;     // st_EveryWochentag: Montag ... Sonntag, Werktag, Wochenende
+    QDate startdatum;           // st_startdate
+    QTime zeit{0, 0};           // st_Zeit, minutes only
+    QDate enddatum;             // st_enddate
+    bool mitEnde = false;       // st_mitEnde
+    QString text;               // st_STermin
+    QString ausnahmen;          // st_STException
 
     // Resets the page for a new series starting on start (an invalid date: heute).
     // The fields of the last-weekday row, the weekly row and the time are kept.

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QStringDecoder>
-
 #include <cmath>
 #include <limits>
 
@@ -165,7 +164,8 @@ QString designDateiLesen(const QString& pfad, GesamtDesign& ziel)
 {
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly))
-        return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QDir::toNativeSeparators(pfad));
+        return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.")
+            .arg(QDir::toNativeSeparators(pfad));
     const QString text = textAusBytes(datei.readAll());
     datei.close();
 
@@ -184,8 +184,8 @@ QStringList designsAuflisten(const QString& ordner)
 {
     const QString endung = QString::fromLatin1(kDesignEndung);
     QDir dir(ordner);
-    const QStringList dateien =
-        dir.entryList({QLatin1Char('*') + endung}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    const QStringList dateien = dir.entryList({QLatin1Char('*') + endung}, QDir::Files | QDir::Readable,
+                                              QDir::Name | QDir::IgnoreCase);
     QStringList namen;
     for (const QString& datei : dateien) {
         // Only the last ".des" goes, so every listed name opens as name + ".des" again.

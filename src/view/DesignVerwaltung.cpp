@@ -25,7 +25,8 @@ bool DesignVerwaltung::designLesen(const QString& name, GesamtDesign& ziel, QStr
     if (fehler.isEmpty())
         return true;
     if (meldung)
-        *meldung = QStringLiteral("Fehler beim Einlesen des Designs [") + name + QStringLiteral("]\n") + fehler;
+        *meldung =
+            QStringLiteral("Fehler beim Einlesen des Designs [") + name + QStringLiteral("]\n") + fehler;
     return false;
 }
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
 namespace tirsanel {
@@ -22,7 +21,10 @@ inline constexpr int Feiertag = 30;
 
 // Slot of a row background: January, April, July, October use variant 1,
 // February, May ... variant 2, March, June ... variant 3.
-inline int hintergrundSlot(int tagesart, int monat) { return tagesart + (monat + 2) % 3; }
+inline int hintergrundSlot(int tagesart, int monat)
+{
+    return tagesart + (monat + 2) % 3;
+}
 
 // The two live designs (the main list's and the year overview's), the background
 // palette taken from the main design, and the screen metrics of the day list.

@@ -213,11 +213,11 @@ struct NDTermineInfos
 struct NDMehrtaegigeTermineInfos
 {
     qint32 I_BalkenBreite = 6;
-    TColor C_BalkenFarbe = 0;     // kept for the file format only
+    TColor C_BalkenFarbe = 0; // kept for the file format only
     TFont2 F_Font;
-    qint32 I_Xausrichtung = 0;    // kept for the file format only
+    qint32 I_Xausrichtung = 0; // kept for the file format only
     qint32 I_randX = 0;
-    qint32 I_RichtungTiefe = 0;   // kept for the file format only
+    qint32 I_RichtungTiefe = 0; // kept for the file format only
     qint32 I_AbstandZumNaechsten = 1;
     qint32 I_NurAndeuten = 0;
 

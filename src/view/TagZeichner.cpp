@@ -9,7 +9,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-
 #include <algorithm>
 #include <utility>
 
@@ -40,27 +39,29 @@ constexpr int kKastenBreite = 15;
 
 const QString& wochentagName(int wochentag) // 1 = Monday ... 7 = Sunday
 {
-    static const QString namen[7] = {
-        QStringLiteral("Montag"),  QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),
-        QStringLiteral("Freitag"), QStringLiteral("Samstag"),  QStringLiteral("Sonntag")};
+    static const QString namen[7] = {QStringLiteral("Montag"),   QStringLiteral("Dienstag"),
+                                     QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),
+                                     QStringLiteral("Freitag"),  QStringLiteral("Samstag"),
+                                     QStringLiteral("Sonntag")};
     return namen[wochentag - 1];
 }
 
 const QString& monatsName(int monat)
 {
     static const QString namen[12] = {
-        QStringLiteral("Januar"),    QStringLiteral("Februar"), QStringLiteral("März"),     QStringLiteral("April"),
-        QStringLiteral("Mai"),       QStringLiteral("Juni"),    QStringLiteral("Juli"),     QStringLiteral("August"),
-        QStringLiteral("September"), QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember")};
+        QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("März"),
+        QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
+        QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember")};
     return namen[monat - 1];
 }
 
 const QString& monatsNameKurz(int monat)
 {
-    static const QString namen[12] = {
-        QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mär"), QStringLiteral("Apr"),
-        QStringLiteral("Mai"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
-        QStringLiteral("Sep"), QStringLiteral("Okt"), QStringLiteral("Nov"), QStringLiteral("Dez")};
+    static const QString namen[12] = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mär"),
+                                      QStringLiteral("Apr"), QStringLiteral("Mai"), QStringLiteral("Jun"),
+                                      QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                      QStringLiteral("Okt"), QStringLiteral("Nov"), QStringLiteral("Dez")};
     return namen[monat - 1];
 }
 
@@ -216,9 +217,10 @@ void TagZeichner::FarbVerlaufPinseln(QPainter& p, TColor col, const QRect& rect,
     const TColor endFarbe = abgedunkelt(col, k);
     const int r1 = rotVon(endFarbe), g1 = gruenVon(endFarbe), b1 = blauVon(endFarbe);
     const int l = rect.x(), r = rechts(rect);
-    for (int y = 0; y <= h; ++y) {
-        const int n = std::max(h, 1);
-        const QColor c(kanal(r0, r1, y, n), kanal(g0, g1, y, n), kanal(b0, b1, y, n));
+    // Line h would lie on the first line of the next row; rows are not always painted
+    // top to bottom, so it is left out.
+    for (int y = 0; y < h; ++y) {
+        const QColor c(kanal(r0, r1, y, h), kanal(g0, g1, y, h), kanal(b0, b1, y, h));
         waagerecht(p, l, r, rect.y() + y, c);
     }
 }
@@ -234,14 +236,14 @@ void TagZeichner::EinzelelementTexten(QPainter& p, const NDEinzelTagInfos& e, in
     const int h = s.fm.height();
     const int l = rect.x(), r = rechts(rect), top = rect.y(), b = unten(rect);
 
-    int x = e.I_Xrandausrichtung == Ausrichtung::Mitte ? (l + r) / 2 + e.I_randX
+    int x = e.I_Xrandausrichtung == Ausrichtung::Mitte  ? (l + r) / 2 + e.I_randX
             : e.I_Xrandausrichtung == Ausrichtung::Ende ? r - e.I_randX
                                                         : l + e.I_randX;
     if (e.I_TextAusrichtungX == Ausrichtung::Mitte)
         x -= w / 2;
     else if (e.I_TextAusrichtungX == Ausrichtung::Ende)
         x -= w;
-    int y = e.I_Yrandausrichtung == Ausrichtung::Mitte ? (top + b) / 2 + e.I_randY
+    int y = e.I_Yrandausrichtung == Ausrichtung::Mitte  ? (top + b) / 2 + e.I_randY
             : e.I_Yrandausrichtung == Ausrichtung::Ende ? b - e.I_randY
                                                         : top + e.I_randY;
     if (e.I_TextAusrichtungY == Ausrichtung::Mitte)
@@ -309,8 +311,8 @@ void TagZeichner::CDrawItem(QPainter& p, const QRect& zeile, qint64 d, const Zei
     const bool montag = z.datum.dayOfWeek() == Qt::Monday;
     if (m_k.optionen.ShowJahresZahlen && e.ETI_WochenNummerJahr.B_Sichtbar && montag)
         EinzelelementTexten(p, e.ETI_WochenNummerJahr, -900,
-                            QStringLiteral("%1").arg(z.datum.year() % 100, 2, 10, QLatin1Char('0')), z.randversatz,
-                            z.rect());
+                            QStringLiteral("%1").arg(z.datum.year() % 100, 2, 10, QLatin1Char('0')),
+                            z.randversatz, z.rect());
     if (m_k.optionen.ShowKWNummern && e.ETI_WochenNummer.B_Sichtbar && montag)
         EinzelelementTexten(p, e.ETI_WochenNummer, 0, QString::number(z.datum.weekNumber()), z.randversatz,
                             z.rect());
@@ -323,8 +325,8 @@ void TagZeichner::CDrawItem(QPainter& p, const QRect& zeile, qint64 d, const Zei
     feiertage(p, z);
 
     if (z.tag->notizfileavailable)
-        p.drawImage(z.l + m_k.design->TagGenerell.I_NotizsymbolX, z.t + m_k.design->TagGenerell.I_NotizsymbolY,
-                    notizSymbol(m_k.optionen.Graustufenmodus));
+        p.drawImage(z.l + m_k.design->TagGenerell.I_NotizsymbolX,
+                    z.t + m_k.design->TagGenerell.I_NotizsymbolY, notizSymbol(m_k.optionen.Graustufenmodus));
     p.restore();
 }
 
@@ -380,7 +382,8 @@ void TagZeichner::hintergrund(QPainter& p, Zeile& z) const
             senkrecht(p, z.l + i, z.t, z.b, c);
         }
         if (s.ausgewaehlt)
-            p.fillRect(rechteck(z.l + kHeuteVerlaufBreite, z.t, z.r, z.b), qfarbe(Farbe(g.C_MarkierterTagHG)));
+            p.fillRect(rechteck(z.l + kHeuteVerlaufBreite, z.t, z.r, z.b),
+                       qfarbe(Farbe(g.C_MarkierterTagHG)));
     }
     if (s.verschiebemodus && s.zielzeile)
         p.fillRect(rechteck(z.l + kHeuteVerlaufBreite, z.t, z.r, z.b), qfarbe(Farbe(kZielzeile)));
@@ -419,7 +422,8 @@ void TagZeichner::tagesfarben(QPainter& p, Zeile& z)
         }
         const int x = z.r - w - t.TFtiefe * (g + w);
         const QRect balken = rechteck(x, z.t, x + w, z.b);
-        const bool markiert = m_k.ausgewaehlterTag && m_k.ausgewaehlterTag->get() == &tag && tag.selectedTermin == i;
+        const bool markiert =
+            m_k.ausgewaehlterTag && m_k.ausgewaehlterTag->get() == &tag && tag.selectedTermin == i;
         p.fillRect(balken, qfarbe(Farbe(markiert ? kRot : t.TFcolor)));
         t.DisplayRect = QRect(QPoint(x, z.t), QPoint(x + w, z.b));
         if (m.I_NurAndeuten == 1 && dayNumber(t.DatumZeit) == z.d) {
@@ -579,7 +583,8 @@ int TagZeichner::mehrtaegigeBalken(QPainter& p, Zeile& z)
         }
         const int x = t.MTTiefe * (w + a) + z.l + m.I_randX;
         const QColor farbe = qfarbe(Farbe(get_D_MT_Color(t)));
-        const bool markiert = m_k.ausgewaehlterTag && m_k.ausgewaehlterTag->get() == &tag && tag.selectedTermin == i;
+        const bool markiert =
+            m_k.ausgewaehlterTag && m_k.ausgewaehlterTag->get() == &tag && tag.selectedTermin == i;
         const QColor rand = markiert ? qfarbe(Farbe(kRot)) : silber;
         const QRect balken = rechteck(x, z.t, x + w, z.b);
         if (markiert)
@@ -648,8 +653,8 @@ void TagZeichner::normaleTermine(QPainter& p, Zeile& z, int einzug)
         TTermin& t = *termine[i];
         if (!istKandidat(t))
             continue;
-        ListeEinzelelementTexten(p, t.Typ == TerminTyp::Serie ? serie : normal, istAusgewaehlt(z, i, t), t, spalte,
-                                 reihe, t.Text, r, *z.zustand);
+        ListeEinzelelementTexten(p, t.Typ == TerminTyp::Serie ? serie : normal, istAusgewaehlt(z, i, t), t,
+                                 spalte, reihe, t.Text, r, *z.zustand);
         ++reihe;
         if (a > 1 && reihe >= proSpalte) {
             ++spalte;
@@ -712,14 +717,14 @@ void TagZeichner::ListeEinzelelementTexten(QPainter& p, const NDTermineInfos& l,
     const int h = fm.height();
 
     const int links = r.x(), rechtsR = rechts(r), oben = r.y(), untenR = unten(r);
-    int a = l.I_Xrandausrichtung == Ausrichtung::Mitte ? (links + rechtsR) / 2 + l.I_randX
+    int a = l.I_Xrandausrichtung == Ausrichtung::Mitte  ? (links + rechtsR) / 2 + l.I_randX
             : l.I_Xrandausrichtung == Ausrichtung::Ende ? rechtsR - l.I_randX
                                                         : links + l.I_randX;
     if (l.I_TextAusrichtungX == Ausrichtung::Mitte)
         a -= w / 2;
     else if (l.I_TextAusrichtungX == Ausrichtung::Ende)
         a -= w;
-    int b = l.I_Yrandausrichtung == Ausrichtung::Mitte ? (oben + untenR) / 2 + l.I_randY
+    int b = l.I_Yrandausrichtung == Ausrichtung::Mitte  ? (oben + untenR) / 2 + l.I_randY
             : l.I_Yrandausrichtung == Ausrichtung::Ende ? untenR - l.I_randY
                                                         : oben + l.I_randY;
     if (l.I_TextAusrichtungY == Ausrichtung::Mitte)

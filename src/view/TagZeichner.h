@@ -9,10 +9,9 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPair>
-#include <QStaticText>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
-
 #include <array>
 #include <functional>
 #include <vector>
@@ -61,12 +60,12 @@ struct ZeilenZustand
 // while the painter is used.
 struct ZeichenKontext
 {
-    const GesamtDesign* design = nullptr;              // main or year-overview design
-    const Hintergrundpalette* palette = nullptr;       // always the main design's palette
+    const GesamtDesign* design = nullptr;        // main or year-overview design
+    const Hintergrundpalette* palette = nullptr; // always the main design's palette
     const Kategorien* kategorien = nullptr;
     const Sichtbarkeit* sicht = nullptr;
-    TagQuelle getTag;                                  // the day cache
-    qint64 heute = 0;                                  // today's day number
+    TagQuelle getTag; // the day cache
+    qint64 heute = 0; // today's day number
     // The selected day of the list; set to the first painted day when empty.
     // Entries are drawn as selected only on this very record.
     TagPtr* ausgewaehlterTag = nullptr;
@@ -98,7 +97,8 @@ public:
 
     TColor Farbe(TColor c) const;
 
-    // Vertical gradient over rect.height() + 1 lines from col to col darkened by k.
+    // Vertical gradient over the lines of rect, from col towards col darkened by k
+    // (each channel stops at 0), reaching it on the line just below the rectangle.
     void FarbVerlaufPinseln(QPainter& p, TColor col, const QRect& rect, int k) const;
 
     // One single text element; orientation -900 turns the text 90° clockwise.
@@ -151,8 +151,9 @@ private:
 
     int freieEbene(const TTermin& t) const;
     bool istAusgewaehlt(const Zeile& z, int index, const TTermin& t) const;
-    void ListeEinzelelementTexten(QPainter& p, const NDTermineInfos& l, bool ausgewaehlt, TTermin& t, int spalte,
-                                  int reihe, const QString& text, const QRect& r, const ZeilenZustand& zustand);
+    void ListeEinzelelementTexten(QPainter& p, const NDTermineInfos& l, bool ausgewaehlt, TTermin& t,
+                                  int spalte, int reihe, const QString& text, const QRect& r,
+                                  const ZeilenZustand& zustand);
 
     ZeichenKontext m_k;
     // Resolving a font and its metrics costs more than drawing a line of text;

@@ -37,7 +37,7 @@ int GetTagHoehe(const TTag& tag, const GesamtDesign& design, const Sichtbarkeit&
     const int a = normal.I_AnzahlZeilenBzwSpalten;
     if (a > 1)
         n = normal.I_HintereinanderOderUntereinander == Listenmodus::Untereinander ? std::min(n, a)
-                                                                                    : (n + a - 1) / a;
+                                                                                   : (n + a - 1) / a;
     const int s = normal.I_AbstandZumNaechsten;
     const int sj = design.TermineInfos.TI_JaehrlicheTermine.I_AbstandZumNaechsten;
     const int standard = design.TagGenerell.I_Standardhoehe;

@@ -14,10 +14,10 @@ using TagQuelle = std::function<TagPtr(qint64 tag)>;
 
 // Row-height modes of a design (I_HoehenBerechnung).
 namespace Hoehenmodus {
-inline constexpr int Fest = 0;            // standard height (+ month header)
-inline constexpr int NormaleTermine = 1;  // grows with the normal entries
+inline constexpr int Fest = 0;              // standard height (+ month header)
+inline constexpr int NormaleTermine = 1;    // grows with the normal entries
 inline constexpr int JaehrlicheTermine = 2; // grows with yearly entries and holidays
-inline constexpr int Alles = 3;           // grows with whichever needs more
+inline constexpr int Alles = 3;             // grows with whichever needs more
 } // namespace Hoehenmodus
 
 inline constexpr int kMaxZeilenhoehe = 255;

@@ -1,7 +1,6 @@
 #include "calendar/CalendarMath.h"
 
 #include <QTest>
-
 #include <cmath>
 #include <map>
 
@@ -152,15 +151,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dayMonth");
         QTest::addColumn<QString>("sign");
         const std::pair<const char*, const char*> rows[] = {
-            {"01.01", "Steinbock"}, {"20.01", "Steinbock"},  {"21.01", "Wassermann"}, {"19.02", "Wassermann"},
-            {"20.02", "Fische"},    {"29.02", "Fische"},     {"20.03", "Fische"},     {"21.03", "Widder"},
-            {"20.04", "Widder"},    {"21.04", "Stier"},      {"20.05", "Stier"},      {"21.05", "Zwillinge"},
-            {"21.06", "Zwillinge"}, {"22.06", "Krebs"},      {"22.07", "Krebs"},      {"23.07", "Löwe"},
-            {"23.08", "Löwe"},      {"24.08", "Jungfrau"},   {"23.09", "Jungfrau"},   {"24.09", "Waage"},
-            {"23.10", "Waage"},     {"24.10", "Skorpion"},   {"22.11", "Skorpion"},   {"23.11", "Schütze"},
-            {"21.12", "Schütze"},   {"22.12", "Steinbock"},  {"31.12", "Steinbock"},  {"1.3", "Fische"},
-            {"30.02", ""},          {"32.01", ""},           {"15.13", ""},           {"abc", ""},
-            {"", ""},               {"01.01.2020", ""},
+            {"01.01", "Steinbock"},
+            {"20.01", "Steinbock"},
+            {"21.01", "Wassermann"},
+            {"19.02", "Wassermann"},
+            {"20.02", "Fische"},
+            {"29.02", "Fische"},
+            {"20.03", "Fische"},
+            {"21.03", "Widder"},
+            {"20.04", "Widder"},
+            {"21.04", "Stier"},
+            {"20.05", "Stier"},
+            {"21.05", "Zwillinge"},
+            {"21.06", "Zwillinge"},
+            {"22.06", "Krebs"},
+            {"22.07", "Krebs"},
+            {"23.07", "Löwe"},
+            {"23.08", "Löwe"},
+            {"24.08", "Jungfrau"},
+            {"23.09", "Jungfrau"},
+            {"24.09", "Waage"},
+            {"23.10", "Waage"},
+            {"24.10", "Skorpion"},
+            {"22.11", "Skorpion"},
+            {"23.11", "Schütze"},
+            {"21.12", "Schütze"},
+            {"22.12", "Steinbock"},
+            {"31.12", "Steinbock"},
+            {"1.3", "Fische"},
+            {"30.02", ""},
+            {"32.01", ""},
+            {"15.13", ""},
+            {"abc", ""},
+            {"", ""},
+            {"01.01.2020", ""},
         };
         for (const auto& [dm, sign] : rows)
             QTest::newRow(dm[0] ? dm : "empty") << QString::fromUtf8(dm) << QString::fromUtf8(sign);
@@ -182,18 +206,28 @@ private Q_SLOTS:
                                   << "Geburtstag Anna (44|1980)";
         QTest::newRow("two marks") << "Hochzeit [2000] und [1970]" << 2020 << "Hochzeit (20) und (50)"
                                    << "Hochzeit (20|2000) und (50|1970)";
-        QTest::newRow("mark at the start") << "[1980] Anna" << 2024 << "(44) Anna" << "(44|1980) Anna";
-        QTest::newRow("only a mark") << "[1980]" << 2024 << "(44)" << "(44|1980)";
-        QTest::newRow("future year") << "Taufe [2026]" << 2024 << "Taufe (-2)" << "Taufe (-2|2026)";
-        QTest::newRow("no number") << "[abc] x" << 2024 << "[abc] x" << "[abc] x";
-        QTest::newRow("five characters") << "[1980" << 2024 << "[1980" << "[1980";
+        QTest::newRow("mark at the start") << "[1980] Anna" << 2024 << "(44) Anna"
+                                           << "(44|1980) Anna";
+        QTest::newRow("only a mark") << "[1980]" << 2024 << "(44)"
+                                     << "(44|1980)";
+        QTest::newRow("future year") << "Taufe [2026]" << 2024 << "Taufe (-2)"
+                                     << "Taufe (-2|2026)";
+        QTest::newRow("no number") << "[abc] x" << 2024 << "[abc] x"
+                                   << "[abc] x";
+        QTest::newRow("five characters") << "[1980" << 2024 << "[1980"
+                                         << "[1980";
         QTest::newRow("mark without closing character") << "Anna [1980" << 2024 << "Anna [1980"
                                                         << "Anna [1980";
-        QTest::newRow("any closing character") << "Anna [1980)x" << 2024 << "Anna (44)x" << "Anna (44|1980)x";
-        QTest::newRow("bracket before a mark") << "[[1980]" << 2024 << "[(44)" << "[(44|1980)";
-        QTest::newRow("no bracket") << "Geburtstag Anna" << 2024 << "Geburtstag Anna" << "Geburtstag Anna";
-        QTest::newRow("digits with letters") << "Anna [19a0]" << 2024 << "Anna [19a0]" << "Anna [19a0]";
-        QTest::newRow("empty") << "" << 2024 << "" << "";
+        QTest::newRow("any closing character") << "Anna [1980)x" << 2024 << "Anna (44)x"
+                                               << "Anna (44|1980)x";
+        QTest::newRow("bracket before a mark") << "[[1980]" << 2024 << "[(44)"
+                                               << "[(44|1980)";
+        QTest::newRow("no bracket") << "Geburtstag Anna" << 2024 << "Geburtstag Anna"
+                                    << "Geburtstag Anna";
+        QTest::newRow("digits with letters") << "Anna [19a0]" << 2024 << "Anna [19a0]"
+                                             << "Anna [19a0]";
+        QTest::newRow("empty") << "" << 2024 << ""
+                               << "";
     }
     void calcAge()
     {

@@ -4,7 +4,6 @@
 
 #include <QRandomGenerator>
 #include <QTest>
-
 #include <algorithm>
 
 using namespace tirsanel;
@@ -72,8 +71,9 @@ QList<TerminPtr> referenceDay(const QList<TerminPtr>& list, const QDate& day)
         if (on)
             out.append(t);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const TerminPtr& a, const TerminPtr& b) { return SortSchluessel(*a) < SortSchluessel(*b); });
+    std::stable_sort(out.begin(), out.end(), [](const TerminPtr& a, const TerminPtr& b) {
+        return SortSchluessel(*a) < SortSchluessel(*b);
+    });
     return out;
 }
 
@@ -92,7 +92,8 @@ QList<TerminPtr> randomEntries(QRandomGenerator& rng, int count)
             t = rng.bounded(2) ? timed(day(), QTime(rng.bounded(24), rng.bounded(4) * 15), text)
                                : entry(TerminTyp::Termin, day(), text);
         } else if (pick < 50) {
-            t = entry(TerminTyp::Jaehrlich, rng.bounded(10) ? day() : QDate(2012 + 4 * rng.bounded(4), 2, 29), text);
+            t = entry(TerminTyp::Jaehrlich, rng.bounded(10) ? day() : QDate(2012 + 4 * rng.bounded(4), 2, 29),
+                      text);
         } else if (pick < 60) {
             const QDate s = day();
             t = entry(TerminTyp::Mehrtaegig, s, text, s.addDays(rng.bounded(-3, 40)));
@@ -149,31 +150,31 @@ private Q_SLOTS:
         QTest::newRow("deleted appointment") << 0 << d << QDate() << false << 1 << d << false;
         QTest::newRow("rejected by the sync stays") << 0 << d << QDate() << false << 17 << d << true;
         QTest::newRow("holiday entry") << 3 << d << QDate() << false << 0 << d << true;
-        QTest::newRow("yearly in an earlier year") << 1 << QDate(2030, 3, 15) << QDate() << false << 0
-                                                   << QDate(2020, 3, 15) << true;
-        QTest::newRow("yearly other day") << 1 << QDate(2030, 3, 15) << QDate() << false << 0 << QDate(2020, 3, 16)
-                                          << false;
-        QTest::newRow("yearly 29.02. in a leap year") << 1 << QDate(2024, 2, 29) << QDate() << false << 0
-                                                      << QDate(2028, 2, 29) << true;
-        QTest::newRow("yearly 29.02. not on 28.02.") << 1 << QDate(2024, 2, 29) << QDate() << false << 0
-                                                     << QDate(2025, 2, 28) << false;
-        QTest::newRow("yearly 29.02. not on 01.03.") << 1 << QDate(2024, 2, 29) << QDate() << false << 0
-                                                     << QDate(2025, 3, 1) << false;
-        QTest::newRow("span first day") << 2 << QDate(2025, 12, 30) << QDate(2026, 1, 2) << false << 0
-                                        << QDate(2025, 12, 30) << true;
-        QTest::newRow("span over new year") << 2 << QDate(2025, 12, 30) << QDate(2026, 1, 2) << false << 0
-                                            << QDate(2026, 1, 1) << true;
-        QTest::newRow("span last day") << 2 << QDate(2025, 12, 30) << QDate(2026, 1, 2) << false << 0
-                                       << QDate(2026, 1, 2) << true;
-        QTest::newRow("span day before") << 2 << QDate(2025, 12, 30) << QDate(2026, 1, 2) << false << 0
-                                         << QDate(2025, 12, 29) << false;
-        QTest::newRow("span day after") << 2 << QDate(2025, 12, 30) << QDate(2026, 1, 2) << false << 0
-                                        << QDate(2026, 1, 3) << false;
+        QTest::newRow("yearly in an earlier year")
+            << 1 << QDate(2030, 3, 15) << QDate() << false << 0 << QDate(2020, 3, 15) << true;
+        QTest::newRow("yearly other day")
+            << 1 << QDate(2030, 3, 15) << QDate() << false << 0 << QDate(2020, 3, 16) << false;
+        QTest::newRow("yearly 29.02. in a leap year")
+            << 1 << QDate(2024, 2, 29) << QDate() << false << 0 << QDate(2028, 2, 29) << true;
+        QTest::newRow("yearly 29.02. not on 28.02.")
+            << 1 << QDate(2024, 2, 29) << QDate() << false << 0 << QDate(2025, 2, 28) << false;
+        QTest::newRow("yearly 29.02. not on 01.03.")
+            << 1 << QDate(2024, 2, 29) << QDate() << false << 0 << QDate(2025, 3, 1) << false;
+        QTest::newRow("span first day")
+            << 2 << QDate(2025, 12, 30) << QDate(2026, 1, 2) << false << 0 << QDate(2025, 12, 30) << true;
+        QTest::newRow("span over new year")
+            << 2 << QDate(2025, 12, 30) << QDate(2026, 1, 2) << false << 0 << QDate(2026, 1, 1) << true;
+        QTest::newRow("span last day")
+            << 2 << QDate(2025, 12, 30) << QDate(2026, 1, 2) << false << 0 << QDate(2026, 1, 2) << true;
+        QTest::newRow("span day before")
+            << 2 << QDate(2025, 12, 30) << QDate(2026, 1, 2) << false << 0 << QDate(2025, 12, 29) << false;
+        QTest::newRow("span day after")
+            << 2 << QDate(2025, 12, 30) << QDate(2026, 1, 2) << false << 0 << QDate(2026, 1, 3) << false;
         QTest::newRow("span ending before its start") << 2 << d << d.addDays(-1) << false << 0 << d << false;
-        QTest::newRow("day colour of 100 years") << 5 << QDate(1950, 1, 1) << QDate(2049, 12, 31) << false << 0
-                                                 << d << true;
-        QTest::newRow("day colour ending before its start") << 5 << d << d.addDays(-5) << false << 0
-                                                            << d.addDays(-2) << false;
+        QTest::newRow("day colour of 100 years")
+            << 5 << QDate(1950, 1, 1) << QDate(2049, 12, 31) << false << 0 << d << true;
+        QTest::newRow("day colour ending before its start")
+            << 5 << d << d.addDays(-5) << false << 0 << d.addDays(-2) << false;
         QTest::newRow("task with due day") << 10 << d << QDate() << true << 0 << d << true;
         QTest::newRow("task without due day") << 10 << d << QDate() << false << 0 << d << false;
         QTest::newRow("series") << 4 << d << QDate() << false << 0 << d.addDays(7) << true;
@@ -201,6 +202,26 @@ private Q_SLOTS:
         }
     }
 
+    // Days centuries apart take another way through the lookup than a lived-in calendar.
+    void singleDayEntriesCenturiesApart()
+    {
+        const QList<TerminPtr> list{entry(TerminTyp::Termin, QDate(9999, 12, 31), QStringLiteral("Ende")),
+                                    entry(TerminTyp::Feiertag, QDate(1850, 3, 15), QStringLiteral("alt")),
+                                    entry(TerminTyp::Termin, QDate(2025, 3, 15), QStringLiteral("erster")),
+                                    entry(TerminTyp::Termin, QDate(100, 1, 1), QStringLiteral("Anfang")),
+                                    entry(TerminTyp::Termin, QDate(2025, 3, 15), QStringLiteral("zweiter"))};
+        for (const bool useIndex : {true, false}) {
+            DayAssembler days(list);
+            days.setUseIndex(useIndex);
+            QCOMPARE(texts(days.GetTag(QDate(2025, 3, 15))),
+                     (QStringList{QStringLiteral("erster"), QStringLiteral("zweiter")}));
+            QCOMPARE(texts(days.GetTag(QDate(9999, 12, 31))), QStringList{QStringLiteral("Ende")});
+            QCOMPARE(texts(days.GetTag(QDate(100, 1, 1))), QStringList{QStringLiteral("Anfang")});
+            QCOMPARE(texts(days.GetTag(QDate(1850, 3, 15))), QStringList{QStringLiteral("alt")});
+            QVERIFY(days.GetTag(QDate(1850, 3, 16))->termine.isEmpty());
+        }
+    }
+
     void yearlyOn29FebruaryNowhereInACommonYear()
     {
         QList<TerminPtr> list{entry(TerminTyp::Jaehrlich, QDate(2024, 2, 29), QStringLiteral("Schalttag"))};
@@ -225,11 +246,10 @@ private Q_SLOTS:
             timed(d, QTime(7, 30), QStringLiteral("7:30")),
             timed(d, QTime(9, 0), QStringLiteral("9 Uhr zweiter")),
         };
-        const QStringList expected{QStringLiteral("7:30"),      QStringLiteral("9 Uhr erster"),
-                                   QStringLiteral("9 Uhr zweiter"), QStringLiteral("ohne Zeit"),
-                                   QStringLiteral("Aufgabe"),   QStringLiteral("Urlaub"),
-                                   QStringLiteral("Geburtstag"), QStringLiteral("Farbe"),
-                                   QStringLiteral("Feiertag")};
+        const QStringList expected{
+            QStringLiteral("7:30"),       QStringLiteral("9 Uhr erster"), QStringLiteral("9 Uhr zweiter"),
+            QStringLiteral("ohne Zeit"),  QStringLiteral("Aufgabe"),      QStringLiteral("Urlaub"),
+            QStringLiteral("Geburtstag"), QStringLiteral("Farbe"),        QStringLiteral("Feiertag")};
         for (const bool useIndex : {true, false}) {
             DayAssembler days(list);
             days.setUseIndex(useIndex);
@@ -300,7 +320,8 @@ private Q_SLOTS:
         QList<TerminPtr> list{entry(TerminTyp::Termin, QDate(2025, 3, 15), QStringLiteral("a"))};
         DayAssembler days(list);
         QCOMPARE(days.GetTag(QDate(2025, 3, 15))->termine.size(), 1);
-        list.append(entry(TerminTyp::Mehrtaegig, QDate(2025, 3, 10), QStringLiteral("b"), QDate(2025, 3, 20)));
+        list.append(
+            entry(TerminTyp::Mehrtaegig, QDate(2025, 3, 10), QStringLiteral("b"), QDate(2025, 3, 20)));
         QCOMPARE(days.GetTag(QDate(2025, 3, 14))->termine.size(), 1);
         list.removeFirst();
         QCOMPARE(texts(days.GetTag(QDate(2025, 3, 13))), QStringList{QStringLiteral("b")});
@@ -308,8 +329,9 @@ private Q_SLOTS:
 
     void refillResetsBarLevels()
     {
-        QList<TerminPtr> list{entry(TerminTyp::Mehrtaegig, QDate(2025, 3, 1), QStringLiteral("a"), QDate(2025, 3, 5)),
-                              entry(TerminTyp::Tagesfarbe, QDate(2025, 3, 1), QStringLiteral("b"), QDate(2025, 3, 5))};
+        QList<TerminPtr> list{
+            entry(TerminTyp::Mehrtaegig, QDate(2025, 3, 1), QStringLiteral("a"), QDate(2025, 3, 5)),
+            entry(TerminTyp::Tagesfarbe, QDate(2025, 3, 1), QStringLiteral("b"), QDate(2025, 3, 5))};
         list[0]->MTTiefe = 3;
         list[1]->TFtiefe = 2;
         DayAssembler days(list);

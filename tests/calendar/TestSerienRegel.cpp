@@ -66,7 +66,8 @@ QSet<QDate> ruleOccurrences(const TTermin& t, const QDate& from, const QDate& to
         } else if (kind == 3) {
             for (QDate d = month; d.month() == month.month(); d = d.addDays(1)) {
                 const int dow = d.dayOfWeek();
-                if ((detail <= 6 && dow == detail + 1) || (detail == 7 && dow <= 5) || (detail == 8 && dow >= 6))
+                if ((detail <= 6 && dow == detail + 1) || (detail == 7 && dow <= 5) ||
+                    (detail == 8 && dow >= 6))
                     out.insert(d);
             }
         }
@@ -213,7 +214,8 @@ private Q_SLOTS:
         QTest::newRow("every N months") << 2 << QList<int>{0, 1, 2, 3, 12};
         for (int weekday = 0; weekday <= 8; ++weekday) {
             for (int month : {0, 2, 12, 13}) {
-                QList<int> ns = weekday == 0 ? QList<int>{0, 1, 15, 29, 30, 31, 32} : QList<int>{0, 1, 2, 4, 5, 6};
+                QList<int> ns =
+                    weekday == 0 ? QList<int>{0, 1, 15, 29, 30, 31, 32} : QList<int>{0, 1, 2, 4, 5, 6};
                 if (weekday == 8 || month == 13)
                     ns = {1}; // outside the tables: one N shows it matches nothing
                 const int detail = weekday * 100 + month;
@@ -254,9 +256,10 @@ private Q_SLOTS:
                     const bool want = oracle(t, ruleDays, day);
                     const bool got = IstSerienTag(t, toDateValue(day.date));
                     if (got != want)
-                        QFAIL(qPrintable(QStringLiteral("N %1, start %2: %3")
-                                             .arg(n)
-                                             .arg(shape.start.toString(Qt::ISODate), day.date.toString(Qt::ISODate))));
+                        QFAIL(qPrintable(
+                            QStringLiteral("N %1, start %2: %3")
+                                .arg(n)
+                                .arg(shape.start.toString(Qt::ISODate), day.date.toString(Qt::ISODate))));
                     count += got;
                     expectedCount += want;
                 }
@@ -315,13 +318,14 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("after");
         // The series falls on Wednesdays only.
-        QTest::newRow("first move") << "" << QDate(2024, 3, 13) << QDate(2024, 3, 14) << "-2024.03.13+2024.03.14";
+        QTest::newRow("first move") << "" << QDate(2024, 3, 13) << QDate(2024, 3, 14)
+                                    << "-2024.03.13+2024.03.14";
         QTest::newRow("moved again") << "-2024.03.13+2024.03.14" << QDate(2024, 3, 14) << QDate(2024, 3, 15)
                                      << "-2024.03.13+2024.03.15";
         QTest::newRow("every plus token moves") << "+2024.03.14x+2024.03.14" << QDate(2024, 3, 14)
                                                 << QDate(2024, 3, 16) << "+2024.03.16x+2024.03.16";
-        QTest::newRow("back to its own day") << "" << QDate(2024, 3, 13) << QDate(2024, 3, 13)
-                                             << "-2024.03.13+2024.03.13";
+        QTest::newRow("back to its own day")
+            << "" << QDate(2024, 3, 13) << QDate(2024, 3, 13) << "-2024.03.13+2024.03.13";
         QTest::newRow("appended to other tokens") << "-2024.01.03" << QDate(2024, 3, 13) << QDate(2024, 3, 18)
                                                   << "-2024.01.03-2024.03.13+2024.03.18";
     }

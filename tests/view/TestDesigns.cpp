@@ -1,7 +1,6 @@
-#include "support/TestSupport.h"
-
 #include "model/TTermin.h"
 #include "platform/UserDialogs.h"
+#include "support/TestSupport.h"
 #include "view/DesignDatei.h"
 #include "view/DesignVerwaltung.h"
 #include "view/Farben.h"
@@ -96,23 +95,28 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("wert"); // Null: the member is removed
         QTest::addColumn<QString>("erwartet");
         const QJsonValue fehlt(QJsonValue::Null);
-        QTest::newRow("Standardhoehe fehlt") << "TagGenerell.I_Standardhoehe" << fehlt
-                                              << "Der Eintrag \"TagGenerell.I_Standardhoehe\" fehlt.";
-        QTest::newRow("verschachtelt fehlt") << "TermineInfos.MTI_Tagesfarben.F_Font.size" << fehlt
-                                              << "Der Eintrag \"TermineInfos.MTI_Tagesfarben.F_Font.size\" fehlt.";
-        QTest::newRow("Abschnitt fehlt") << "EinzelTagInfos" << fehlt << "Der Eintrag \"EinzelTagInfos\" fehlt.";
+        QTest::newRow("Standardhoehe fehlt")
+            << "TagGenerell.I_Standardhoehe" << fehlt << "Der Eintrag \"TagGenerell.I_Standardhoehe\" fehlt.";
+        QTest::newRow("verschachtelt fehlt")
+            << "TermineInfos.MTI_Tagesfarben.F_Font.size" << fehlt
+            << "Der Eintrag \"TermineInfos.MTI_Tagesfarben.F_Font.size\" fehlt.";
+        QTest::newRow("Abschnitt fehlt")
+            << "EinzelTagInfos" << fehlt << "Der Eintrag \"EinzelTagInfos\" fehlt.";
         QTest::newRow("Text statt Zahl")
             << "TagGenerell.C_Samstag" << QJsonValue(QStringLiteral("rot"))
             << "Der Eintrag \"TagGenerell.C_Samstag\" muss eine ganze Zahl sein.";
-        QTest::newRow("Bruch statt Zahl") << "TagGenerell.I_HoehenBerechnung" << QJsonValue(1.5)
-                                          << "Der Eintrag \"TagGenerell.I_HoehenBerechnung\" muss eine ganze Zahl sein.";
+        QTest::newRow("Bruch statt Zahl")
+            << "TagGenerell.I_HoehenBerechnung" << QJsonValue(1.5)
+            << "Der Eintrag \"TagGenerell.I_HoehenBerechnung\" muss eine ganze Zahl sein.";
         QTest::newRow("Zahl statt Schalter")
             << "EinzelTagInfos.ETI_Mond.B_Sichtbar" << QJsonValue(1)
             << "Der Eintrag \"EinzelTagInfos.ETI_Mond.B_Sichtbar\" muss true oder false sein.";
-        QTest::newRow("Zahl statt Schrift") << "TermineInfos.TI_NormaleTermine.F_Font" << QJsonValue(3)
-                                            << "Der Eintrag \"TermineInfos.TI_NormaleTermine.F_Font\" muss ein Objekt sein.";
-        QTest::newRow("Zahl statt Name") << "TermineInfos.TI_NormaleTermine.F_Font.name" << QJsonValue(3)
-                                         << "Der Eintrag \"TermineInfos.TI_NormaleTermine.F_Font.name\" muss ein Text sein.";
+        QTest::newRow("Zahl statt Schrift")
+            << "TermineInfos.TI_NormaleTermine.F_Font" << QJsonValue(3)
+            << "Der Eintrag \"TermineInfos.TI_NormaleTermine.F_Font\" muss ein Objekt sein.";
+        QTest::newRow("Zahl statt Name")
+            << "TermineInfos.TI_NormaleTermine.F_Font.name" << QJsonValue(3)
+            << "Der Eintrag \"TermineInfos.TI_NormaleTermine.F_Font.name\" muss ein Text sein.";
     }
     void faultyMemberRejected()
     {
@@ -128,8 +132,8 @@ private Q_SLOTS:
 
     void optionalFontNameAndExtraMembers()
     {
-        QJsonObject objekt = mitGeaendertem(designZuJson(musterDesign()), {"TermineInfos", "MTI_Tagesfarben", "F_Font", "name"},
-                                            nullptr);
+        QJsonObject objekt = mitGeaendertem(designZuJson(musterDesign()),
+                                            {"TermineInfos", "MTI_Tagesfarben", "F_Font", "name"}, nullptr);
         objekt.insert(QStringLiteral("Kommentar"), QStringLiteral("wird übergangen"));
         GesamtDesign d;
         QCOMPARE(designAusJson(objekt, d), QString());
@@ -238,7 +242,8 @@ private Q_SLOTS:
         QCOMPARE(v.hauptDesign().TagGenerell.I_Standardhoehe, 77);
         QCOMPARE(v.hintergrundpalette()[0], 0x112233); // refreshed even after a failure
         QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY(dialogs->messages.first().startsWith(QStringLiteral("Fehler beim Einlesen des Designs [Schlecht]")));
+        QVERIFY(dialogs->messages.first().startsWith(
+            QStringLiteral("Fehler beim Einlesen des Designs [Schlecht]")));
         QVERIFY(dialogs->messages.first().contains(QStringLiteral("TagGenerell.I_Standardhoehe")));
     }
 
@@ -315,7 +320,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("dpi");
         QTest::addColumn<int>("pixel");
-        QTest::newRow("96") << 96 << 13;  // 10 pt
+        QTest::newRow("96") << 96 << 13;   // 10 pt
         QTest::newRow("120") << 120 << 13; // 8 pt at 120 dpi
         QTest::newRow("144") << 144 << 14; // 7 pt at 144 dpi (rounding of the point size)
     }

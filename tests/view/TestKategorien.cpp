@@ -143,15 +143,17 @@ private Q_SLOTS:
                                    << QStringList{"Grün", "Rot", "Blau", "Gelb", "Arbeit", "Sport"} << 0 << 0;
         QTest::newRow("erste nach oben") << "hoch" << 0 << 0 << alle << 0 << 0;
         QTest::newRow("nach unten") << "runter" << 4 << 0
-                                    << QStringList{"Rot", "Grün", "Blau", "Gelb", "Sport", "Arbeit"} << 5 << 0;
+                                    << QStringList{"Rot", "Grün", "Blau", "Gelb", "Sport", "Arbeit"} << 5
+                                    << 0;
         QTest::newRow("letzte nach unten") << "runter" << 5 << 0 << alle << 5 << 0;
-        QTest::newRow("dritte löschen") << "loeschen" << 2 << 3
-                                        << QStringList{"Rot", "Grün", "Gelb", "Arbeit", "Sport"} << 2 << 3;
+        QTest::newRow("dritte löschen")
+            << "loeschen" << 2 << 3 << QStringList{"Rot", "Grün", "Gelb", "Arbeit", "Sport"} << 2 << 3;
         QTest::newRow("letzte löschen") << "loeschen" << 5 << 6 << alle.mid(0, 5) << 4 << 0;
         QTest::newRow("ohne Auswahl löschen") << "loeschen" << -1 << 1 << alle << -1 << 1;
         QTest::newRow("hinzufügen") << "neu" << 1 << 0 << alle + QStringList{"Urlaub"} << 6 << 0;
         QTest::newRow("umbenennen") << "umbenennen" << 3 << 0
-                                    << QStringList{"Rot", "Grün", "Blau", "Urlaub", "Arbeit", "Sport"} << 3 << 0;
+                                    << QStringList{"Rot", "Grün", "Blau", "Urlaub", "Arbeit", "Sport"} << 3
+                                    << 0;
         QTest::newRow("ohne Auswahl umbenennen") << "umbenennen" << -1 << 0 << alle << -1 << 0;
         QTest::newRow("als Standard") << "standard" << 4 << 0 << alle << 4 << 5;
         QTest::newRow("Standard zurück") << "zurueck" << 4 << 5 << alle << 4 << 0;

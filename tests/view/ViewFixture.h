@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <memory>
 
 namespace tirsanel::test {
@@ -45,8 +44,16 @@ public:
         m_feiertage.insert(static_cast<qint64>(toDateValue(tag)), text);
         m_cache.clear();
     }
-    void notiz(const QDate& tag) { m_notizen.insert(static_cast<qint64>(toDateValue(tag)), true); }
-    void mond(const QDate& tag, int phase) { m_mond.insert(static_cast<qint64>(toDateValue(tag)), phase); }
+    void notiz(const QDate& tag)
+    {
+        m_notizen.insert(static_cast<qint64>(toDateValue(tag)), true);
+        m_cache.clear();
+    }
+    void mond(const QDate& tag, int phase)
+    {
+        m_mond.insert(static_cast<qint64>(toDateValue(tag)), phase);
+        m_cache.clear();
+    }
 
     TagPtr get(qint64 d)
     {

@@ -1,0 +1,84 @@
+#include "QtUserDialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tirsanel {
+
+namespace {
+
+QMessageBox::Icon boxIcon(UserDialogs::Icon icon)
+{
+    switch (icon) {
+    case UserDialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case UserDialogs::Icon::Error:
+        return QMessageBox::Critical;
+    case UserDialogs::Icon::Question:
+        return QMessageBox::Question;
+    case UserDialogs::Icon::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+} // namespace
+
+QWidget* QtUserDialogs::parentWindow()
+{
+    // Only a visible window may carry the box; a hidden main window (tray) would hide it.
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
+
+QString QtUserDialogs::title()
+{
+    return QApplication::applicationName();
+}
+
+void QtUserDialogs::message(const QString& text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), title(), text, QMessageBox::NoButton, parentWindow());
+    box.addButton(okText, QMessageBox::AcceptRole);
+    box.exec();
+}
+
+UserDialogs::Answer QtUserDialogs::question(const QString& text, bool withCancel, bool withAll)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parentWindow());
+    QPushButton* yes = box.addButton(yesText, QMessageBox::YesRole);
+    QPushButton* no = box.addButton(noText, QMessageBox::NoRole);
+    QPushButton* all = withAll ? box.addButton(allText, QMessageBox::YesRole) : nullptr;
+    QPushButton* cancel = withCancel ? box.addButton(cancelText, QMessageBox::RejectRole) : nullptr;
+    box.setDefaultButton(yes);
+    // Esc must never mean "yes": it cancels, or says no when there is nothing to cancel.
+    box.setEscapeButton(cancel ? cancel : no);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == yes)
+        return Answer::Yes;
+    if (all && clicked == all)
+        return Answer::All;
+    if (cancel && clicked == cancel)
+        return Answer::Cancel;
+    // A box closed by the window manager counts like Esc.
+    return clicked == no || !cancel ? Answer::No : Answer::Cancel;
+}
+
+bool QtUserDialogs::queryText(const QString& caption, const QString& prompt, QString& value)
+{
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(okText);
+    dialog.setCancelButtonText(cancelText);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+} // namespace tirsanel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/UserDialogs.h"
+
+class QWidget;
+
+namespace tirsanel {
+
+// Message boxes and questions of the calendar, with the German stock buttons
+// "&Ja", "&Nein", "Abbrechen" and "&Alle" whatever the desktop's language.
+class QtUserDialogs : public UserDialogs
+{
+public:
+    static inline const QString yesText = QStringLiteral("&Ja");
+    static inline const QString noText = QStringLiteral("&Nein");
+    static inline const QString cancelText = QStringLiteral("Abbrechen");
+    static inline const QString allText = QStringLiteral("&Alle");
+    static inline const QString okText = QStringLiteral("OK");
+
+    void message(const QString& text, Icon icon = Icon::Information) override;
+    Answer question(const QString& text, bool withCancel = false, bool withAll = false) override;
+    bool queryText(const QString& caption, const QString& prompt, QString& value) override;
+
+private:
+    static QWidget* parentWindow();
+    static QString title();
+};
+
+} // namespace tirsanel

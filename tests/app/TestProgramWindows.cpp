@@ -1,0 +1,91 @@
+#include "ui/MainWindow.h"
+#include "ui/ProgramWindows.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+
+using namespace tirsanel;
+
+class TestProgramWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void allWindowsExistOnceInTheirOrder()
+    {
+        ProgramWindows windows;
+        windows.createAll();
+        const QList<QWidget*>& created = windows.inCreationOrder();
+        QCOMPARE(created.size(), 13);
+        QCOMPARE(created.at(0), static_cast<QWidget*>(&windows.mainWindow()));
+        QCOMPARE(created.at(1)->windowTitle(), QStringLiteral("Einstellungen"));
+
+        const QStringList captions = {
+            MainWindow::caption,
+            "Einstellungen",
+            "Info",
+            "Gehe zu...",
+            "Import / Export von einzelnen Terminen",
+            "Hilfe, Tipps und Tastenkombinationen",
+            "Notizen zum ",
+            "Drucken...",
+            "Eieruhr",
+            "Dateninhalt",
+            "Suchen...",
+            "Termin bearbeiten...",
+            "Tirsanel Jahresübersicht (mit dem Mausrad oder mit den Pfeiltasten links/rechts scrollen)",
+        };
+        for (int i = 0; i < created.size(); ++i) {
+            QCOMPARE(created.at(i)->windowTitle(), captions.at(i));
+            QVERIFY(created.at(i)->isWindow());
+            QVERIFY(!created.at(i)->isVisible());
+            QCOMPARE(windows.window(ProgramWindows::table().at(i).id), created.at(i));
+        }
+        for (const WindowInfo& info : ProgramWindows::table()) {
+            const auto same = std::count_if(created.begin(), created.end(),
+                                            [&](QWidget* w) { return w->objectName() == info.objectName; });
+            QCOMPARE(same, 1);
+        }
+
+        windows.createAll(); // reused, never created twice
+        QCOMPARE(windows.inCreationOrder(), created);
+    }
+
+    void windowsKeepTheirStateBetweenUses()
+    {
+        ProgramWindows windows;
+        windows.createAll();
+        auto* search = windows.windowAs<QDialog>(WindowId::Search);
+        QVERIFY(search);
+        search->setProperty("lastSearch", "Zahnarzt");
+        search->show();
+        search->close();
+        QCOMPARE(windows.window(WindowId::Search)->property("lastSearch").toString(),
+                 QStringLiteral("Zahnarzt"));
+    }
+
+    void factoryReplacesThePlaceholder()
+    {
+        ProgramWindows windows;
+        QWidget* settingsSeen = nullptr;
+        windows.setFactory(WindowId::Settings, [](MainWindow& main, const WindowInfo& info) {
+            auto* w = new QDialog(&main);
+            w->setObjectName(info.objectName);
+            w->setWindowTitle(info.caption);
+            w->setProperty("real", true);
+            return w;
+        });
+        // A later window may rely on the settings window being there already.
+        windows.setFactory(WindowId::Info, [&settingsSeen](MainWindow& main, const WindowInfo&) -> QWidget* {
+            settingsSeen = main.findChild<QWidget*>(QStringLiteral("Form3"));
+            return nullptr; // keeps the placeholder
+        });
+        windows.createAll();
+        QVERIFY(windows.window(WindowId::Settings)->property("real").toBool());
+        QCOMPARE(settingsSeen, windows.window(WindowId::Settings));
+        QCOMPARE(windows.window(WindowId::Info)->windowTitle(), QStringLiteral("Info"));
+    }
+};
+
+QTEST_MAIN(TestProgramWindows)
+#include "TestProgramWindows.moc"

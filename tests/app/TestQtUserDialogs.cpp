@@ -1,0 +1,108 @@
+#include "ui/QtUserDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tirsanel;
+
+namespace {
+
+// Acts on the next message box as soon as it is open.
+void whenBoxOpens(std::function<void(QMessageBox*)> act)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                act(box);
+                return;
+            }
+        }
+    });
+    poll->start(10);
+}
+
+QStringList buttonTexts(QMessageBox* box)
+{
+    QStringList texts;
+    for (QAbstractButton* b : box->buttons())
+        texts << b->text();
+    texts.sort();
+    return texts;
+}
+
+QAbstractButton* buttonWithText(QMessageBox* box, const QString& text)
+{
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+class TestQtUserDialogs : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void questionOffersTheGermanButtons_data()
+    {
+        QTest::addColumn<bool>("withCancel");
+        QTest::addColumn<bool>("withAll");
+        QTest::addColumn<QString>("click"); // empty: Esc
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("answer");
+        const QStringList yesNo = {"&Ja", "&Nein"};
+        const QStringList all4 = {"&Alle", "&Ja", "&Nein", "Abbrechen"};
+        QTest::newRow("yes") << false << false << "&Ja" << yesNo << int(UserDialogs::Answer::Yes);
+        QTest::newRow("no") << false << false << "&Nein" << yesNo << int(UserDialogs::Answer::No);
+        QTest::newRow("esc says no") << false << false << "" << yesNo << int(UserDialogs::Answer::No);
+        QTest::newRow("all") << true << true << "&Alle" << all4 << int(UserDialogs::Answer::All);
+        QTest::newRow("cancel") << true << true << "Abbrechen" << all4 << int(UserDialogs::Answer::Cancel);
+        QTest::newRow("esc cancels") << true << false << "" << QStringList{"&Ja", "&Nein", "Abbrechen"}
+                                     << int(UserDialogs::Answer::Cancel);
+    }
+    void questionOffersTheGermanButtons()
+    {
+        QFETCH(bool, withCancel);
+        QFETCH(bool, withAll);
+        QFETCH(QString, click);
+        QStringList seen;
+        whenBoxOpens([&seen, click](QMessageBox* box) {
+            seen = buttonTexts(box);
+            if (click.isEmpty())
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (QAbstractButton* b = buttonWithText(box, click))
+                b->click();
+            else
+                box->reject();
+        });
+        QtUserDialogs dialogs;
+        const auto answer = dialogs.question(QStringLiteral("Wirklich löschen?"), withCancel, withAll);
+        QTEST(seen, "buttons");
+        QTEST(int(answer), "answer");
+    }
+
+    void messageShowsTheText()
+    {
+        QString text;
+        QStringList buttons;
+        whenBoxOpens([&](QMessageBox* box) {
+            text = box->text();
+            buttons = buttonTexts(box);
+            box->buttons().first()->click();
+        });
+        QtUserDialogs().message(QStringLiteral("Herzlich Willkommen im Tirsanel!"));
+        QCOMPARE(text, QStringLiteral("Herzlich Willkommen im Tirsanel!"));
+        QCOMPARE(buttons, QStringList{"OK"});
+    }
+};
+
+QTEST_MAIN(TestQtUserDialogs)
+#include "TestQtUserDialogs.moc"
