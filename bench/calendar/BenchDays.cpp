@@ -1,4 +1,5 @@
 // Filling every row of the largest day list (7201 days) from a large entry list.
+#include "support/BeispielTermine.h"
 #include "calendar/DayAssembler.h"
 #include "calendar/SerienRegel.h"
 
@@ -12,54 +13,9 @@ namespace {
 constexpr int kHalbbreite = 240 * 15;
 const QDate kHeute(2026, 6, 15);
 
-// A lived-in calendar: mostly appointments over 50 years, tasks, spans of up to three weeks,
-// 200 series, 500 birthdays and a few day colours that run for a century.
 QList<TerminPtr> generate(int count)
 {
-    QRandomGenerator rng(4711);
-    const qint64 first = dayNumber(toDateValue(QDate(2000, 1, 1)));
-    const int spread = 365 * 50;
-    const int rules[] = {1, 0, 2, 1100, 1312, 2000, 2500, 3000, 3004, 3007};
-    const int seriesEvery = count / 200;
-    const int yearlyEvery = count / 500;
-    QList<TerminPtr> list;
-    list.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        auto t = std::make_shared<TTermin>();
-        t->Text = QStringLiteral("Eintrag %1").arg(i);
-        const qint64 day = first + rng.bounded(spread);
-        t->DatumZeit = static_cast<double>(day);
-        if (i % seriesEvery == 0) {
-            t->Typ = TerminTyp::Serie;
-            t->STconfi = rules[rng.bounded(int(std::size(rules)))];
-            t->STconfiNumber = 1 + rng.bounded(4);
-            t->checkable = rng.bounded(2);
-            t->DatumZeitEnde = t->DatumZeit + rng.bounded(3000);
-            t->STException =
-                u'-' + SerienDatumText(dateOfDay(day + 7)) + u'+' + SerienDatumText(dateOfDay(day + 8));
-        } else if (i % yearlyEvery == 1) {
-            t->Typ = TerminTyp::Jaehrlich;
-        } else if (i % 30 == 2) {
-            t->Typ = TerminTyp::Mehrtaegig;
-            t->DatumZeitEnde = t->DatumZeit + rng.bounded(21);
-        } else if (i % 100 == 3) {
-            t->Typ = TerminTyp::Tagesfarbe;
-            t->DatumZeitEnde = t->DatumZeit + (i % 20000 == 3 ? 36500 : rng.bounded(60));
-        } else if (i % 20 == 4) {
-            t->Typ = TerminTyp::Aufgabe;
-            t->checkable = rng.bounded(2);
-        } else if (i % 200 == 5) {
-            t->Typ = TerminTyp::Feiertag;
-        } else {
-            t->Typ = TerminTyp::Termin;
-            if (rng.bounded(3))
-                t->DatumZeit += rng.bounded(96) / 96.0;
-        }
-        if (i % 40 == 7)
-            t->del = 1;
-        list.append(t);
-    }
-    return list;
+    return bench::beispielTermine(count, kHeute);
 }
 
 QSet<QString> notes()

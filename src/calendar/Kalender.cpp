@@ -13,6 +13,23 @@ Kalender::Kalender(const QString& dataFolder, SettingsStore* settings, QObject* 
     , m_tage(m_termine)
 {
     m_tage.setFeiertagsQuelle([this](const QDate& tag) { return m_feiertage.FeiertagsText(tag); });
+    m_kategorien.setListe(SideFiles::standardKategorien());
+}
+
+void Kalender::KategorienLaden()
+{
+    if (const auto liste = m_seitendateien.loadKategorien())
+        m_kategorien.setListe(*liste);
+    if (m_settings)
+        m_kategorien.setStandard(m_settings->intValue(EinstellungenFenster, QStringLiteral("LBKat.Tag"), 0));
+    m_sichtbarkeit.weitereNeuAufbauen(m_kategorien.anzahl());
+}
+
+bool Kalender::KategorienSpeichern()
+{
+    if (m_settings)
+        m_settings->setInt(EinstellungenFenster, QStringLiteral("LBKat.Tag"), m_kategorien.standard());
+    return m_seitendateien.saveKategorien(m_kategorien.liste());
 }
 
 bool Kalender::TermineLaden()

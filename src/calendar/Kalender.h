@@ -2,6 +2,8 @@
 
 #include "calendar/DayAssembler.h"
 #include "calendar/Feiertage.h"
+#include "calendar/Kategorien.h"
+#include "calendar/Sichtbarkeit.h"
 #include "model/TerminListe.h"
 #include "model/TerminStore.h"
 #include "storage/SettingsStore.h"
@@ -41,6 +43,8 @@ public:
     TerminStore& store() { return m_store; }
     DayAssembler& tage() { return m_tage; }
     Feiertage& feiertage() { return m_feiertage; }
+    Kategorien& kategorien() { return m_kategorien; }
+    Sichtbarkeit& sichtbarkeit() { return m_sichtbarkeit; }
     const SideFiles& seitendateien() const { return m_seitendateien; }
     SettingsStore* settings() const { return m_settings; }
 
@@ -56,6 +60,10 @@ public:
 
     TagPtr GetTag(const QDate& tag) { return m_tage.GetTag(tag); }
     void NotizdateienLaden();
+    // Reads the category files; without them the built-in categories stay. The
+    // default category for new entries comes from the settings.
+    void KategorienLaden();
+    bool KategorienSpeichern();
 
     // The country list as offered in the settings: "no country" first, then the
     // tables of the data folder.
@@ -85,6 +93,8 @@ private:
     TerminStore m_store;
     SideFiles m_seitendateien;
     Feiertage m_feiertage;
+    Kategorien m_kategorien;
+    Sichtbarkeit m_sichtbarkeit;
     DayAssembler m_tage;
     bool m_syncAutomatisch = false;
     bool m_syncPending = false;

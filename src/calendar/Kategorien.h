@@ -1,18 +1,15 @@
 #pragma once
 
+#include "storage/KategorieEintrag.h"
+
 #include <QList>
 #include <QString>
 
 namespace tirsanel {
 
-// One named category; colour 0x00BBGGRR, 0 when the user never chose one.
-struct Kategorie
-{
-    QString name;
-    qint32 farbe = 0;
-
-    bool operator==(const Kategorie&) const = default;
-};
+// One named category; colour 0x00BBGGRR, 0 when the user never chose one. The
+// category files hold exactly these pairs.
+using Kategorie = KategorieEintrag;
 
 // Fixed font colours of the four colour categories, used while the list has no
 // own colour for them: red, green, blue, olive.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/KategorieEintrag.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -8,16 +10,6 @@
 #include <optional>
 
 namespace tirsanel {
-
-// One category: line i of "Kategorien.dat" and of "KategorienFarben.dat" is category
-// number i + 1. The colour is 0x00BBGGRR.
-struct KategorieEintrag
-{
-    QString name;
-    qint32 farbe = 0;
-
-    bool operator==(const KategorieEintrag&) const = default;
-};
 
 // The 16 custom colours of the colour dialog; an empty slot is no colour.
 using EigeneFarben = std::array<std::optional<quint32>, 16>;
