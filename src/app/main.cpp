@@ -6,6 +6,7 @@
 #include "storage/DataFolder.h"
 #include "storage/SettingsStore.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowController.h"
 #include "ui/ProgramWindows.h"
 #include "ui/QtUserDialogs.h"
 
@@ -109,8 +110,11 @@ int main(int argc, char* argv[])
         return 1;
     SettingsStore settings(dataFolder.settingsFile());
 
+    MainWindowController controller(programFolder, dataFolder.dataFolder(), settings);
     ProgramWindows windows;
+    controller.registerWindows(windows);
     windows.createAll();
+    controller.attach(windows);
     MainWindow& mainWindow = windows.mainWindow();
     mainWindow.setCommandLine(commandLine);
     mainWindow.setFirstRun(dataFolder.firstRun());

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/TTag.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tirsanel {
+
+class Kalender;
+class SideFiles;
+
+// What the note editor is given for one day.
+struct TagesNotizInhalt
+{
+    QString name;      // "yyyy-mm-dd": the file name without ".txt"
+    QString titel;     // "Notizen zum Montag, 03.03.2025"
+    QStringList zeilen; // the stored note, empty when the day has none
+};
+
+// The editor content of a day, with the stored note loaded.
+TagesNotizInhalt tagesNotizInhalt(const SideFiles& dateien, const QDate& tag);
+
+// Opens the note of a day: fills the editor through `bearbeiten` (which shows it
+// modally and saves what the user decides), then re-reads the list of note files and
+// sets the note flag of the day record `tag` (when given). Returns whether the day has
+// a note now.
+bool OpenTagesNotiz(Kalender& kalender, const QDate& datum, const TagPtr& tag,
+                    const std::function<void(const TagesNotizInhalt&)>& bearbeiten);
+
+} // namespace tirsanel

@@ -1,0 +1,130 @@
+#include "MonthStrip.h"
+
+#include "DayList.h"
+#include "calendar/NavigationLogik.h"
+#include "platform/GermanFormats.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tirsanel {
+
+namespace {
+const QColor kHintergrund(231, 231, 237);
+const QColor kMarkiert(116, 159, 224);
+const QColor kBereich(23, 104, 221);
+} // namespace
+
+MonthStrip::MonthStrip(DayList& liste, QWidget* parent) : QWidget(parent), m_liste(liste)
+{
+    setObjectName(QStringLiteral("QuickMonate"));
+    setFixedWidth(kBreite);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("MonatePopup"));
+
+    connect(&m_liste, &DayList::tagGeklickt, this,
+            [this](const QDate& tag) { setMarkierterMonat(tag.month()); });
+    connect(&m_liste, &DayList::sichtbarerBereichGezeichnet, this, qOverload<>(&QWidget::update));
+}
+
+void MonthStrip::setMarkierterMonat(int monat)
+{
+    if (monat < 1 || monat > 12)
+        return;
+    m_monat = monat;
+    update();
+}
+
+void MonthStrip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    drawQuickMonate(p);
+}
+
+void MonthStrip::drawQuickMonate(QPainter& p) const
+{
+    const int w = width();
+    const int h = height();
+    const int a = h / 12;
+    p.fillRect(rect(), kHintergrund);
+    QFont schrift = font();
+    for (int i = 1; i <= 12; ++i) {
+        const bool markiert = i == m_monat;
+        if (markiert)
+            p.fillRect(QRect(0, (i - 1) * a, w, a), kMarkiert);
+        schrift.setBold(markiert);
+        p.setFont(schrift);
+        p.setPen(markiert ? Qt::white : Qt::black);
+        p.save();
+        p.translate(1, i * a - 3);
+        p.rotate(-90);
+        p.drawText(0, p.fontMetrics().ascent(), german::shortMonthName(i));
+        p.restore();
+    }
+    p.setPen(QColor(192, 192, 192));
+    for (int i = 0; i <= 12; ++i)
+        p.drawLine(1, i * a, w - 1, i * a);
+
+    if (m_liste.rowCount() <= 0)
+        return;
+    const QDate von = m_liste.dateOfRow(m_liste.topRow());
+    const QDate bis = m_liste.dateOfRow(m_liste.geschaetzteLetzteZeile());
+    const int y1 = monatsleistePosition(von, h);
+    const int y2 = monatsleistePosition(bis, h);
+    p.setPen(kBereich);
+    if (von.year() == bis.year()) {
+        for (int x : {0, 1, w - 2, w - 1})
+            p.drawLine(x, y1, x, y2);
+    } else {
+        const int klein = std::min(y1, y2);
+        const int gross = std::max(y1, y2);
+        for (int x : {0, w - 1}) {
+            p.drawLine(x, 0, x, klein);
+            p.drawLine(x, gross, x, h);
+        }
+    }
+}
+
+void MonthStrip::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    if (e->button() == Qt::RightButton) {
+        m_popup->popup(e->globalPosition().toPoint());
+        return;
+    }
+    if (e->button() != Qt::LeftButton)
+        return;
+    const int monat = monatsleisteMonat(pos.y(), height());
+    setMarkierterMonat(monat);
+    const int row = m_liste.currentRow() >= 0 ? m_liste.currentRow() : m_liste.topRow();
+    const int jahr = m_liste.dateOfRow(row).year();
+    m_liste.JumpToDate(QDate(jahr, monat, 1), Sprungart::Monatsleiste);
+}
+
+void MonthStrip::setPopupMonths()
+{
+    m_popup->clear();
+    for (const MonatsMenuePunkt& punkt :
+         monatsMenue(m_liste.bereich().Startdatum, m_liste.bereich().Halbbreite)) {
+        QAction* a = m_popup->addAction(punkt.text);
+        a->setData(punkt.tag);
+        if (punkt.aktuell) {
+            a->setCheckable(true);
+            a->setChecked(true);
+            QFont f = a->font();
+            f.setBold(true);
+            a->setFont(f);
+            m_popup->setDefaultAction(a);
+        }
+        const qint64 tag = punkt.tag;
+        connect(a, &QAction::triggered, this, [this, tag] {
+            Q_EMIT kalenderSeiteAnfordern();
+            m_liste.JumpToDate(tag, Sprungart::Monatsmenue);
+        });
+    }
+}
+
+} // namespace tirsanel

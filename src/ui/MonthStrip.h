@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QMenu;
+
+namespace tirsanel {
+
+class DayList;
+
+// The narrow month strip left of the day list (`QuickMonate`): twelve month cells, the marked
+// month, and the days on screen as a blue bar. A click jumps to the 1st of the month; the
+// right button opens the month menu (`MonatePopup`), which the "Gehe zu..." button shares.
+class MonthStrip : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kBreite = 18;
+
+    explicit MonthStrip(DayList& liste, QWidget* parent = nullptr);
+
+    int markierterMonat() const { return m_monat; }
+    void setMarkierterMonat(int monat);
+
+    // Fills the month menu around the list's Startdatum (once at start).
+    void setPopupMonths();
+    QMenu* monatePopup() const { return m_popup; }
+
+    // Paints the strip into any painter (tests and pictures use it too).
+    void drawQuickMonate(QPainter& p) const;
+
+Q_SIGNALS:
+    // A month menu item or a click wants the calendar page in front.
+    void kalenderSeiteAnfordern();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    DayList& m_liste;
+    QMenu* m_popup;
+    int m_monat = 1;
+};
+
+} // namespace tirsanel

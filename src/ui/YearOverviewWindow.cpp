@@ -1,0 +1,283 @@
+#include "YearOverviewWindow.h"
+
+#include "calendar/Kalender.h"
+#include "platform/Clock.h"
+#include "storage/SettingsStore.h"
+#include "view/DesignVerwaltung.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace tirsanel {
+
+namespace ju = jahresuebersicht;
+
+namespace {
+
+const QColor kKopf(116, 159, 224);
+const QColor kAktuellerMonat(241, 188, 116);
+const QColor kHeute(251, 104, 68);
+const QColor kHimmelblau(166, 202, 240);
+
+ZeichenKontext kontext(Kalender& kalender, const GesamtDesign& design, const DesignVerwaltung& designs,
+                       const Kategorien& kategorien, const Sichtbarkeit& sicht)
+{
+    ZeichenKontext k;
+    k.design = &design;
+    k.palette = &designs.hintergrundpalette();
+    k.kategorien = &kategorien;
+    k.sicht = &sicht;
+    k.getTag = [&kalender](qint64 d) { return kalender.tage().GetTag(static_cast<DateValue>(d)); };
+    return k;
+}
+
+qint64 tagNummer(const QDate& d)
+{
+    return static_cast<qint64>(toDateValue(d));
+}
+
+} // namespace
+
+YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& designs,
+                                       const Kategorien& kategorien, const Sichtbarkeit& sicht,
+                                       QWidget* parent)
+    : QWidget(parent, Qt::Window), m_kalender(kalender), m_designs(designs), m_sicht(sicht),
+      m_zellen(kontext(kalender, designs.jahresDesign(), designs, kategorien, sicht)),
+      m_lupenZeichner(kontext(kalender, designs.hauptDesign(), designs, kategorien, sicht))
+{
+    setObjectName(QStringLiteral("FormJahresUebersicht"));
+    setWindowTitle(titel);
+    resize(1584, 962);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_zurueck = new QPushButton(QStringLiteral("<"), this);
+    m_zurueck->setObjectName(QStringLiteral("Button1"));
+    m_zurueck->setFocusPolicy(Qt::NoFocus);
+    m_zurueck->setGeometry(0, 0, 17, 30);
+    m_vor = new QPushButton(QStringLiteral(">"), this);
+    m_vor->setObjectName(QStringLiteral("Button2"));
+    m_vor->setFocusPolicy(Qt::NoFocus);
+    connect(m_zurueck, &QPushButton::clicked, this, [this] { monateVerschieben(-1); });
+    connect(m_vor, &QPushButton::clicked, this, [this] { monateVerschieben(1); });
+
+    m_lupe = new QLabel(this);
+    m_lupe->setObjectName(QStringLiteral("Image1"));
+    m_lupe->hide();
+    m_lupe->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    startMonatZuruecksetzen();
+}
+
+void YearOverviewWindow::setStartMonat(int monat)
+{
+    m_startMonat = monat;
+    update();
+}
+
+void YearOverviewWindow::startMonatZuruecksetzen()
+{
+    setStartMonat(ju::startMonatFuer(Clock::instance().currentDate()));
+}
+
+void YearOverviewWindow::monateVerschieben(int schritt)
+{
+    setStartMonat(m_startMonat + schritt);
+}
+
+void YearOverviewWindow::einstellungenLaden(const SettingsStore& settings, const QString& fenster)
+{
+    const int gespeichert = settings.intValue(fenster, QStringLiteral("BtnJUe.Tag"), 0);
+    if (gespeichert > 0)
+        setStartMonat(gespeichert);
+}
+
+void YearOverviewWindow::einstellungenSpeichern(SettingsStore& settings, const QString& fenster) const
+{
+    settings.setInt(fenster, QStringLiteral("BtnJUe.Tag"), m_startMonat);
+}
+
+void YearOverviewWindow::setZeichenOptionen(const ZeichenOptionen& optionen)
+{
+    m_zellen.kontext().optionen = optionen;
+    m_lupenZeichner.kontext().optionen = optionen;
+    update();
+}
+
+void YearOverviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_vor->setGeometry(width() - 17, 0, 17, 30);
+}
+
+void YearOverviewWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    zeichnen(p);
+}
+
+void YearOverviewWindow::zeichnen(QPainter& p)
+{
+    const QDate heute = Clock::instance().currentDate();
+    const qint64 heuteNr = tagNummer(heute);
+    m_zellen.kontext().design = &m_designs.jahresDesign();
+    m_zellen.kontext().heute = heuteNr;
+
+    p.fillRect(rect(), QColor(192, 192, 192));
+    p.fillRect(QRect(0, 0, width(), ju::kKopfHoehe), kKopf);
+    const ju::Raster r = ju::raster(size());
+
+    QFont kopf(QStringLiteral("Arial"));
+    kopf.setPointSize(r.H / 6 + 10);
+    for (int i = 0; i < 12; ++i) {
+        const QDate erster = ju::ersterTag(m_startMonat + i);
+        if (erster.year() == heute.year() && erster.month() == heute.month())
+            p.fillRect(QRect(i * r.W, 0, r.W, ju::kKopfHoehe), kAktuellerMonat);
+        p.setPen(Qt::white);
+        kopf.setBold(true);
+        p.setFont(kopf);
+        const int oben = 6 + p.fontMetrics().ascent();
+        p.drawText(i * r.W + 5 + (i == 0 ? 15 : 0), oben, ju::monatsname(erster.month()));
+        kopf.setBold(false);
+        p.setFont(kopf);
+        const QString jahr = ju::jahrKurz(erster.year());
+        const int rechts = (i + 1) * r.W - 3 - (i == 11 ? 15 : 0);
+        p.drawText(rechts - p.fontMetrics().horizontalAdvance(jahr), oben, jahr);
+        p.fillRect(QRect(i * r.W, 0, 2, ju::kKopfHoehe), kHimmelblau);
+    }
+
+    const QDate letzter = ju::letzterGezeigterTag(m_startMonat);
+    for (QDate d = ju::ersterGezeigterTag(m_startMonat); d <= letzter; d = d.addDays(1)) {
+        const QRect z = ju::zelle(d, m_startMonat, r);
+        ZeilenZustand zustand;
+        zustand.monatsUeberschrift = false;
+        m_zellen.CDrawItem(p, QRect(z.left(), z.top(), z.right() - z.left(), z.bottom() - z.top()),
+                           tagNummer(d), zustand);
+        if (d.month() == 12 && d.day() == 31)
+            p.fillRect(QRect(z.right() - 1, z.top() - 1, 2, z.bottom() - z.top() + 2), Qt::black);
+        if (d == heute) {
+            QPen stift(kHeute, 2);
+            stift.setJoinStyle(Qt::MiterJoin);
+            p.setPen(stift);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRect(QPoint(z.left(), z.top()), QPoint(z.right() - 1, z.bottom() - 2)));
+        }
+    }
+}
+
+int YearOverviewWindow::lupenHoehe(qint64 tag) const
+{
+    return GetTagHoehe(tag, m_lupenZeichner.kontext().getTag, m_designs.hauptDesign(), m_sicht);
+}
+
+void YearOverviewWindow::lupeZeichnen(qint64 tag)
+{
+    int hoehe = 4;
+    for (qint64 d = tag - 2; d <= tag + 2; ++d)
+        hoehe += lupenHoehe(d);
+    QPixmap bild(ju::kLupenBreite, hoehe);
+    bild.fill(Qt::white);
+    QPainter p(&bild);
+    m_lupenZeichner.kontext().design = &m_designs.hauptDesign();
+    m_lupenZeichner.kontext().heute = tagNummer(Clock::instance().currentDate());
+    int y = 2;
+    for (qint64 d = tag - 2; d <= tag + 2; ++d) {
+        const int h = lupenHoehe(d);
+        ZeilenZustand zustand;
+        zustand.ausgewaehlt = d == tag;
+        zustand.monatsUeberschrift = false;
+        m_lupenZeichner.CDrawItem(p, QRect(2, y, bild.width() - 4, h), d, zustand);
+        y += h;
+    }
+    QPen rahmen(kHeute, 5);
+    p.setPen(rahmen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(bild.rect().adjusted(2, 2, -3, -3));
+    p.end();
+    m_lupe->setPixmap(bild);
+    m_lupe->resize(bild.size());
+}
+
+void YearOverviewWindow::punktVerarbeiten(const QPoint& pos)
+{
+    const ju::Raster r = ju::raster(size());
+    const ju::Zeiger z = ju::zeigerAuf(pos, m_startMonat, r);
+    if (!z.imRaster)
+        return;
+    const int links = ju::lupeLinks(z.spalte, r);
+    if (!z.tag.isValid())
+        return;
+    const qint64 tag = tagNummer(z.tag);
+    const int ueber =
+        lupenHoehe(tag - 2) + lupenHoehe(tag - 1) + static_cast<int>(std::trunc(z.anteil * lupenHoehe(tag)));
+    if (tag == m_zoomTag && !m_lupe->pixmap().isNull()) {
+        int oben = pos.y() - ueber;
+        oben = std::min(oben, height() - m_lupe->height());
+        oben = std::max(oben, 0);
+        m_lupe->move(links, oben);
+        return;
+    }
+    m_zoomTag = tag;
+    lupeZeichnen(tag);
+    m_lupe->move(links, pos.y() - ueber - 2);
+}
+
+void YearOverviewWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (e->key() == Qt::Key_F5) {
+        startMonatZuruecksetzen();
+        return;
+    }
+    const int schritt = ju::monatsSchritt(e->key());
+    if (schritt != 0) {
+        monateVerschieben(schritt);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void YearOverviewWindow::wheelEvent(QWheelEvent* e)
+{
+    const int stufen = e->angleDelta().y();
+    if (stufen > 0)
+        monateVerschieben(-1);
+    else if (stufen < 0)
+        monateVerschieben(1);
+    e->accept();
+}
+
+void YearOverviewWindow::mousePressEvent(QMouseEvent* e)
+{
+    m_lupe->show();
+    m_lupe->raise();
+    punktVerarbeiten(e->position().toPoint());
+}
+
+void YearOverviewWindow::mouseMoveEvent(QMouseEvent* e)
+{
+    if (e->buttons() != Qt::NoButton)
+        punktVerarbeiten(e->position().toPoint());
+}
+
+void YearOverviewWindow::mouseReleaseEvent(QMouseEvent*)
+{
+    m_lupe->hide();
+}
+
+void YearOverviewWindow::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (m_zoomTag != 0)
+        Q_EMIT tagAnspringen(m_zoomTag);
+    close();
+}
+
+} // namespace tirsanel

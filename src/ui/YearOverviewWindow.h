@@ -1,0 +1,87 @@
+#pragma once
+
+#include "calendar/JahresuebersichtLogik.h"
+#include "view/TagZeichner.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace tirsanel {
+
+class DesignVerwaltung;
+class Kalender;
+class Kategorien;
+class Sichtbarkeit;
+class SettingsStore;
+
+// The year overview (`FormJahresUebersicht`): twelve months side by side, one cell per day
+// drawn in the design "Jahresuebersicht"; a held mouse button shows five days around the
+// pointed one in the main design; a double click jumps the calendar there.
+class YearOverviewWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QString titel = QStringLiteral(
+        "Tirsanel Jahresübersicht (mit dem Mausrad oder mit den Pfeiltasten links/rechts scrollen)");
+
+    YearOverviewWindow(Kalender& kalender, DesignVerwaltung& designs, const Kategorien& kategorien,
+                       const Sichtbarkeit& sicht, QWidget* parent = nullptr);
+
+    // Month number (year × 12 + month − 1) of the first column.
+    int startMonat() const { return m_startMonat; }
+    void setStartMonat(int monat);
+    // Back to two months before the current month (F5).
+    void startMonatZuruecksetzen();
+    void monateVerschieben(int schritt);
+
+    // The first month is kept as `BtnJUe.Tag` of the main window's section.
+    void einstellungenLaden(const SettingsStore& settings, const QString& fenster);
+    void einstellungenSpeichern(SettingsStore& settings, const QString& fenster) const;
+
+    void setZeichenOptionen(const ZeichenOptionen& optionen);
+
+    // Day number of the day magnified last; 0 before the first one.
+    qint64 zoomTag() const { return m_zoomTag; }
+    // The magnified strip (`Image1`).
+    QLabel* lupe() const { return m_lupe; }
+    QPushButton* zurueckButton() const { return m_zurueck; }
+    QPushButton* vorButton() const { return m_vor; }
+
+    // Paints the whole window into `p` (the paint event does the same).
+    void zeichnen(QPainter& p);
+    // Processes a pointer position for the magnified strip.
+    void punktVerarbeiten(const QPoint& pos);
+
+Q_SIGNALS:
+    // Double click: the main calendar jumps to this day (JumpToDate).
+    void tagAnspringen(qint64 tag);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int lupenHoehe(qint64 tag) const;
+    void lupeZeichnen(qint64 tag);
+
+    Kalender& m_kalender;
+    DesignVerwaltung& m_designs;
+    const Sichtbarkeit& m_sicht;
+    TagZeichner m_zellen;
+    TagZeichner m_lupenZeichner;
+    int m_startMonat = 0;
+    qint64 m_zoomTag = 0;
+    QLabel* m_lupe;
+    QPushButton* m_zurueck;
+    QPushButton* m_vor;
+};
+
+} // namespace tirsanel
