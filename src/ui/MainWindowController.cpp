@@ -2,6 +2,7 @@
 
 #include "calendar/TerminBefehle.h"
 #include "exchange/MarkierteTageText.h"
+#include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
 #include "ui/CategoryFilterBar.h"
 #include "ui/DatePanel.h"
@@ -16,6 +17,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMenu>
@@ -151,7 +155,7 @@ QWidget* MainWindowController::buildSidePanel(QWidget* parent)
 
 int MainWindowController::anzeigeMonate() const
 {
-    return qBound(1, m_settings.intValue(Kalender::EinstellungenFenster, QStringLiteral("AnzeigeMonate.Position"), 10),
+    return qBound(1, m_settings.intValue(Kalender::EinstellungenFenster, QStringLiteral("AnzeigeMonate.Value"), 10),
                   240);
 }
 
@@ -335,6 +339,19 @@ void MainWindowController::installShortcuts(MainWindow& window)
     kurz(QKeySequence(Qt::Key_F5), [this] { m_dayList->BitBtn2Click(); });
     kurz(QKeySequence(Qt::Key_F8), [this] { m_todo->setFocus(); });
     kurz(QKeySequence(Qt::Key_F12), [this] { m_yearOverview->show(); });
+    kurz(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { m_dayList->selectAll(); });
+    kurz(QKeySequence(Qt::Key_F6), [this] { ordnerOeffnen(m_kalender.datenordner()); });
+    kurz(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ordnerOeffnen(m_programFolder); });
+
+    // Ctrl+1 ... Ctrl+4 toggle the colour categories, Ctrl+5 ... Ctrl+0 the further ones.
+    const int ziffern[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
+                           Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0};
+    for (int i = 0; i < 10; ++i)
+        kurz(QKeySequence(Qt::CTRL | ziffern[i]), [this, i] { kategorieUmschalten(i + 1); });
+    for (int taste : {int(Qt::Key_AsciiCircum), int(Qt::Key_Dead_Circumflex)}) {
+        kurz(QKeySequence(Qt::CTRL | taste), [this] { kategorieUmschalten(0); });
+        kurz(QKeySequence(taste), [this] { alleFilterUmschalten(); });
+    }
     kurz(QKeySequence(Qt::Key_Escape), [this] {
         if (m_dayList->verschiebungAbbrechen())
             return;
@@ -343,6 +360,43 @@ void MainWindowController::installShortcuts(MainWindow& window)
         if (m_dayList->hasFocus())
             m_dayList->terminAuswahlAufheben();
     });
+}
+
+void MainWindowController::kategorieUmschalten(int k)
+{
+    Sichtbarkeit& sicht = m_kalender.sichtbarkeit();
+    if (bool* schalter = sicht.farbSchalter(k))
+        *schalter = !*schalter;
+    else if (k - 5 < sicht.weitere().size())
+        sicht.setWeitere(k, !sicht.KatAktiviert(k));
+    else
+        return;
+    filterAnwenden();
+}
+
+void MainWindowController::alleFilterUmschalten()
+{
+    Sichtbarkeit& s = m_kalender.sichtbarkeit();
+    const bool alleAus = !s.ShowR && !s.ShowG && !s.ShowB && !s.ShowY && !s.ShowN && !s.ShowST && !s.ShowJ && !s.ShowM;
+    s.ShowR = s.ShowG = s.ShowB = s.ShowY = s.ShowN = s.ShowST = s.ShowJ = s.ShowM = alleAus;
+    s.alleWeiterenSetzen(alleAus);
+    filterAnwenden();
+}
+
+void MainWindowController::filterAnwenden()
+{
+    m_filterBar->zustandUebernehmen();
+    m_dayList->CneuFuellenClick();
+}
+
+void MainWindowController::ordnerOeffnen(const QString& ordner)
+{
+    if (!QFileInfo(ordner).isDir()) {
+        UserDialogs::instance().message(QStringLiteral("Der Ordner [") + ordner + QStringLiteral("] wurde nicht gefunden."),
+                                        UserDialogs::Icon::Warning);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ordner));
 }
 
 } // namespace tirsanel

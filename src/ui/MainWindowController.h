@@ -57,6 +57,10 @@ private:
     void fillHooks(MainWindow& window);
     void connectDayList();
     void installShortcuts(MainWindow& window);
+    void kategorieUmschalten(int k);
+    void alleFilterUmschalten();
+    void filterAnwenden();
+    void ordnerOeffnen(const QString& ordner);
     void showDayMenu(const QPoint& global);
     void showEntryMenu(const QPoint& global);
     void syncCommandState();

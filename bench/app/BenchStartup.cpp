@@ -1,0 +1,64 @@
+// From nothing to the first painted main window on a calendar of 30000 entries:
+// reading the designs, the categories, the to-do note and the entry store, building
+// the day list around today and painting it.
+#include "support/BeispielTermine.h"
+
+#include "model/TerminStore.h"
+#include "platform/UserDialogs.h"
+#include "storage/DataFolder.h"
+#include "storage/SettingsStore.h"
+#include "ui/MainWindow.h"
+#include "ui/MainWindowController.h"
+#include "ui/ProgramWindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace tirsanel;
+
+namespace {
+
+QString g_programmordner;
+
+void BM_StartBisErstesBild(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString daten = dir.path() + u'/';
+    DataFolder::setupnewuser(g_programmordner, daten);
+    TerminStore(daten).TermineSpeichern(bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate()));
+    for (auto _ : state) {
+        SettingsStore settings(daten + QStringLiteral("settings41.ini"));
+        MainWindowController controller(g_programmordner, daten, settings);
+        ProgramWindows windows;
+        controller.registerWindows(windows);
+        windows.createAll();
+        controller.attach(windows);
+        MainWindow& main = windows.mainWindow();
+        main.resize(1280, 860);
+        main.start();
+        const QPixmap bild = main.grab();
+        benchmark::DoNotOptimize(bild.cacheKey());
+        state.PauseTiming();
+        main.hooks().storeWindowSettings = {};
+        main.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartBisErstesBild)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_programmordner = QCoreApplication::applicationDirPath() + u'/';
+    UserDialogs::setInstance(std::make_unique<HeadlessDialogs>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,142 @@
+// The calendar as a whole: a data folder with a few entries, the real main window
+// with its day list, filters and editor, driven by keys like a user.
+#include "calendar/TerminBefehle.h"
+#include "model/TerminStore.h"
+#include "platform/Clock.h"
+#include "platform/UserDialogs.h"
+#include "storage/DataFolder.h"
+#include "storage/SettingsStore.h"
+#include "support/TestSupport.h"
+#include "ui/CategoryFilterBar.h"
+#include "ui/DayList.h"
+#include "ui/MainWindow.h"
+#include "ui/MainWindowController.h"
+#include "ui/ProgramWindows.h"
+#include "ui/TerminForm.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tirsanel;
+
+namespace {
+
+const QDate kHeute(2026, 12, 13);
+
+TerminPtr termin(const QDate& tag, const QString& text, int k = 0)
+{
+    auto t = std::make_shared<TTermin>();
+    t->DatumZeit = toDateValue(tag);
+    t->Text = text;
+    t->k = k;
+    return t;
+}
+
+// Types into whatever modal window is open, one key event per character.
+void tippen(const QString& text)
+{
+    for (QChar c : text) {
+        QWidget* ziel = QApplication::focusWidget();
+        QTest::keyClick(ziel, c.toLatin1(), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+class TestMainWindowController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScopedManualClock> m_uhr;
+    std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
+    QTemporaryDir m_dir;
+    QString m_daten;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<MainWindowController> m_controller;
+    std::unique_ptr<ProgramWindows> m_fenster;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_uhr = std::make_unique<ScopedManualClock>(QDateTime(kHeute, QTime(10, 0)));
+        m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
+        m_daten = m_dir.path() + QStringLiteral("/daten/");
+        QDir().mkpath(m_daten);
+        DataFolder::setupnewuser(test::programDir() + u'/', m_daten);
+        TerminListe liste{termin(kHeute, QStringLiteral("Brunch")), termin(kHeute, QStringLiteral("Rot"), 1)};
+        QVERIFY(TerminStore(m_daten).TermineSpeichern(liste));
+
+        m_settings = std::make_unique<SettingsStore>(m_daten + QStringLiteral("settings41.ini"));
+        m_controller = std::make_unique<MainWindowController>(test::programDir() + u'/', m_daten, *m_settings);
+        m_fenster = std::make_unique<ProgramWindows>();
+        m_controller->registerWindows(*m_fenster);
+        m_fenster->createAll();
+        m_controller->attach(*m_fenster);
+        m_fenster->mainWindow().resize(1000, 700);
+        m_fenster->mainWindow().start();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_fenster->mainWindow()));
+    }
+
+    void cleanup()
+    {
+        m_fenster.reset();
+        m_controller.reset();
+        m_settings.reset();
+        m_dialoge.reset();
+        m_uhr.reset();
+        QDir(m_daten).removeRecursively();
+    }
+
+    void startShowsTodayWithItsEntries()
+    {
+        DayList* liste = m_controller->dayList();
+        QCOMPARE(liste->dateOfRow(liste->currentRow()), kHeute);
+        QCOMPARE(liste->aktuellerTag()->termine.size(), 2);
+        QVERIFY(m_controller->kalender().feiertage().FeiertagsText(QDate(2026, 12, 25)).contains(
+            QStringLiteral("Weihnacht")));
+    }
+
+    void ctrlDigitTogglesTheCategoryFilter()
+    {
+        Sichtbarkeit& sicht = m_controller->kalender().sichtbarkeit();
+        QVERIFY(sicht.ShowR);
+        QTest::keyClick(&m_fenster->mainWindow(), Qt::Key_1, Qt::ControlModifier);
+        QVERIFY(!sicht.ShowR);
+        QTest::keyClick(&m_fenster->mainWindow(), Qt::Key_1, Qt::ControlModifier);
+        QVERIFY(sicht.ShowR);
+    }
+
+    // Ctrl+Enter on a day, "20Party", Ctrl+Enter: the entry is on disk at once.
+    void quickEntryReachesTheStore()
+    {
+        DayList* liste = m_controller->dayList();
+        liste->setFocus();
+        QTimer::singleShot(200, [] {
+            tippen(QStringLiteral("20Party"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        });
+        QTest::keyClick(liste, Qt::Key_Return, Qt::ControlModifier);
+
+        TerminListe gespeichert;
+        QVERIFY(TerminStore(m_daten).TermineLaden(gespeichert));
+        QCOMPARE(gespeichert.size(), 3);
+        const TTermin& neu = *gespeichert.last();
+        QCOMPARE(neu.Text, QStringLiteral("Party"));
+        QCOMPARE(dateTimeOf(neu.DatumZeit), QDateTime(kHeute, QTime(20, 0)));
+        QCOMPARE(m_controller->kalender().GetTag(kHeute)->termine.first()->Text, QStringLiteral("Party"));
+    }
+
+    void filterStatesAreStoredWithTheWindow()
+    {
+        QTest::keyClick(&m_fenster->mainWindow(), Qt::Key_2, Qt::ControlModifier);
+        m_fenster->mainWindow().hooks().storeWindowSettings();
+        QCOMPARE(m_settings->boolValue(QStringLiteral("Form1"), QStringLiteral("ShowG.Down"), true), false);
+        QCOMPARE(m_settings->boolValue(QStringLiteral("Form1"), QStringLiteral("ShowR.Down"), false), true);
+    }
+};
+
+QTEST_MAIN(TestMainWindowController)
+#include "TestMainWindowController.moc"
