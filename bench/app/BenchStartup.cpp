@@ -6,10 +6,8 @@
 #include "model/TerminStore.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
-#include "storage/SettingsStore.h"
 #include "ui/MainWindow.h"
-#include "ui/MainWindowController.h"
-#include "ui/ProgramWindows.h"
+#include "ui/CalendarProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,13 +28,8 @@ void BM_StartBisErstesBild(benchmark::State& state)
     DataFolder::setupnewuser(g_programmordner, daten);
     TerminStore(daten).TermineSpeichern(bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate()));
     for (auto _ : state) {
-        SettingsStore settings(daten + QStringLiteral("settings41.ini"));
-        MainWindowController controller(g_programmordner, daten, settings);
-        ProgramWindows windows;
-        controller.registerWindows(windows);
-        windows.createAll();
-        controller.attach(windows);
-        MainWindow& main = windows.mainWindow();
+        CalendarProgram program(g_programmordner, daten, daten + QStringLiteral("settings41.ini"));
+        MainWindow& main = program.mainWindow();
         main.resize(1280, 860);
         main.start();
         const QPixmap bild = main.grab();

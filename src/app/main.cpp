@@ -6,7 +6,7 @@
 #include "storage/DataFolder.h"
 #include "storage/SettingsStore.h"
 #include "ui/MainWindow.h"
-#include "ui/MainWindowController.h"
+#include "ui/CalendarProgram.h"
 #include "ui/ProgramWindows.h"
 #include "ui/QtUserDialogs.h"
 
@@ -108,17 +108,11 @@ int main(int argc, char* argv[])
     DataFolder dataFolder;
     if (!dataFolder.determine())
         return 1;
-    SettingsStore settings(dataFolder.settingsFile());
-
-    MainWindowController controller(programFolder, dataFolder.dataFolder(), settings);
-    ProgramWindows windows;
-    controller.registerWindows(windows);
-    windows.createAll();
-    controller.attach(windows);
-    MainWindow& mainWindow = windows.mainWindow();
+    CalendarProgram program(programFolder, dataFolder.dataFolder(), dataFolder.settingsFile());
+    MainWindow& mainWindow = program.mainWindow();
     mainWindow.setCommandLine(commandLine);
     mainWindow.setFirstRun(dataFolder.firstRun());
-    bindPlacement(mainWindow, settings);
+    bindPlacement(mainWindow, program.settings());
 
     requests.deliverTo(mainWindow);
     QObject::connect(&mainWindow, &MainWindow::programEndRequested, &app, &QApplication::quit,

@@ -325,23 +325,37 @@ Zeitraum zeitraumLesen(const QStringList& args)
 
 int CliBefehle::agenda(const Global& g, const QStringList& args)
 {
-    const Zeitraum z = zeitraumLesen(args);
-    if (!z.fehler.isEmpty())
-        return fehler(z.fehler);
-    CliKalender k;
-    if (!k.oeffnen(g.daten, g.programm) || !k.feiertageEinrichten(g))
-        return fehler(k.fehler);
-    k.kalender->TermineLaden();
-    QList<TagPtr> tage;
-    tage.reserve(z.tage);
-    for (int i = 0; i < z.tage; ++i)
-        tage.append(k.kalender->GetTag(z.von.addDays(i)));
-    for (const QString& zeile : MarkierteTageText::zeilen(tage))
-        m_out << zeile << '\n';
-    return 0;
+    return tageAusgeben(g, args, [this](Kalender& kalender, const QDate& von, int anzahl) {
+        QList<TagPtr> tage;
+        tage.reserve(anzahl);
+        for (int i = 0; i < anzahl; ++i)
+            tage.append(kalender.GetTag(von.addDays(i)));
+        for (const QString& zeile : MarkierteTageText::zeilen(tage))
+            m_out << zeile << '\n';
+    });
 }
 
 int CliBefehle::days(const Global& g, const QStringList& args)
+{
+    return tageAusgeben(g, args, [this](Kalender& kalender, const QDate& von, int anzahl) {
+        kalender.NotizdateienLaden();
+        for (int i = 0; i < anzahl; ++i) {
+            const QDate datum = von.addDays(i);
+            const TagPtr tag = kalender.GetTag(datum);
+            QStringList uids;
+            for (const TerminPtr& t : tag->termine)
+                uids.append(jsonText(t->TUID));
+            m_out << QStringLiteral("{\"date\":") << jsonText(datum.toString(kDatumsformat))
+                  << QStringLiteral(",\"jahrestag\":") << tag->jahrestag << QStringLiteral(",\"kalenderwoche\":")
+                  << tag->kalenderwoche << QStringLiteral(",\"mondphase\":") << tag->mondphase
+                  << QStringLiteral(",\"feiertagstext\":") << jsonText(tag->feiertagstext)
+                  << QStringLiteral(",\"notiz\":") << (tag->notizfileavailable ? "true" : "false")
+                  << QStringLiteral(",\"termine\":[") << uids.join(u',') << QStringLiteral("]}\n");
+        }
+    });
+}
+
+int CliBefehle::tageAusgeben(const Global& g, const QStringList& args, const TagAusgabe& ausgabe)
 {
     const Zeitraum z = zeitraumLesen(args);
     if (!z.fehler.isEmpty())
@@ -350,20 +364,7 @@ int CliBefehle::days(const Global& g, const QStringList& args)
     if (!k.oeffnen(g.daten, g.programm) || !k.feiertageEinrichten(g))
         return fehler(k.fehler);
     k.kalender->TermineLaden();
-    k.kalender->NotizdateienLaden();
-    for (int i = 0; i < z.tage; ++i) {
-        const QDate datum = z.von.addDays(i);
-        const TagPtr tag = k.kalender->GetTag(datum);
-        QStringList uids;
-        for (const TerminPtr& t : tag->termine)
-            uids.append(jsonText(t->TUID));
-        m_out << QStringLiteral("{\"date\":") << jsonText(datum.toString(kDatumsformat))
-              << QStringLiteral(",\"jahrestag\":") << tag->jahrestag << QStringLiteral(",\"kalenderwoche\":")
-              << tag->kalenderwoche << QStringLiteral(",\"mondphase\":") << tag->mondphase
-              << QStringLiteral(",\"feiertagstext\":") << jsonText(tag->feiertagstext)
-              << QStringLiteral(",\"notiz\":") << (tag->notizfileavailable ? "true" : "false")
-              << QStringLiteral(",\"termine\":[") << uids.join(u',') << QStringLiteral("]}\n");
-    }
+    ausgabe(*k.kalender, z.von, z.tage);
     return 0;
 }
 

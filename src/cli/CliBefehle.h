@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QDate>
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
+
 namespace tirsanel {
+
+class Kalender;
 
 // tirsanel-cli: the commands for scripts, status bars and cron jobs. Each command
 // works on the calendar's data folder through the same code as the calendar.
@@ -21,6 +26,9 @@ private:
 
     int agenda(const Global& g, const QStringList& args);
     int days(const Global& g, const QStringList& args);
+    // Opens the calendar for the days of --from/--days and hands them to `ausgabe`.
+    using TagAusgabe = std::function<void(Kalender& kalender, const QDate& von, int anzahl)>;
+    int tageAusgeben(const Global& g, const QStringList& args, const TagAusgabe& ausgabe);
     int add(const Global& g, const QStringList& args);
     int check(const Global& g, const QStringList& args);
     int demo(const Global& g, const QStringList& args);

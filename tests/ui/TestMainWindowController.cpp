@@ -10,8 +10,7 @@
 #include "ui/CategoryFilterBar.h"
 #include "ui/DayList.h"
 #include "ui/MainWindow.h"
-#include "ui/MainWindowController.h"
-#include "ui/ProgramWindows.h"
+#include "ui/CalendarProgram.h"
 #include "ui/TerminForm.h"
 
 #include <QApplication>
@@ -54,9 +53,10 @@ class TestMainWindowController : public QObject
     std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
     QTemporaryDir m_dir;
     QString m_daten;
-    std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<MainWindowController> m_controller;
-    std::unique_ptr<ProgramWindows> m_fenster;
+    std::unique_ptr<CalendarProgram> m_programm;
+    MainWindowController* m_controller = nullptr;
+    ProgramWindows* m_fenster = nullptr;
+    SettingsStore* m_settings = nullptr;
 
 private Q_SLOTS:
     void init()
@@ -69,12 +69,11 @@ private Q_SLOTS:
         TerminListe liste{termin(kHeute, QStringLiteral("Brunch")), termin(kHeute, QStringLiteral("Rot"), 1)};
         QVERIFY(TerminStore(m_daten).TermineSpeichern(liste));
 
-        m_settings = std::make_unique<SettingsStore>(m_daten + QStringLiteral("settings41.ini"));
-        m_controller = std::make_unique<MainWindowController>(test::programDir() + u'/', m_daten, *m_settings);
-        m_fenster = std::make_unique<ProgramWindows>();
-        m_controller->registerWindows(*m_fenster);
-        m_fenster->createAll();
-        m_controller->attach(*m_fenster);
+        m_programm = std::make_unique<CalendarProgram>(test::programDir() + u'/', m_daten,
+                                                       m_daten + QStringLiteral("settings41.ini"));
+        m_controller = &m_programm->controller();
+        m_fenster = &m_programm->windows();
+        m_settings = &m_programm->settings();
         m_fenster->mainWindow().resize(1000, 700);
         m_fenster->mainWindow().start();
         QVERIFY(QTest::qWaitForWindowExposed(&m_fenster->mainWindow()));
@@ -82,9 +81,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_fenster.reset();
-        m_controller.reset();
-        m_settings.reset();
+        m_programm.reset();
         m_dialoge.reset();
         m_uhr.reset();
         QDir(m_daten).removeRecursively();

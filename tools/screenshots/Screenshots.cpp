@@ -7,11 +7,9 @@
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
-#include "storage/SettingsStore.h"
 #include "ui/DayList.h"
 #include "ui/MainWindow.h"
-#include "ui/MainWindowController.h"
-#include "ui/ProgramWindows.h"
+#include "ui/CalendarProgram.h"
 #include "ui/TerminForm.h"
 #include "ui/YearOverviewWindow.h"
 
@@ -70,14 +68,9 @@ int main(int argc, char* argv[])
     DataFolder dataFolder;
     if (!dataFolder.determine())
         return 1;
-    SettingsStore settings(dataFolder.settingsFile());
-    MainWindowController controller(SystemPaths::programFolder(), dataFolder.dataFolder(), settings);
-    ProgramWindows windows;
-    controller.registerWindows(windows);
-    windows.createAll();
-    controller.attach(windows);
-
-    MainWindow& main = windows.mainWindow();
+    CalendarProgram program(SystemPaths::programFolder(), dataFolder.dataFolder(), dataFolder.settingsFile());
+    MainWindowController& controller = program.controller();
+    MainWindow& main = program.mainWindow();
     main.resize(1280, 860);
     main.start();
     QTimer::singleShot(800, &main, [&] {
