@@ -47,8 +47,28 @@ void BM_TermineLaden(benchmark::State& state)
         if (!store.TermineLaden(liste))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(liste.data());
+        // Freeing the previous entries is the next load's first step; it is timed there.
     }
     state.counters["entries"] = static_cast<double>(liste.size());
+}
+
+// Reading and building the entries alone, with the previous list freed outside the
+// measurement: the figure to compare with a plain DOM parse.
+void BM_TermineLadenOhneFreigabe(benchmark::State& state)
+{
+    ScopedHeadlessDialogs dialogs;
+    QTemporaryDir dir;
+    TerminStore store(dir.path());
+    store.TermineSpeichern(makeEntries(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        TerminListe liste;
+        if (!store.TermineLaden(liste))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(liste.data());
+        state.PauseTiming();
+        liste.clear();
+        state.ResumeTiming();
+    }
 }
 
 void BM_ParseOnly(benchmark::State& state)
@@ -66,6 +86,7 @@ void BM_ParseOnly(benchmark::State& state)
 BENCHMARK(BM_TermineSpeichern)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Serialisieren)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TermineLaden)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TermineLadenOhneFreigabe)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOnly)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
