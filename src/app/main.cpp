@@ -4,6 +4,7 @@
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
+#include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
 #include "ui/MainWindow.h"
 #include "ui/CalendarProgram.h"
@@ -108,7 +109,8 @@ int main(int argc, char* argv[])
     DataFolder dataFolder;
     if (!dataFolder.determine())
         return 1;
-    CalendarProgram program(programFolder, dataFolder.dataFolder(), dataFolder.settingsFile());
+    CalendarProgram program(programFolder, dataFolder.dataFolder(), dataFolder.settingsFile(),
+                            std::make_shared<QtKeychainBackend>());
     MainWindow& mainWindow = program.mainWindow();
     mainWindow.setCommandLine(commandLine);
     mainWindow.setFirstRun(dataFolder.firstRun());

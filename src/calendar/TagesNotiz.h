@@ -15,8 +15,8 @@ class SideFiles;
 // What the note editor is given for one day.
 struct TagesNotizInhalt
 {
-    QString name;      // "yyyy-mm-dd": the file name without ".txt"
-    QString titel;     // "Notizen zum Montag, 03.03.2025"
+    QString name;       // "yyyy-mm-dd": the file name without ".txt"
+    QString titel;      // "Notizen zum Montag, 03.03.2025"
     QStringList zeilen; // the stored note, empty when the day has none
 };
 

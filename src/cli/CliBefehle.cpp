@@ -2,7 +2,7 @@
 
 #include "DemoKalender.h"
 #include "calendar/Kalender.h"
-#include "exchange/MarkierteTageText.h"
+#include "calendar/MarkierteTageText.h"
 #include "model/JsonText.h"
 #include "model/TerminJson.h"
 #include "platform/Clock.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
 #include "ui/MainWindowController.h"
 #include "ui/ProgramWindows.h"
@@ -11,9 +12,10 @@ namespace tirsanel {
 class CalendarProgram
 {
 public:
-    CalendarProgram(const QString& programFolder, const QString& dataFolder, const QString& settingsFile)
+    CalendarProgram(const QString& programFolder, const QString& dataFolder, const QString& settingsFile,
+                    std::shared_ptr<KeyringBackend> keyring = {})
         : m_settings(settingsFile)
-        , m_controller(programFolder, dataFolder, m_settings)
+        , m_controller(programFolder, dataFolder, m_settings, std::move(keyring))
     {
         m_controller.registerWindows(m_windows);
         m_windows.createAll();

@@ -1,19 +1,32 @@
 #include "MainWindowController.h"
 
+#include "calendar/Suche.h"
+#include "calendar/TagesNotiz.h"
 #include "calendar/TerminBefehle.h"
-#include "exchange/MarkierteTageText.h"
+#include "calendar/MarkierteTageText.h"
 #include "platform/UserDialogs.h"
+#include "platform/WebLinks.h"
+#include "storage/Einstellungen.h"
+#include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
+#include "ui/AboutWindow.h"
 #include "ui/CategoryFilterBar.h"
 #include "ui/DatePanel.h"
 #include "ui/DayList.h"
+#include "ui/DayNoteWindow.h"
 #include "ui/DesignSelector.h"
 #include "ui/GoToDateDialog.h"
+#include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/MonthStrip.h"
 #include "ui/ProgramWindows.h"
+#include "ui/SearchWindow.h"
+#include "ui/SeriesListTab.h"
+#include "ui/SettingsWindow.h"
+#include "ui/TaskPanel.h"
 #include "ui/TerminForm.h"
 #include "ui/YearOverviewWindow.h"
+#include "ui/YearlyListTab.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +41,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -38,9 +52,11 @@ const QString kHauptfenster = QStringLiteral("Form1");
 } // namespace
 
 MainWindowController::MainWindowController(const QString& programFolder, const QString& dataFolder,
-                                           SettingsStore& settings, QObject* parent)
+                                           SettingsStore& settings, std::shared_ptr<KeyringBackend> keyring,
+                                           QObject* parent)
     : QObject(parent)
     , m_programFolder(programFolder)
+    , m_keyring(std::move(keyring))
     , m_settings(settings)
     , m_kalender(dataFolder, &settings)
     , m_designs(programFolder)
@@ -51,6 +67,26 @@ MainWindowController::~MainWindowController() = default;
 
 void MainWindowController::registerWindows(ProgramWindows& windows)
 {
+    // The settings window comes right after the main window and restores the options at
+    // once: everything else reads them from it.
+    windows.setFactory(WindowId::Settings, [this](MainWindow& main, const WindowInfo&) {
+        m_settingsWindow = new TForm3(
+            SettingsWindowContext{m_settings, m_kalender, m_programFolder, m_kalender.datenordner(), m_keyring, {}},
+            &main);
+        return m_settingsWindow;
+    });
+    windows.setFactory(WindowId::Info, [this](MainWindow& main, const WindowInfo&) {
+        m_about = new AboutWindow(m_settings.value(SettingsStore::StdSection, Einstellungen::WebHostSchluessel), &main);
+        return m_about;
+    });
+    windows.setFactory(WindowId::Help, [this](MainWindow& main, const WindowInfo&) {
+        m_help = new HelpWindow(m_programFolder, m_kalender.seitendateien(), &m_settings, &main);
+        return m_help;
+    });
+    windows.setFactory(WindowId::DayNote, [this](MainWindow& main, const WindowInfo&) {
+        m_dayNote = new DayNoteWindow(m_kalender.seitendateien(), &m_settings, &main);
+        return m_dayNote;
+    });
     windows.setFactory(WindowId::GoTo, [this](MainWindow& main, const WindowInfo&) {
         m_goTo = new GoToDateDialog(&main);
         return m_goTo;
@@ -58,6 +94,10 @@ void MainWindowController::registerWindows(ProgramWindows& windows)
     windows.setFactory(WindowId::EntryEditor, [this](MainWindow& main, const WindowInfo&) {
         m_editor = new TTerminForm(&main, &m_settings);
         return m_editor;
+    });
+    windows.setFactory(WindowId::Search, [this](MainWindow& main, const WindowInfo&) {
+        m_search = new SearchWindow(m_kalender, m_designs, &main);
+        return m_search;
     });
     windows.setFactory(WindowId::YearOverview, [this](MainWindow& main, const WindowInfo&) {
         m_yearOverview =
@@ -74,7 +114,10 @@ void MainWindowController::attach(ProgramWindows& windows)
     m_window->setCentralContent(buildCentralContent(*m_window));
     fillHooks(*m_window);
     connectDayList();
+    connectPanels();
+    connectSettings();
     installShortcuts(*m_window);
+    restoreWindowSettings();
 }
 
 QWidget* MainWindowController::buildCentralContent(MainWindow& window)
@@ -92,16 +135,20 @@ QWidget* MainWindowController::buildCentralContent(MainWindow& window)
     layout->addWidget(buildTopBar(content));
 
     m_splitter = new QSplitter(Qt::Horizontal, content);
-    auto* kalenderSeite = new QWidget(m_splitter);
-    auto* kalenderLayout = new QHBoxLayout(kalenderSeite);
-    kalenderLayout->setContentsMargins(0, 0, 0, 0);
-    kalenderLayout->setSpacing(0);
-    kalenderLayout->addWidget(m_dayList, 1);
-    kalenderLayout->addWidget(m_monthStrip);
-    m_splitter->addWidget(kalenderSeite);
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    m_pages = new QTabWidget(m_splitter);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addTab(buildCalendarPage(m_pages), QStringLiteral("Kalender"));
+    m_yearlyTab = new YearlyListTab(m_kalender, m_pages);
+    m_pages->addTab(m_yearlyTab, QStringLiteral("jährliche Termine"));
+    m_seriesTab = new SeriesListTab(m_kalender, m_pages);
+    m_pages->addTab(m_seriesTab, QStringLiteral("Serientermine"));
+    m_splitter->addWidget(m_pages);
     m_splitter->addWidget(buildSidePanel(m_splitter));
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
+    const int breite = m_settings.intValue(kHauptfenster, QStringLiteral("Panel1.Width"), 300);
+    m_splitter->setSizes({qMax(200, window.width() - breite), breite});
     layout->addWidget(m_splitter, 1);
 
     window.bottomToolBar()->addWidget(m_datePanel);
@@ -132,36 +179,121 @@ QWidget* MainWindowController::buildTopBar(QWidget* parent)
     geheZu->setObjectName(QStringLiteral("dxButton6"));
     geheZu->setToolTip(QStringLiteral("Springt zu einem beliebigen Datum [F4]"));
     connect(geheZu, &QPushButton::clicked, this, [this] { m_goTo->dxButton6Click(*m_dayList); });
+    auto* einstellungen = new QPushButton(QStringLiteral(" Einstellungen"), bar);
+    einstellungen->setObjectName(QStringLiteral("dxButton3"));
+    einstellungen->setToolTip(QStringLiteral("Öffnet das Einstellungen-Fenster.[F11]"));
+    connect(einstellungen, &QPushButton::clicked, this, [this] { openSettings(0); });
+    auto* hilfe = new QPushButton(QStringLiteral("Hilfe"), bar);
+    hilfe->setToolTip(QStringLiteral("Hilfe, Tipps und Tastenkombinationen [F1]"));
+    connect(hilfe, &QPushButton::clicked, this, [this] { m_help->zeigen(); });
+    auto* info = new QPushButton(QStringLiteral("Info"), bar);
+    connect(info, &QPushButton::clicked, this, [this] { m_about->zeigen(); });
     layout->addWidget(jahr);
     layout->addWidget(heute);
     layout->addWidget(geheZu);
+    layout->addWidget(einstellungen);
+    layout->addWidget(hilfe);
+    layout->addWidget(info);
     return bar;
+}
+
+QWidget* MainWindowController::buildCalendarPage(QWidget* parent)
+{
+    auto* seite = new QWidget(parent);
+    seite->setObjectName(QStringLiteral("TabSheet1"));
+    auto* layout = new QHBoxLayout(seite);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_dayList->setParent(seite);
+    m_monthStrip->setParent(seite);
+    layout->addWidget(m_dayList, 1);
+    layout->addWidget(m_monthStrip);
+    return seite;
 }
 
 QWidget* MainWindowController::buildSidePanel(QWidget* parent)
 {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(4, 0, 0, 0);
-    m_todo = new QPlainTextEdit(panel);
-    m_todo->setObjectName(QStringLiteral("ToDo"));
-    m_todo->setToolTip(QStringLiteral("Kleine to-do-Liste für alle anstehenden Arbeiten.[F8]"));
-    connect(m_todo, &QPlainTextEdit::textChanged, this, [this] { m_todoChanged = true; });
-    layout->addWidget(m_todo, 1);
-    panel->resize(m_settings.intValue(kHauptfenster, QStringLiteral("Panel1.Width"), 260), panel->height());
-    return panel;
+    m_taskPanel = new TaskPanel(m_kalender, parent);
+    m_taskPanel->setObjectName(QStringLiteral("Panel1"));
+    return m_taskPanel;
 }
 
 int MainWindowController::anzeigeMonate() const
 {
-    return qBound(1, m_settings.intValue(Kalender::EinstellungenFenster, QStringLiteral("AnzeigeMonate.Value"), 10),
-                  240);
+    return m_settingsWindow->einstellungen().AnzeigeMonate;
 }
 
 int MainWindowController::heuteYOffset() const
 {
-    return m_settings.intValue(Kalender::EinstellungenFenster, QStringLiteral("HeuteYOffset.Value"), 3);
+    return m_settingsWindow->einstellungen().HeuteYOffset;
+}
+
+void MainWindowController::applyDisplaySettings()
+{
+    const Einstellungen& e = m_settingsWindow->einstellungen();
+    ZeichenOptionen o;
+    o.ShowKWNummern = e.ShowKWNummern;
+    o.ShowJahresZahlen = e.ShowJahresZahlen;
+    o.ShowMonatsnamen = e.ShowMonatsnamen;
+    o.ShowTagesnummern = e.ShowTagesnummern;
+    o.ModifyFontColor = e.ModifyFontColor;
+    o.ErledigteTermineGrau = e.ErledigteTermineGrau;
+    o.ErledigteTermineDurchstreichen = e.ErledigteTermineDurchstreichen;
+    o.BulletforNormalT = e.BulletforNormalT;
+    o.BulletforSpecialT = e.BulletforSpecialT;
+    o.TermineSortierenTag = e.TermineSortierenTag;
+    o.syncKontoGesetzt = !e.ServerURL.isEmpty();
+    const QString spezial = m_kalender.feiertage().spezialFlags();
+    for (int i = 0; i < 4; ++i)
+        o.mondphasen[i] = Feiertage::flag(spezial, 5 + i);
+    m_dayList->setZeichenOptionen(o);
+    m_yearOverview->setZeichenOptionen(o);
+    m_search->setZeichenOptionen(o);
+    m_kalender.setSyncAutomatisch(e.SynchronisationAktiv);
+}
+
+void MainWindowController::connectSettings()
+{
+    TForm3* f = m_settingsWindow;
+    f->setAlteTermineLoeschen([this](int monate) { return m_befehle->deleteOldTermins(monate); });
+    connect(f, &TForm3::anzeigeMonateGeaendert, m_dayList, [this](int monate) {
+        m_dayList->umHeuteAufbauen(monate);
+        m_dayList->BitBtn2Click();
+    });
+    connect(f, &TForm3::heuteYOffsetGeaendert, m_dayList, [this](int offset) {
+        m_dayList->setHeuteYOffset(offset);
+        m_dayList->BitBtn2Click();
+    });
+    connect(f, &TForm3::darstellungGeaendert, this, [this] { applyDisplaySettings(); });
+    connect(f, &TForm3::feiertageNeuGeladen, this, [this] {
+        applyDisplaySettings();
+        m_dayList->CneuFuellenClick();
+    });
+    connect(f, &TForm3::kategorienBearbeitet, m_dayList->viewport(), qOverload<>(&QWidget::update));
+    connect(f, &TForm3::kategorienUebernommen, this, [this] { applyCategories(); });
+    connect(f, &TForm3::syncInformationZurueckgesetzt, m_dayList, [this] { m_dayList->CneuFuellenClick(); });
+    connect(f, &TForm3::hilfeAngefordert, m_help, &HelpWindow::zeigen);
+    connect(f, &TForm3::geschlossen, this, [this] {
+        applyDisplaySettings();
+        m_dayList->viewport()->update();
+    });
+    connect(f, &TForm3::programmBeenden, qApp, &QApplication::quit);
+    connect(m_filterBar, &CategoryFilterBar::kategorienBearbeiten, this,
+            [this] { openSettings(TForm3::KategorienSeite); });
+    connect(m_befehle.get(), &TerminBefehle::tagesNotizAngefordert, this, &MainWindowController::openDayNote);
+    connect(m_dayList, &DayList::notizOeffnen, this, &MainWindowController::openDayNote);
+}
+
+void MainWindowController::openSettings(int seite)
+{
+    m_settingsWindow->oeffnen(static_cast<TForm3::Seite>(seite));
+}
+
+void MainWindowController::openDayNote(const QDate& tag)
+{
+    OpenTagesNotiz(m_kalender, tag, m_kalender.GetTag(tag),
+                   [this](const TagesNotizInhalt& inhalt) { m_dayNote->bearbeiten(inhalt); });
+    m_dayList->viewport()->update();
 }
 
 void MainWindowController::fillHooks(MainWindow& window)
@@ -171,13 +303,20 @@ void MainWindowController::fillHooks(MainWindow& window)
         const int dpi = m_window->screen() ? qRound(m_window->screen()->logicalDotsPerInch()) : 96;
         return m_designSelector->designListeLaden(dpi);
     };
-    h.loadTodoNote = [this] { loadTodo(); };
+    h.loadTodoNote = [this] { m_taskPanel->todoLaden(); };
+    h.readAutostartSetting = [this] { m_settingsWindow->autostartAusSystemLesen(); };
+    h.applyDisplaySettings = [this] { applyDisplaySettings(); };
+    h.minimizeOnClose = [this] { return m_settingsWindow->einstellungen().MinimizeOnClose; };
+    h.startMinimized = [this] { return m_settingsWindow->einstellungen().startminimized; };
+    h.mouseRestoreOnTray = [this] { return m_settingsWindow->einstellungen().DoMouseRestore; };
+    h.autoSyncActive = [this] { return m_settingsWindow->einstellungen().SynchronisationAktiv; };
     h.loadCategories = [this] {
         m_kalender.KategorienLaden();
         applyCategories();
     };
     h.termineLaden = [this] {
         m_kalender.FeiertageLaden(m_kalender.gespeicherteFeiertagsEinstellungen());
+        applyDisplaySettings();
         m_kalender.NotizdateienLaden();
         m_kalender.TermineLaden();
     };
@@ -187,7 +326,11 @@ void MainWindowController::fillHooks(MainWindow& window)
     };
     h.goToToday = [this] { m_dayList->BitBtn2Click(); };
     h.rebuildMonthPopup = [this] { m_monthStrip->setPopupMonths(); };
-    h.saveTodoIfChanged = [this] { saveTodoIfChanged(); };
+    h.saveTodoIfChanged = [this] { m_taskPanel->todoSpeichernWennGeaendert(); };
+    h.refreshTaskPanel = [this] {
+        m_taskPanel->fillCBListe();
+        m_taskPanel->AufgabenRefresh();
+    };
     h.storeWindowSettings = [this] { storeWindowSettings(); };
     h.focusDayList = [this] { m_dayList->setFocus(); };
 }
@@ -200,20 +343,13 @@ void MainWindowController::applyCategories()
     m_befehle->setStandardKategorie(m_kalender.kategorien().standard());
 }
 
-void MainWindowController::loadTodo()
+void MainWindowController::restoreWindowSettings()
 {
-    const QStringList zeilen = m_kalender.seitendateien().loadTodo();
-    const QSignalBlocker block(m_todo);
-    m_todo->setPlainText(zeilen.join(u'\n'));
-    m_todoChanged = false;
-}
-
-void MainWindowController::saveTodoIfChanged()
-{
-    if (!m_todoChanged)
-        return;
-    if (m_kalender.seitendateien().saveTodo(m_todo->toPlainText().split(u'\n')))
-        m_todoChanged = false;
+    m_taskPanel->einstellungenLaden(m_settings, kHauptfenster);
+    m_yearlyTab->einstellungenLaden(m_settings, kHauptfenster);
+    m_datePanel->einstellungenLaden(m_settings, kHauptfenster);
+    m_yearOverview->einstellungenLaden(m_settings, kHauptfenster);
+    m_search->einstellungenLaden(m_settings);
 }
 
 void MainWindowController::storeWindowSettings()
@@ -222,6 +358,9 @@ void MainWindowController::storeWindowSettings()
     m_filterBar->einstellungenSchreiben(m_settings);
     m_datePanel->einstellungenSpeichern(m_settings, kHauptfenster);
     m_yearOverview->einstellungenSpeichern(m_settings, kHauptfenster);
+    m_taskPanel->einstellungenSpeichern(m_settings, kHauptfenster);
+    m_yearlyTab->einstellungenSpeichern(m_settings, kHauptfenster);
+    m_search->einstellungenSpeichern(m_settings);
     if (m_splitter->sizes().size() == 2)
         m_settings.setInt(kHauptfenster, QStringLiteral("Panel1.Width"), m_splitter->sizes().at(1));
 }
@@ -255,7 +394,10 @@ void MainWindowController::connectDayList()
     connect(m_dayList, &DayList::duplikatAnlegen, b, &TerminBefehle::DuplikatAnlegen);
     connect(m_dayList, &DayList::tagesKontextMenue, this, &MainWindowController::showDayMenu);
     connect(m_dayList, &DayList::terminKontextMenue, this,
-            [this](const TerminPtr&, const QPoint& global) { showEntryMenu(global); });
+            [this](const TerminPtr&, const QPoint& global) {
+                syncCommandState();
+                showEntryMenu(global, true);
+            });
     connect(m_dayList, &DayList::jahresuebersichtOeffnen, this, [this] { m_yearOverview->show(); });
     connect(m_yearOverview, &YearOverviewWindow::tagAnspringen, m_dayList,
             [this](qint64 tag) { m_dayList->JumpToDate(tag); });
@@ -305,9 +447,9 @@ void MainWindowController::showDayMenu(const QPoint& global)
     menu.exec(global);
 }
 
-void MainWindowController::showEntryMenu(const QPoint& global)
+void MainWindowController::showEntryMenu(const QPoint& global, bool ausKalender)
 {
-    syncCommandState();
+    Q_UNUSED(ausKalender)
     QMenu menu(m_dayList);
     for (const MenuEintrag& e : terminPopupMenue()) {
         if (e.trenner()) {
@@ -337,8 +479,14 @@ void MainWindowController::installShortcuts(MainWindow& window)
     kurz(QKeySequence(Qt::Key_F2), [this] { m_designSelector->naechstesDesign(); });
     kurz(QKeySequence(Qt::Key_F4), [this] { m_goTo->dxButton6Click(*m_dayList); });
     kurz(QKeySequence(Qt::Key_F5), [this] { m_dayList->BitBtn2Click(); });
-    kurz(QKeySequence(Qt::Key_F8), [this] { m_todo->setFocus(); });
+    kurz(QKeySequence(Qt::Key_F8), [this] { m_taskPanel->todo()->setFocus(); });
+    kurz(QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { m_taskPanel->BtnNewTaskClick(); });
+    kurz(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openSearch(false); });
+    kurz(QKeySequence(Qt::Key_F3), [this] { openSearch(m_search->hatErgebnisse()); });
     kurz(QKeySequence(Qt::Key_F12), [this] { m_yearOverview->show(); });
+    kurz(QKeySequence(Qt::Key_F1), [this] { m_help->zeigen(); });
+    kurz(QKeySequence(Qt::Key_F10), [this] { openSettings(0); });
+    kurz(QKeySequence(Qt::Key_F11), [this] { openSettings(0); });
     kurz(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { m_dayList->selectAll(); });
     kurz(QKeySequence(Qt::Key_F6), [this] { ordnerOeffnen(m_kalender.datenordner()); });
     kurz(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ordnerOeffnen(m_programFolder); });
@@ -360,6 +508,69 @@ void MainWindowController::installShortcuts(MainWindow& window)
         if (m_dayList->hasFocus())
             m_dayList->terminAuswahlAufheben();
     });
+}
+
+void MainWindowController::connectPanels()
+{
+    TerminBefehle* b = m_befehle.get();
+    auto aendern = [b](const TerminPtr& t, const QString& titel) { return b->TerminAendern(t, titel); };
+    auto loeschen = [b](const TerminPtr& t, const QDate& tag) { return b->TerminLoeschen(t, tag); };
+    m_taskPanel->setTerminAendern(aendern);
+    m_taskPanel->setAktuellesDatum([b] { return b->aktuellesDatum(); });
+    m_taskPanel->setStandardKategorie([this] { return m_kalender.kategorien().standard(); });
+    m_yearlyTab->setTerminAendern(aendern);
+    m_yearlyTab->setTerminLoeschen(loeschen);
+    m_seriesTab->setTerminAendern(aendern);
+    m_seriesTab->setTerminLoeschen(loeschen);
+
+    connect(m_taskPanel, &TaskPanel::kalenderNeuFuellen, m_dayList, [this] { m_dayList->CneuFuellenClick(); });
+    connect(m_taskPanel, &TaskPanel::kalenderNeuZeichnen, m_dayList->viewport(), qOverload<>(&QWidget::update));
+    connect(m_taskPanel, &TaskPanel::kalenderFokus, m_dayList, qOverload<>(&QWidget::setFocus));
+    connect(m_taskPanel, &TaskPanel::terminPopupAngefordert, this, [this](int index, const QPoint& global) {
+        syncCommandState();
+        m_befehle->setPopupZiel(index);
+        showEntryMenu(global, false);
+    });
+    connect(b, &TerminBefehle::aufgabenGeaendert, m_taskPanel, [this] {
+        m_taskPanel->fillCBListe();
+        m_taskPanel->AufgabenRefresh();
+    });
+    connect(m_dayList, &DayList::terminAbgehakt, m_taskPanel, &TaskPanel::AufgabenRefresh);
+    connect(b, &TerminBefehle::jaehrlicheGeaendert, m_yearlyTab, [this] {
+        if (m_yearlyTab->isVisible())
+            m_yearlyTab->TabSheet3Show();
+    });
+    connect(m_yearlyTab, &YearlyListTab::neuAngefordert, b, [b] { b->dxButton9Click(false); });
+    connect(m_seriesTab, &SeriesListTab::neuAngefordert, b, [b] { b->NeuerSerientermin1Click(); });
+    auto neuFuellen = [this] { m_dayList->CneuFuellenClick(); };
+    connect(m_yearlyTab, &YearlyListTab::termineGeaendert, m_dayList, neuFuellen);
+    connect(m_seriesTab, &SeriesListTab::termineGeaendert, m_dayList, neuFuellen);
+    connect(m_filterBar, &CategoryFilterBar::filterGeaendert, m_taskPanel, [this] {
+        m_taskPanel->fillCBListe();
+        m_taskPanel->AufgabenRefresh();
+    });
+    connect(m_monthStrip, &MonthStrip::kalenderSeiteAnfordern, this, &MainWindowController::kalenderSeiteZeigen);
+    connect(m_datePanel, &DatePanel::kalenderSeiteAnfordern, this, &MainWindowController::kalenderSeiteZeigen);
+    m_datePanel->setKalenderSeiteAktiv([this] { return m_pages->currentIndex() == 0; });
+    connect(m_search, &SearchWindow::trefferGewaehlt, this, [this](qint64 tag, int index) {
+        kalenderSeiteZeigen();
+        m_dayList->JumpToDate(tag);
+        const TagPtr t = m_kalender.GetTag(dateOfDay(tag));
+        m_dayList->setAusgewaehlterTermin(trefferImTag(*t, m_kalender.termine(), index));
+    });
+}
+
+void MainWindowController::kalenderSeiteZeigen()
+{
+    m_pages->setCurrentIndex(0);
+}
+
+void MainWindowController::openSearch(bool fortsetzen)
+{
+    m_dayList->setSuchfensterOffen(true);
+    m_search->oeffnen(fortsetzen);
+    m_dayList->setSuchfensterOffen(false);
+    m_dayList->viewport()->update();
 }
 
 void MainWindowController::kategorieUmschalten(int k)
@@ -387,6 +598,8 @@ void MainWindowController::filterAnwenden()
 {
     m_filterBar->zustandUebernehmen();
     m_dayList->CneuFuellenClick();
+    m_taskPanel->fillCBListe();
+    m_taskPanel->AufgabenRefresh();
 }
 
 void MainWindowController::ordnerOeffnen(const QString& ordner)

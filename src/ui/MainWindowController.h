@@ -7,9 +7,9 @@
 
 #include <memory>
 
-class QPlainTextEdit;
 class QMenu;
 class QSplitter;
+class QTabWidget;
 
 namespace tirsanel {
 
@@ -22,6 +22,15 @@ class GoToDateDialog;
 class MainWindow;
 class MonthStrip;
 class ProgramWindows;
+class AboutWindow;
+class DayNoteWindow;
+class HelpWindow;
+class KeyringBackend;
+class SearchWindow;
+class TForm3;
+class SeriesListTab;
+class TaskPanel;
+class YearlyListTab;
 class SettingsStore;
 class TTerminForm;
 class TerminBefehle;
@@ -34,8 +43,9 @@ class MainWindowController : public QObject
 {
     Q_OBJECT
 public:
+    // Without a keyring the stored passwords take their protected form in the settings.
     MainWindowController(const QString& programFolder, const QString& dataFolder, SettingsStore& settings,
-                         QObject* parent = nullptr);
+                         std::shared_ptr<KeyringBackend> keyring = {}, QObject* parent = nullptr);
     ~MainWindowController() override;
 
     // Before ProgramWindows::createAll(): the windows this controller provides.
@@ -49,11 +59,24 @@ public:
     TerminBefehle* befehle() const { return m_befehle.get(); }
     YearOverviewWindow* yearOverview() const { return m_yearOverview; }
     TTerminForm* editor() const { return m_editor; }
+    TaskPanel* taskPanel() const { return m_taskPanel; }
+    QTabWidget* pages() const { return m_pages; }
+    SearchWindow* searchWindow() const { return m_search; }
+    TForm3* settingsWindow() const { return m_settingsWindow; }
+    HelpWindow* helpWindow() const { return m_help; }
 
 private:
+    void kalenderSeiteZeigen();
     QWidget* buildCentralContent(MainWindow& window);
     QWidget* buildTopBar(QWidget* parent);
+    QWidget* buildCalendarPage(QWidget* parent);
     QWidget* buildSidePanel(QWidget* parent);
+    void connectPanels();
+    void openSearch(bool fortsetzen);
+    void connectSettings();
+    void openSettings(int seite);
+    void openDayNote(const QDate& tag);
+    void applyDisplaySettings();
     void fillHooks(MainWindow& window);
     void connectDayList();
     void installShortcuts(MainWindow& window);
@@ -62,16 +85,16 @@ private:
     void filterAnwenden();
     void ordnerOeffnen(const QString& ordner);
     void showDayMenu(const QPoint& global);
-    void showEntryMenu(const QPoint& global);
+    void showEntryMenu(const QPoint& global, bool ausKalender);
     void syncCommandState();
     void applyCategories();
-    void loadTodo();
-    void saveTodoIfChanged();
+    void restoreWindowSettings();
     void storeWindowSettings();
     int anzeigeMonate() const;
     int heuteYOffset() const;
 
     QString m_programFolder;
+    std::shared_ptr<KeyringBackend> m_keyring;
     SettingsStore& m_settings;
     Kalender m_kalender;
     DesignVerwaltung m_designs;
@@ -83,12 +106,19 @@ private:
     DatePanel* m_datePanel = nullptr;
     DesignSelector* m_designSelector = nullptr;
     CategoryFilterBar* m_filterBar = nullptr;
-    QPlainTextEdit* m_todo = nullptr;
+    TaskPanel* m_taskPanel = nullptr;
+    QTabWidget* m_pages = nullptr;
+    YearlyListTab* m_yearlyTab = nullptr;
+    SeriesListTab* m_seriesTab = nullptr;
+    SearchWindow* m_search = nullptr;
+    TForm3* m_settingsWindow = nullptr;
+    HelpWindow* m_help = nullptr;
+    AboutWindow* m_about = nullptr;
+    DayNoteWindow* m_dayNote = nullptr;
     QSplitter* m_splitter = nullptr;
     GoToDateDialog* m_goTo = nullptr;
     YearOverviewWindow* m_yearOverview = nullptr;
     TTerminForm* m_editor = nullptr;
-    bool m_todoChanged = false;
 };
 
 } // namespace tirsanel

@@ -10,6 +10,9 @@
 #include "ui/DayList.h"
 #include "ui/MainWindow.h"
 #include "ui/CalendarProgram.h"
+#include "ui/HelpWindow.h"
+#include "ui/SearchWindow.h"
+#include "ui/SettingsWindow.h"
 #include "ui/TerminForm.h"
 #include "ui/YearOverviewWindow.h"
 
@@ -35,17 +38,15 @@ void save(QWidget* w, const QString& folder, const QString& name)
         std::fprintf(stderr, "Konnte %s nicht speichern\n", qPrintable(path));
 }
 
-// The editor is modal; it is captured from a timer while it is open and then closed.
-void captureEditorPage(TTerminForm* editor, int page, const QString& folder, const QString& name)
+
+// Modal windows are captured from a timer while they are open, then closed.
+void captureModal(QDialog* dialog, const QString& folder, const QString& name, const std::function<void()>& open)
 {
-    TerminFormWerte werte = editor->werte();
-    werte.seite = page;
-    editor->setWerte(werte);
-    QTimer::singleShot(300, editor, [=] {
-        save(editor, folder, name);
-        editor->reject();
+    QTimer::singleShot(400, dialog, [=] {
+        save(dialog, folder, name);
+        dialog->reject();
     });
-    editor->ausfuehren();
+    open();
 }
 
 } // namespace
@@ -84,9 +85,32 @@ int main(int argc, char* argv[])
             const QStringList pages{QStringLiteral("editor-jaehrlich"), QStringLiteral("editor-serie"),
                                     QStringLiteral("editor-aufgabe"), QStringLiteral("editor-termin"),
                                     QStringLiteral("editor-mehrtaegig")};
-            for (int i = 0; i < pages.size(); ++i)
-                captureEditorPage(controller.editor(), i, out, pages[i]);
-            QApplication::exit(0);
+            TTerminForm* editor = controller.editor();
+            for (int i = 0; i < pages.size(); ++i) {
+                TerminFormWerte werte = editor->werte();
+                werte.seite = i;
+                editor->setWerte(werte);
+                captureModal(editor, out, pages[i], [editor] { editor->ausfuehren(); });
+            }
+            const QStringList settingsPages{
+                QStringLiteral("einstellungen-darstellung"), QStringLiteral("einstellungen-start-ende"),
+                QStringLiteral("einstellungen-desktophintergrund"), QStringLiteral("einstellungen-feiertage"),
+                QStringLiteral("einstellungen-wecker"), QStringLiteral("einstellungen-synchronisation"),
+                QStringLiteral("einstellungen-wartung"), QStringLiteral("einstellungen-kategorien"),
+                QStringLiteral("einstellungen-debug")};
+            TForm3* settingsWindow = controller.settingsWindow();
+            for (int i = 0; i < settingsPages.size(); ++i)
+                captureModal(settingsWindow, out, settingsPages[i],
+                             [settingsWindow, i] { settingsWindow->oeffnen(static_cast<TForm3::Seite>(i)); });
+            SearchWindow* search = controller.searchWindow();
+            captureModal(search, out, QStringLiteral("suche"), [search] { search->oeffnen(false); });
+            HelpWindow* help = controller.helpWindow();
+            help->resize(900, 700);
+            help->zeigen();
+            QTimer::singleShot(400, help, [=] {
+                save(help, out, QStringLiteral("hilfe"));
+                QApplication::exit(0);
+            });
         });
     });
     return QApplication::exec();

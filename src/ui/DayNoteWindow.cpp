@@ -1,0 +1,245 @@
+#include "DayNoteWindow.h"
+
+#include "platform/UserDialogs.h"
+#include "storage/SettingsStore.h"
+#include "storage/SideFiles.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tirsanel {
+
+namespace {
+
+constexpr auto kFenster = "Form7";
+
+QPushButton* knopf(QWidget* parent, const QString& text, const QString& name, const QString& hinweis)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setToolTip(hinweis);
+    // Enter is the window's key, not a button's.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+} // namespace
+
+DayNoteWindow::DayNoteWindow(const SideFiles& dateien, SettingsStore* settings, QWidget* parent)
+    : QDialog(parent), m_dateien(dateien), m_settings(settings)
+{
+    setObjectName(QString::fromLatin1(kFenster));
+    setModal(true);
+    setMinimumSize(420, 200);
+    resize(524, 315);
+    setStyleSheet(QStringLiteral("QDialog#Form7 { background: #cee7ff; }"));
+
+    m_memo = new QPlainTextEdit(this);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    QFont schrift(QStringLiteral("Tahoma"));
+    schrift.setPixelSize(13);
+    m_memo->setFont(schrift);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->document()->setDocumentMargin(5);
+    connect(m_memo, &QPlainTextEdit::textChanged, this, [this] { m_geaendert = true; });
+
+    auto* leiste = new QWidget(this);
+    leiste->setFixedHeight(41);
+    auto* knoepfe = new QHBoxLayout(leiste);
+    knoepfe->addStretch();
+    auto* loeschenKnopf =
+        knopf(leiste, QStringLiteral("Löschen"), QStringLiteral("Loeschen"),
+              QStringLiteral("Löscht die Notizen. [Strg.+a und Entf]. Danach Speichern  nicht vergessen."));
+    auto* druckenKnopf = knopf(leiste, QStringLiteral("Drucken"), QStringLiteral("Drucken"),
+                               QStringLiteral("Druckt die Notizen zu diesem Tag."));
+    auto* abbrechenKnopf =
+        knopf(leiste, QStringLiteral("Abbrechen"), QStringLiteral("Abbrechen"),
+              QStringLiteral("Schließt das Notizenfenster und verwirft die Änderungen. [ESC]"));
+    auto* okKnopf =
+        knopf(leiste, QStringLiteral("Ok"), QStringLiteral("Ok"),
+              QStringLiteral("Schließt das Fenster und speichert die Notizen [Strg.+Enter] oder [Strg.+ s]"));
+    for (QPushButton* b : {loeschenKnopf, druckenKnopf, abbrechenKnopf, okKnopf})
+        knoepfe->addWidget(b);
+    connect(loeschenKnopf, &QPushButton::clicked, this, &DayNoteWindow::loeschen);
+    connect(druckenKnopf, &QPushButton::clicked, this, &DayNoteWindow::druckenClick);
+    connect(abbrechenKnopf, &QPushButton::clicked, this, &DayNoteWindow::abbrechen);
+    connect(okKnopf, &QPushButton::clicked, this, &DayNoteWindow::ok);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_memo, 1);
+    layout->addWidget(leiste);
+
+    // The window sees every key first, wherever the focus is.
+    m_memo->installEventFilter(this);
+    for (QPushButton* b : {loeschenKnopf, druckenKnopf, abbrechenKnopf, okKnopf})
+        b->installEventFilter(this);
+
+    if (m_settings)
+        if (const auto g = m_settings->geometry(objectName()))
+            setGeometry(g->rect);
+}
+
+QStringList DayNoteWindow::zeilen(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList liste = text.split(u'\n');
+    if (liste.last().isEmpty())
+        liste.removeLast();
+    return liste;
+}
+
+void DayNoteWindow::setNotiz(const TagesNotizInhalt& inhalt)
+{
+    m_name = inhalt.name;
+    setWindowTitle(inhalt.titel);
+    setToolTip({});
+    m_memo->setPlainText(inhalt.zeilen.join(u'\n'));
+    m_geaendert = false;
+    m_gespeichert = false;
+}
+
+bool DayNoteWindow::bearbeiten(const TagesNotizInhalt& inhalt)
+{
+    setNotiz(inhalt);
+    exec();
+    return m_gespeichert;
+}
+
+void DayNoteWindow::ok()
+{
+    if (m_name.isEmpty())
+        return;
+    // A note that could not be written stays in the editor: nothing typed is lost.
+    if (!m_dateien.saveNotiz(m_name, zeilen(m_memo->toPlainText())))
+        return;
+    m_geaendert = false;
+    m_gespeichert = true;
+    if (m_notizGeaendert)
+        m_notizGeaendert(m_name);
+    accept();
+}
+
+void DayNoteWindow::abbrechen()
+{
+    m_geaendert = false;
+    QDialog::reject();
+}
+
+void DayNoteWindow::loeschen()
+{
+    m_memo->clear();
+    ok();
+}
+
+void DayNoteWindow::reject()
+{
+    if (!m_geaendert || zeilen(m_memo->toPlainText()).isEmpty()) {
+        QDialog::reject();
+        return;
+    }
+    switch (UserDialogs::instance().question(Frage)) {
+    case UserDialogs::Answer::Yes:
+        ok();
+        break;
+    case UserDialogs::Answer::No:
+        abbrechen();
+        break;
+    default:
+        break; // the question was left otherwise: stay open
+    }
+}
+
+void DayNoteWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_memo->setFocus();
+    m_memo->moveCursor(QTextCursor::End);
+    m_geaendert = false;
+}
+
+void DayNoteWindow::hideEvent(QHideEvent* event)
+{
+    if (m_settings)
+        m_settings->setGeometry(objectName(), SettingsStore::Geometry{geometry(), 0});
+    QDialog::hideEvent(event);
+}
+
+bool DayNoteWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* taste = static_cast<QKeyEvent*>(event);
+        const bool strg = taste->modifiers() & Qt::ControlModifier;
+        const int key = taste->key();
+        if (strg && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_S)) {
+            ok();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        if (strg && key == Qt::Key_A && watched == m_memo) {
+            m_memo->selectAll();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DayNoteWindow::druckenClick()
+{
+    QPrinter drucker(QPrinter::HighResolution);
+    QPrintDialog dialog(&drucker, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    drucken(drucker, QStringLiteral("Tirsanel: ") + windowTitle(), zeilen(m_memo->toPlainText()));
+}
+
+void DayNoteWindow::drucken(QPrinter& drucker, const QString& ueberschrift, const QStringList& zeilen)
+{
+    QPainter maler;
+    if (!maler.begin(&drucker))
+        return;
+    const QRect seite = drucker.pageLayout().paintRectPixels(drucker.resolution());
+    const int w = seite.width();
+    const int h = seite.height();
+
+    QFont schrift = maler.font();
+    schrift.setPointSize(20);
+    maler.setFont(schrift);
+    const QFontMetrics gross(schrift, &drucker);
+    maler.drawText(w / 10, h / 10 + gross.ascent(), ueberschrift);
+    const int r = gross.height();
+
+    schrift.setPointSize(12);
+    maler.setFont(schrift);
+    const QFontMetrics klein(schrift, &drucker);
+    const int a = int((klein.boundingRect(QStringLiteral("p")).height() +
+                       klein.boundingRect(QStringLiteral("F")).height() -
+                       klein.boundingRect(QStringLiteral("o")).height()) *
+                      1.2);
+    const int oben = h / 10 + r + std::max(a, 1);
+    int b = 0;
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        maler.drawText(w / 10, oben + std::max(a, 1) * b + klein.ascent(), zeilen.at(i));
+        ++b;
+        // No empty page after the last line.
+        if (oben + std::max(a, 1) * b > 0.9 * h && i + 1 < zeilen.size()) {
+            drucker.newPage();
+            b = 0;
+        }
+    }
+    maler.end();
+}
+
+} // namespace tirsanel

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "calendar/TagesNotiz.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+
+namespace tirsanel {
+
+class SettingsStore;
+class SideFiles;
+
+// The editor of one day's note (window "Form7"). "Ok" writes the note file, or
+// deletes it when the editor holds no line; "Abbrechen" writes nothing. Closing with
+// unsaved text asks first.
+class DayNoteWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    static inline const QString Frage = QStringLiteral("Möchten Sie die Änderungen der Notiz speichern?");
+
+    DayNoteWindow(const SideFiles& dateien, SettingsStore* settings = nullptr, QWidget* parent = nullptr);
+
+    // Fills the editor (caption, name, text) without showing it.
+    void setNotiz(const TagesNotizInhalt& inhalt);
+    // Fills it and shows it modally; true when a change reached the disk.
+    bool bearbeiten(const TagesNotizInhalt& inhalt);
+
+    const QString& name() const { return m_name; }
+    bool geaendert() const { return m_geaendert; }
+    QPlainTextEdit* memo() const { return m_memo; }
+
+    // The memo's lines as they are stored: an empty last line does not count, so an
+    // empty memo holds no line at all.
+    static QStringList zeilen(const QString& text);
+
+    // Called with the note's name after its file was written or deleted (the day's
+    // note flag follows it).
+    void setNotizGeaendert(std::function<void(const QString& name)> rueckruf)
+    {
+        m_notizGeaendert = std::move(rueckruf);
+    }
+
+    // Draws the note onto a printer that is already set up; heading on the first page.
+    static void drucken(QPrinter& drucker, const QString& ueberschrift, const QStringList& zeilen);
+
+public Q_SLOTS:
+    void ok();
+    void abbrechen();
+    void loeschen();
+    void druckenClick();
+    void reject() override; // Esc and the close box: the close query
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const SideFiles& m_dateien;
+    SettingsStore* m_settings;
+    QPlainTextEdit* m_memo;
+    QString m_name;
+    bool m_geaendert = false;
+    bool m_gespeichert = false;
+    std::function<void(const QString&)> m_notizGeaendert;
+};
+
+} // namespace tirsanel

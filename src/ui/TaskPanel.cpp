@@ -1,0 +1,328 @@
+#include "TaskPanel.h"
+
+#include "TaskPanelList.h"
+#include "calendar/Kalender.h"
+#include "platform/Clock.h"
+#include "platform/UserDialogs.h"
+#include "storage/SettingsStore.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tirsanel {
+
+namespace {
+
+const QColor kPanelFarbe(113, 157, 223);
+const QString kListenHinweis = QStringLiteral("Die Aufgaben können in Listen organisiert werden. \nNutzen "
+                                              "Sie eine Liste z.B. als Einkaufsliste, oder als Liste "
+                                              "der noch zu schauenden Filme usw. \nBeim Erstellen von "
+                                              "Aufgaben kann der Aufgabe eine Liste zugeordnet werden.");
+
+QLabel* weisseUeberschrift(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(pal);
+    return l;
+}
+
+QWidget* teil(const QString& name, QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    w->setMinimumHeight(TaskPanel::kMindesthoehe);
+    auto* lay = new QVBoxLayout(w);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    return w;
+}
+
+// A link is an address or a path; a bare path opens as a local file.
+QUrl linkUrl(const QString& link)
+{
+    const QString s = link.trimmed();
+    if (QFileInfo(s).isAbsolute())
+        return QUrl::fromLocalFile(s);
+    return QUrl::fromUserInput(s);
+}
+
+} // namespace
+
+TaskPanel::TaskPanel(Kalender& kalender, QWidget* parent) : QFrame(parent), m_kalender(kalender)
+{
+    setObjectName(QStringLiteral("Panel1"));
+    setMinimumWidth(5);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kPanelFarbe);
+    setPalette(pal);
+
+    auto* haupt = new QVBoxLayout(this);
+    haupt->setContentsMargins(0, 0, 0, 0);
+    haupt->setSpacing(0);
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setHandleWidth(3);
+    m_splitter->setChildrenCollapsible(false);
+    haupt->addWidget(m_splitter, 1);
+
+    // Done tasks, under the selector.
+    QWidget* done = teil(QStringLiteral("PanelDone"), m_splitter);
+    m_cbListe = new QComboBox(done);
+    m_cbListe->setObjectName(QStringLiteral("CBListe"));
+    m_cbListe->setFont(QFont(QStringLiteral("Tahoma"), 10));
+    m_cbListe->setToolTip(kListenHinweis);
+    QPalette weiss = m_cbListe->palette();
+    weiss.setColor(QPalette::Base, Qt::white);
+    weiss.setColor(QPalette::Button, Qt::white);
+    m_cbListe->setPalette(weiss);
+    done->layout()->addWidget(m_cbListe);
+    done->layout()->addWidget(weisseUeberschrift(QStringLiteral("Erledigt"), done));
+    m_tasksDone = new TaskPanelList(m_kalender.termine(), done);
+    m_tasksDone->setObjectName(QStringLiteral("TasksDone"));
+    done->layout()->addWidget(m_tasksDone);
+
+    // Open tasks.
+    QWidget* todo = teil(QStringLiteral("PanelTodo"), m_splitter);
+    m_kopf = new QWidget(todo);
+    m_kopf->setObjectName(QStringLiteral("AufgabenKopf"));
+    auto* kopfLayout = new QHBoxLayout(m_kopf);
+    kopfLayout->setContentsMargins(2, 1, 2, 1);
+    kopfLayout->addWidget(weisseUeberschrift(QStringLiteral("Aufgaben"), m_kopf), 1);
+    m_btnNewTask = new QToolButton(m_kopf);
+    m_btnNewTask->setObjectName(QStringLiteral("BtnNewTask"));
+    m_btnNewTask->setText(QStringLiteral("+"));
+    m_btnNewTask->setToolTip(QStringLiteral("Legt eine neue Aufgabe an [Umschalt+Einfügen]"));
+    kopfLayout->addWidget(m_btnNewTask);
+    m_kopf->installEventFilter(this);
+    todo->layout()->addWidget(m_kopf);
+    m_tasksActive = new TaskPanelList(m_kalender.termine(), todo);
+    m_tasksActive->setObjectName(QStringLiteral("TasksActive"));
+    todo->layout()->addWidget(m_tasksActive);
+
+    // The to-do note.
+    QWidget* notizen = teil(QStringLiteral("PanelNotizen"), m_splitter);
+    notizen->layout()->addWidget(weisseUeberschrift(QStringLiteral("Notizen"), notizen));
+    m_todo = new QPlainTextEdit(notizen);
+    m_todo->setObjectName(QStringLiteral("ToDo"));
+    m_todo->setToolTip(TodoHinweis);
+    m_todo->installEventFilter(this);
+    notizen->layout()->addWidget(m_todo);
+
+    m_splitter->addWidget(done);
+    m_splitter->addWidget(todo);
+    m_splitter->addWidget(notizen);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+
+    auto* sync = new QWidget(this);
+    sync->setObjectName(QStringLiteral("PanelSyncStatus"));
+    sync->setFixedHeight(kSyncStatusHoehe);
+    m_syncLayout = new QVBoxLayout(sync);
+    m_syncLayout->setContentsMargins(0, 0, 0, 0);
+    haupt->addWidget(sync);
+
+    connect(m_cbListe, &QComboBox::currentIndexChanged, this, &TaskPanel::CBListeChange);
+    connect(m_btnNewTask, &QToolButton::clicked, this, &TaskPanel::BtnNewTaskClick);
+    connect(m_todo, &QPlainTextEdit::textChanged, this, [this] { m_todoTag = 17; });
+    for (TaskPanelList* liste : {m_tasksActive, m_tasksDone}) {
+        connect(liste, &TaskPanelList::abhakenAngefordert, this, &TaskPanel::abhaken);
+        connect(liste, &TaskPanelList::linkAngefordert, this, &TaskPanel::linkOeffnen);
+        connect(liste, &TaskPanelList::bearbeitenAngefordert, this, &TaskPanel::bearbeiten);
+        connect(liste, &TaskPanelList::neuAngefordert, this, &TaskPanel::BtnNewTaskClick);
+        connect(liste, &TaskPanelList::popupAngefordert, this, &TaskPanel::terminPopupAngefordert);
+    }
+}
+
+void TaskPanel::setSyncStatusWidget(QWidget* widget)
+{
+    if (m_syncStatus)
+        m_syncStatus->deleteLater();
+    m_syncStatus = widget;
+    if (widget)
+        m_syncLayout->addWidget(widget);
+}
+
+// --- selector and lists ----------------------------------------------------------------
+
+QString TaskPanel::auswahl() const
+{
+    return m_cbListe->currentIndex() < 0 ? QString() : m_cbListe->currentText();
+}
+
+void TaskPanel::fillCBListe()
+{
+    m_fuellen = true;
+    m_cbListe->clear();
+    const QStringList eintraege = CBListeEintraege(m_kalender.termine());
+    m_cbListe->addItems(eintraege);
+    // A remembered list that no longer exists selects nothing, which lists the tasks
+    // without a list name; the choice itself stays remembered.
+    m_cbListe->setCurrentIndex(static_cast<int>(eintraege.indexOf(m_pListeHint)));
+    m_fuellen = false;
+}
+
+void TaskPanel::CBListeChange(int item)
+{
+    if (m_fuellen || item < 0)
+        return;
+    m_pListeHint = m_cbListe->itemText(item);
+    AufgabenRefresh();
+}
+
+void TaskPanel::AufgabenRefresh()
+{
+    m_stand = tirsanel::AufgabenRefresh(m_kalender.termine(), auswahl(), m_kalender.sichtbarkeit());
+    m_tasksActive->fuellen(m_stand.offen);
+    m_tasksDone->fuellen(m_stand.erledigt);
+}
+
+void TaskPanel::abhaken(int index)
+{
+    if (!aufgabeAbhaken(m_kalender, index))
+        return;
+    AufgabenRefresh();
+    m_tasksActive->viewport()->update();
+    m_tasksDone->viewport()->update();
+    Q_EMIT kalenderNeuZeichnen();
+}
+
+void TaskPanel::linkOeffnen(int index)
+{
+    if (index < 0 || index >= m_kalender.termine().size())
+        return;
+    const QString link = m_kalender.termine().at(index)->Links;
+    if (!QDesktopServices::openUrl(linkUrl(link)))
+        UserDialogs::instance().message(FehlerLink, UserDialogs::Icon::Error);
+}
+
+void TaskPanel::bearbeiten(int index)
+{
+    if (index < 0 || index >= m_kalender.termine().size() || !m_terminAendern)
+        return;
+    const TerminPtr t = m_kalender.termine().at(index);
+    m_terminAendern(t, TitelAendern);
+    m_kalender.tage().TagCacheLeeren();
+    Q_EMIT kalenderNeuFuellen();
+    AufgabenRefresh();
+}
+
+QDate TaskPanel::neuesDatum() const
+{
+    const QDate d = m_aktuellesDatum ? m_aktuellesDatum() : QDate();
+    return d.isValid() ? d : Clock::instance().currentDate();
+}
+
+int TaskPanel::neueKategorie() const
+{
+    return m_standardKategorie ? m_standardKategorie() : m_kalender.kategorien().standard();
+}
+
+void TaskPanel::BtnNewTaskClick()
+{
+    if (!m_terminAendern)
+        return;
+    const TerminPtr t = neueAufgabe(neuesDatum(), neueKategorie(), auswahl());
+    bool gespeichert = false;
+    if (m_terminAendern(t, TitelNeu) && !t->Text.isEmpty()) {
+        // Adding marks it changed, clears the day cache and saves.
+        m_kalender.TerminHinzufuegen(t);
+        gespeichert = true;
+        Q_EMIT kalenderNeuFuellen();
+    }
+    fillCBListe();
+    AufgabenRefresh();
+    if (!gespeichert)
+        m_kalender.DataHasChanged();
+    Q_EMIT kalenderFokus();
+}
+
+// --- to-do note ---------------------------------------------------------------------------
+
+void TaskPanel::todoLaden()
+{
+    const QStringList zeilen = m_kalender.seitendateien().loadTodo();
+    m_todo->setPlainText(zeilen.join(u'\n'));
+    m_todoTag = 0;
+}
+
+bool TaskPanel::todoSpeichernWennGeaendert()
+{
+    if (m_todoTag != 17)
+        return true;
+    // After a failed write the mark stays, so the next occasion tries again.
+    if (!m_kalender.seitendateien().saveTodo(m_todo->toPlainText().split(u'\n')))
+        return false;
+    m_todoTag = 0;
+    return true;
+}
+
+// --- events ------------------------------------------------------------------------------
+
+bool TaskPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_kopf && event->type() == QEvent::MouseButtonDblClick) {
+        BtnNewTaskClick();
+        return true;
+    }
+    if (watched == m_todo && event->type() == QEvent::FocusOut)
+        todoSpeichernWennGeaendert();
+    return QFrame::eventFilter(watched, event);
+}
+
+// --- settings ----------------------------------------------------------------------------
+
+QList<int> TaskPanel::teilHoehen() const
+{
+    return m_splitter->sizes();
+}
+
+void TaskPanel::setTeilHoehen(const QList<int>& hoehen)
+{
+    QList<int> h = hoehen;
+    for (int& x : h)
+        x = std::max(x, kMindesthoehe);
+    m_splitter->setSizes(h);
+}
+
+void TaskPanel::einstellungenLaden(const SettingsStore& s, const QString& fenster)
+{
+    m_pListeHint = s.value(fenster, QStringLiteral("PListe.Hint"));
+    const QList<int> jetzt = teilHoehen();
+    setTeilHoehen({s.intValue(fenster, QStringLiteral("PanelDone.Height"), jetzt.value(0, 150)),
+                   s.intValue(fenster, QStringLiteral("PanelTodo.Height"), jetzt.value(1, 300)),
+                   s.intValue(fenster, QStringLiteral("PanelNotizen.Height"), jetzt.value(2, 150))});
+    const QString schrift = s.value(fenster, QStringLiteral("ToDo.Font"));
+    QFont f;
+    if (!schrift.isEmpty() && f.fromString(schrift))
+        m_todo->setFont(f);
+    fillCBListe();
+    AufgabenRefresh();
+}
+
+void TaskPanel::einstellungenSpeichern(SettingsStore& s, const QString& fenster) const
+{
+    SettingsStore::Batch batch(s);
+    const QList<int> h = teilHoehen();
+    s.setValue(fenster, QStringLiteral("PListe.Hint"), m_pListeHint);
+    s.setInt(fenster, QStringLiteral("PanelDone.Height"), h.value(0));
+    s.setInt(fenster, QStringLiteral("PanelTodo.Height"), h.value(1));
+    s.setInt(fenster, QStringLiteral("PanelNotizen.Height"), h.value(2));
+    s.setValue(fenster, QStringLiteral("ToDo.Font"), m_todo->font().toString());
+}
+
+} // namespace tirsanel

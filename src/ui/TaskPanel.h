@@ -1,0 +1,130 @@
+#pragma once
+
+#include "calendar/Aufgaben.h"
+#include "model/TTermin.h"
+
+#include <QDate>
+#include <QFrame>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QSplitter;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tirsanel {
+
+class Kalender;
+class SettingsStore;
+class TaskPanelList;
+
+// The panel beside the calendar (`Panel1`): the task list selector with the done
+// tasks on top, the open tasks, the to-do note and, at the bottom, room for the sync
+// status. Tasks are entries of kind 10; the selector can switch the panel to the
+// appointments that carry an "erledigt" check box.
+class TaskPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    static inline const QString TitelAendern = QStringLiteral("Aufgabe ändern...");
+    static inline const QString TitelNeu = QStringLiteral("Neue Aufgabe erstellen...");
+    static inline const QString FehlerLink = QStringLiteral("Fehler e5953");
+    static inline const QString TodoHinweis =
+        QStringLiteral("Kleine to-do-Liste für alle anstehenden Arbeiten.[F8]");
+    static constexpr int kMindesthoehe = 30;
+    static constexpr int kSyncStatusHoehe = 80;
+
+    // The editor routine of the entry commands: shows the entry, writes it back on
+    // OK and returns whether it did.
+    using TerminAendernFn = std::function<bool(const TerminPtr& termin, const QString& titel)>;
+
+    explicit TaskPanel(Kalender& kalender, QWidget* parent = nullptr);
+
+    void setTerminAendern(TerminAendernFn fn) { m_terminAendern = std::move(fn); }
+    // The day new tasks are dated (the calendar's current day); today when unset.
+    void setAktuellesDatum(std::function<QDate()> fn) { m_aktuellesDatum = std::move(fn); }
+    // Category of new tasks; the calendar's default category when unset.
+    void setStandardKategorie(std::function<int()> fn) { m_standardKategorie = std::move(fn); }
+    // Puts the sync status display (80 pixels high) at the bottom of the panel.
+    void setSyncStatusWidget(QWidget* widget);
+
+    // Rebuilds the selector from the list names in use and selects the remembered choice.
+    void fillCBListe();
+    // Rebuilds both task lists from the entry list.
+    void AufgabenRefresh();
+    // New task: "+" button, a double-click on the header or an empty list spot, Shift+Insert.
+    void BtnNewTaskClick();
+
+    // The selector text (empty when the remembered list no longer exists) and the
+    // remembered choice.
+    QString auswahl() const;
+    const QString& gemerkteAuswahl() const { return m_pListeHint; }
+    const AufgabenStand& stand() const { return m_stand; }
+
+    // --- to-do note ("Todo.txt") ---
+    void todoLaden();
+    // Writes the note when it changed since the last load or save; false when writing failed.
+    bool todoSpeichernWennGeaendert();
+    bool todoGeaendert() const { return m_todoTag == 17; }
+
+    // Stored properties of the main window: "PListe.Hint", "PanelDone.Height",
+    // "PanelTodo.Height", "PanelNotizen.Height", "ToDo.Font".
+    void einstellungenLaden(const SettingsStore& settings, const QString& fenster);
+    void einstellungenSpeichern(SettingsStore& settings, const QString& fenster) const;
+    // Heights of the three parts, top to bottom.
+    QList<int> teilHoehen() const;
+    void setTeilHoehen(const QList<int>& hoehen);
+
+    QComboBox* listenAuswahl() const { return m_cbListe; }
+    TaskPanelList* offeneListe() const { return m_tasksActive; }
+    TaskPanelList* erledigteListe() const { return m_tasksDone; }
+    QToolButton* neuButton() const { return m_btnNewTask; }
+    QWidget* aufgabenKopf() const { return m_kopf; }
+    QPlainTextEdit* todo() const { return m_todo; }
+    QSplitter* splitter() const { return m_splitter; }
+
+Q_SIGNALS:
+    // Entries changed and the day cache was cleared: the calendar list refills
+    // (CneuFuellenClick).
+    void kalenderNeuFuellen();
+    // A task was ticked: the calendar repaints its rows.
+    void kalenderNeuZeichnen();
+    // The calendar list takes the focus (after a new task).
+    void kalenderFokus();
+    // The entry popup menu opens for this entry-list index (its target) at the point.
+    void terminPopupAngefordert(int index, const QPoint& globalPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CBListeChange(int item);
+    void abhaken(int index);
+    void linkOeffnen(int index);
+    void bearbeiten(int index);
+    QDate neuesDatum() const;
+    int neueKategorie() const;
+
+    Kalender& m_kalender;
+    TerminAendernFn m_terminAendern;
+    std::function<QDate()> m_aktuellesDatum;
+    std::function<int()> m_standardKategorie;
+    QString m_pListeHint; // remembered selector text
+    AufgabenStand m_stand;
+    bool m_fuellen = false;
+    int m_todoTag = 0;
+
+    QSplitter* m_splitter;
+    QComboBox* m_cbListe;
+    TaskPanelList* m_tasksDone;
+    TaskPanelList* m_tasksActive;
+    QWidget* m_kopf;
+    QToolButton* m_btnNewTask;
+    QPlainTextEdit* m_todo;
+    QVBoxLayout* m_syncLayout;
+    QWidget* m_syncStatus = nullptr;
+};
+
+} // namespace tirsanel

@@ -1,0 +1,198 @@
+#include "TaskPanelList.h"
+
+#include "view/Symbole.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace tirsanel {
+
+namespace {
+
+const QColor kAuswahl(242, 200, 142);
+const QColor kTrennlinie(216, 216, 216);
+constexpr int kTextLinks = 20;
+constexpr int kMessLinks = 22;
+constexpr int kLinkBreite = 14;
+
+QString eintragsText(const TerminPtr& t)
+{
+    return t ? t->Text : QString();
+}
+
+} // namespace
+
+// --- list ------------------------------------------------------------------------------
+
+TaskPanelList::TaskPanelList(const TerminListe& termine, QWidget* parent)
+    : QListWidget(parent), m_termine(termine)
+{
+    setItemDelegate(new TaskPanelListDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setFont(TaskPanelListDelegate::schrift());
+}
+
+void TaskPanelList::fuellen(const QList<AufgabenZeile>& zeilen)
+{
+    const int ausgewaehlt = selectedItems().isEmpty() ? -1 : row(selectedItems().first());
+    const QModelIndex oben = indexAt(QPoint(1, 1));
+    const int obenZeile = oben.isValid() ? oben.row() : 0;
+    clear();
+    for (const AufgabenZeile& z : zeilen) {
+        auto* item = new QListWidgetItem(QString::number(z.nummer), this);
+        item->setData(Qt::UserRole, z.index);
+    }
+    if (obenZeile > 0 && obenZeile < count())
+        scrollToItem(item(obenZeile), QAbstractItemView::PositionAtTop);
+    if (ausgewaehlt >= 0 && ausgewaehlt < count())
+        setCurrentRow(ausgewaehlt);
+}
+
+int TaskPanelList::terminIndex(int zeile) const
+{
+    const QListWidgetItem* it = item(zeile);
+    return it ? it->data(Qt::UserRole).toInt() : -1;
+}
+
+TerminPtr TaskPanelList::termin(int zeile) const
+{
+    const int index = terminIndex(zeile);
+    return index >= 0 && index < m_termine.size() ? m_termine.at(index) : nullptr;
+}
+
+int TaskPanelList::zeilenHoehe(int zeile) const
+{
+    const TerminPtr t = termin(zeile);
+    if (!t)
+        return 19;
+    const QFontMetrics fm(TaskPanelListDelegate::schrift());
+    const int breite = std::max(1, viewport()->width() - 1 - kMessLinks);
+    const QRect r = fm.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, t->Text);
+    return std::max(20, r.height() + 4);
+}
+
+QRect TaskPanelList::linkRect(const QRect& zeile) const
+{
+    const int w = viewport()->width();
+    return QRect(QPoint(w - kLinkLinks, zeile.top() + 2), QSize(kLinkBreite, kLinkBreite));
+}
+
+bool TaskPanelList::druckAufZeile(const QPoint& pos, int zeile)
+{
+    const int index = terminIndex(zeile);
+    if (pos.x() < kHaekchenBreite) {
+        Q_EMIT abhakenAngefordert(index);
+        return true;
+    }
+    const int w = viewport()->width();
+    const TerminPtr t = termin(zeile);
+    if (t && !t->Links.isEmpty() && pos.x() >= w - kLinkLinks && pos.x() <= w - kLinkRechts) {
+        Q_EMIT linkAngefordert(index);
+        return true;
+    }
+    return false;
+}
+
+void TaskPanelList::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    if (!idx.isValid()) {
+        // Below the last item: nothing stays selected.
+        clearSelection();
+        setCurrentIndex(QModelIndex());
+        return;
+    }
+    QListWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        druckAufZeile(event->position().toPoint(), idx.row());
+}
+
+void TaskPanelList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    if (!idx.isValid()) {
+        Q_EMIT neuAngefordert();
+        return;
+    }
+    // The second click of a quick double click on the check box or the link acts
+    // like the first one; only a double click on the text opens the editor.
+    if (druckAufZeile(event->position().toPoint(), idx.row()))
+        return;
+    Q_EMIT bearbeitenAngefordert(terminIndex(idx.row()));
+}
+
+void TaskPanelList::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex idx = indexAt(event->pos());
+    if (!idx.isValid())
+        return;
+    Q_EMIT popupAngefordert(terminIndex(idx.row()), event->globalPos());
+}
+
+void TaskPanelList::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    // Word wrapping depends on the width, so every row is measured again.
+    doItemsLayout();
+}
+
+// --- delegate ------------------------------------------------------------------------
+
+TaskPanelListDelegate::TaskPanelListDelegate(TaskPanelList* liste)
+    : QStyledItemDelegate(liste), m_liste(liste)
+{
+}
+
+QFont TaskPanelListDelegate::schrift()
+{
+    return QFont(QStringLiteral("Tahoma"), 10);
+}
+
+void TaskPanelListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+    const QRect r = option.rect;
+    const TerminPtr t = m_liste->termin(index.row());
+    p->save();
+    p->fillRect(r, (option.state & QStyle::State_Selected) ? kAuswahl : QColor(Qt::white));
+    p->setPen(kTrennlinie);
+    p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+
+    const bool mitLink = t && !t->Links.isEmpty();
+    p->setFont(schrift());
+    p->setPen(Qt::black);
+    const QRect textRect(QPoint(r.left() + kTextLinks, r.top() + 1),
+                         QPoint(r.right() - (mitLink ? kLinkBreite : 0), r.bottom()));
+    p->drawText(textRect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, eintragsText(t));
+
+    p->setPen(QPen(Qt::gray, 1));
+    p->setBrush(Qt::NoBrush);
+    // A pen rectangle covers width + 1 pixels: this spans left + 3 ... left + 14.
+    p->drawRect(r.left() + 3, r.top() + 3, 11, 11);
+    if (t && t->checked) {
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(QColor(0, 128, 0), 2));
+        const QPoint haken[] = {
+            {r.left() + 4, r.top() + 9}, {r.left() + 8, r.top() + 12}, {r.left() + 13, r.top() + 4}};
+        p->drawPolyline(haken, 3);
+    }
+    if (mitLink)
+        p->drawImage(m_liste->linkRect(r).topLeft(), linkSymbol(false));
+    p->restore();
+}
+
+QSize TaskPanelListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    return QSize(m_liste->viewport()->width(), m_liste->zeilenHoehe(index.row()));
+}
+
+} // namespace tirsanel

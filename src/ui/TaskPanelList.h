@@ -1,0 +1,74 @@
+#pragma once
+
+#include "calendar/Aufgaben.h"
+#include "model/TerminListe.h"
+
+#include <QListWidget>
+#include <QStyledItemDelegate>
+
+namespace tirsanel {
+
+// One of the two task lists of the task panel (`TasksActive`, `TasksDone`): each item
+// is the number of an entry, drawn with a check box, its word-wrapped text and, for
+// entries with a link, the link symbol. The list only reports what the user did; the
+// panel changes the entries.
+class TaskPanelList : public QListWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kHaekchenBreite = 19; // a press left of this ticks
+    static constexpr int kLinkLinks = 35;      // link symbol from width - 35 ...
+    static constexpr int kLinkRechts = 21;     // ... to width - 21
+
+    TaskPanelList(const TerminListe& termine, QWidget* parent = nullptr);
+
+    // Refills the items; keeps the selected and the top position when they still exist.
+    void fuellen(const QList<AufgabenZeile>& zeilen);
+
+    // Entry-list index of the item in row `zeile`; -1 outside the list.
+    int terminIndex(int zeile) const;
+    // The entry of an item, or null when its index left the entry list.
+    TerminPtr termin(int zeile) const;
+
+    // The measured height of a row (text height + 4, at least 20; 19 for a lost entry).
+    int zeilenHoehe(int zeile) const;
+    // Where the link symbol of a row is drawn.
+    QRect linkRect(const QRect& zeile) const;
+
+Q_SIGNALS:
+    void abhakenAngefordert(int index);
+    void linkAngefordert(int index);
+    void bearbeitenAngefordert(int index);
+    void neuAngefordert();
+    void popupAngefordert(int index, const QPoint& globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // A left press on a row: ticking or opening the link, when it hit one of them.
+    bool druckAufZeile(const QPoint& pos, int zeile);
+
+    const TerminListe& m_termine;
+};
+
+// Draws and measures the items of a TaskPanelList.
+class TaskPanelListDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TaskPanelListDelegate(TaskPanelList* liste);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    static QFont schrift();
+
+private:
+    TaskPanelList* m_liste;
+};
+
+} // namespace tirsanel

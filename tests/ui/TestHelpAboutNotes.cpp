@@ -1,0 +1,304 @@
+#include "calendar/Kalender.h"
+#include "calendar/TagesNotiz.h"
+#include "platform/UserDialogs.h"
+#include "platform/WebLinks.h"
+#include "storage/SettingsStore.h"
+#include "storage/SideFiles.h"
+#include "support/TestSupport.h"
+#include "ui/AboutWindow.h"
+#include "ui/DayNoteWindow.h"
+#include "ui/HelpWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+using namespace tirsanel;
+
+namespace {
+
+void tippen(QWidget* ziel, const QString& text)
+{
+    for (QChar c : text) {
+        const int key = c == u'\n' ? int(Qt::Key_Return) : 0;
+        QKeyEvent druck(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(ziel, &druck);
+    }
+}
+
+const QDate kTag(2025, 3, 3);
+
+} // namespace
+
+class TestHelpAboutNotes : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SideFiles> m_dateien;
+    std::unique_ptr<DayNoteWindow> m_notiz;
+    std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
+
+    QString notizDatei() const { return m_dateien->notizPfad(QStringLiteral("2025-03-03")); }
+
+    // Opens the editor on the day's note and types `text` at its end.
+    void oeffnenUndTippen(const QString& text)
+    {
+        m_notiz->setNotiz(tagesNotizInhalt(*m_dateien, kTag));
+        m_notiz->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_notiz.get()));
+        tippen(m_notiz->memo(), text);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_dateien = std::make_unique<SideFiles>(m_dir->path() + u'/');
+        m_notiz = std::make_unique<DayNoteWindow>(*m_dateien);
+    }
+
+    void cleanup()
+    {
+        m_notiz.reset();
+        m_dialoge.reset();
+    }
+
+    void lineCount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("zeilen");
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("one line") << "Arzt" << QStringList{"Arzt"};
+        QTest::newRow("trailing break not counted") << "Arzt\n" << QStringList{"Arzt"};
+        QTest::newRow("only a break") << "\n" << QStringList{""};
+        QTest::newRow("empty lines") << "\n\n" << QStringList{"", ""};
+    }
+
+    void lineCount()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, zeilen);
+        QCOMPARE(DayNoteWindow::zeilen(text), zeilen);
+    }
+
+    void captionAndContent()
+    {
+        m_dateien->saveNotiz(QStringLiteral("2025-03-03"),
+                             {QStringLiteral("Bäcker"), QStringLiteral("Post")});
+        const TagesNotizInhalt inhalt = tagesNotizInhalt(*m_dateien, kTag);
+        QCOMPARE(inhalt.titel, QStringLiteral("Notizen zum Montag, 03.03.2025"));
+        m_notiz->setNotiz(inhalt);
+        QCOMPARE(m_notiz->windowTitle(), inhalt.titel);
+        QCOMPARE(m_notiz->memo()->toPlainText(), QStringLiteral("Bäcker\nPost"));
+        QVERIFY(!m_notiz->geaendert());
+    }
+
+    // How the editor leaves the note file, by key or button.
+    void closing_data()
+    {
+        QTest::addColumn<QString>("vorher"); // empty: no file
+        QTest::addColumn<QString>("getippt");
+        QTest::addColumn<QString>("aktion");
+        QTest::addColumn<int>("antwort");     // for the question, -1: none expected
+        QTest::addColumn<QString>("nachher"); // "-": no file
+        QTest::addColumn<bool>("offen");
+
+        QTest::newRow("ok writes") << ""
+                                   << "Zahnarzt 9 Uhr"
+                                   << "ctrl+enter" << -1 << "Zahnarzt 9 Uhr" << false;
+        QTest::newRow("ctrl+s on a button") << ""
+                                            << "Post"
+                                            << "ctrl+s button" << -1 << "Post" << false;
+        QTest::newRow("ok on empty deletes") << "alt"
+                                             << ""
+                                             << "clear+ok" << -1 << "-" << false;
+        QTest::newRow("only a line break stays") << ""
+                                                 << "\n"
+                                                 << "ok" << -1 << "" << false;
+        QTest::newRow("delete button") << "alt"
+                                       << ""
+                                       << "loeschen" << -1 << "-" << false;
+        QTest::newRow("cancel writes nothing") << "alt"
+                                               << "neu"
+                                               << "abbrechen" << -1 << "alt" << false;
+        QTest::newRow("esc unchanged no question") << "alt"
+                                                   << ""
+                                                   << "esc" << -1 << "alt" << false;
+        QTest::newRow("esc changed yes") << "alt"
+                                         << "+"
+                                         << "esc" << int(UserDialogs::Answer::Yes) << "alt+" << false;
+        QTest::newRow("esc changed no") << "alt"
+                                        << "+"
+                                        << "esc" << int(UserDialogs::Answer::No) << "alt" << false;
+        QTest::newRow("esc changed left open") << "alt"
+                                               << "+"
+                                               << "esc" << int(UserDialogs::Answer::Cancel) << "alt" << true;
+        QTest::newRow("esc after deleting all by hand") << "alt"
+                                                        << ""
+                                                        << "clear+esc" << -1 << "alt" << false;
+    }
+
+    void closing()
+    {
+        QFETCH(QString, vorher);
+        QFETCH(QString, getippt);
+        QFETCH(QString, aktion);
+        QFETCH(int, antwort);
+        QFETCH(QString, nachher);
+        QFETCH(bool, offen);
+
+        if (!vorher.isEmpty())
+            m_dateien->saveNotiz(QStringLiteral("2025-03-03"), {vorher});
+        QStringList gemeldet;
+        m_notiz->setNotizGeaendert([&](const QString& name) { gemeldet.append(name); });
+        if (antwort >= 0)
+            m_dialoge->dialogs().scriptedAnswers = {UserDialogs::Answer(antwort)};
+        oeffnenUndTippen(getippt);
+
+        QPlainTextEdit* memo = m_notiz->memo();
+        if (aktion.startsWith(QStringLiteral("clear"))) {
+            QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_Delete);
+        }
+        if (aktion == QStringLiteral("ctrl+enter"))
+            QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+        else if (aktion == QStringLiteral("ctrl+s button")) {
+            auto* knopf = m_notiz->findChild<QPushButton*>(QStringLiteral("Drucken"));
+            knopf->setFocus();
+            QTest::keyClick(knopf, Qt::Key_S, Qt::ControlModifier);
+        } else if (aktion.endsWith(QStringLiteral("ok")))
+            QTest::mouseClick(m_notiz->findChild<QPushButton*>(QStringLiteral("Ok")), Qt::LeftButton);
+        else if (aktion == QStringLiteral("loeschen"))
+            QTest::mouseClick(m_notiz->findChild<QPushButton*>(QStringLiteral("Loeschen")), Qt::LeftButton);
+        else if (aktion == QStringLiteral("abbrechen"))
+            QTest::mouseClick(m_notiz->findChild<QPushButton*>(QStringLiteral("Abbrechen")), Qt::LeftButton);
+        else if (aktion.endsWith(QStringLiteral("esc")))
+            QTest::keyClick(memo, Qt::Key_Escape);
+
+        QCOMPARE(m_dialoge->dialogs().questions.size(), antwort >= 0 ? 1 : 0);
+        QCOMPARE(m_notiz->isVisible(), offen);
+        if (nachher == QStringLiteral("-")) {
+            QVERIFY(!QFile::exists(notizDatei()));
+        } else {
+            QStringList zeilen;
+            QVERIFY(m_dateien->loadNotiz(QStringLiteral("2025-03-03"), zeilen));
+            QCOMPARE(zeilen.join(u'\n'), nachher);
+        }
+        const bool geschrieben =
+            aktion.contains(QStringLiteral("ok")) || aktion.contains(QStringLiteral("ctrl")) ||
+            aktion == QStringLiteral("loeschen") || antwort == int(UserDialogs::Answer::Yes);
+        QCOMPARE(gemeldet, geschrieben ? QStringList{QStringLiteral("2025-03-03")} : QStringList{});
+    }
+
+    // The day's note flag follows the file after the editor closed.
+    void openTagesNotizRefreshesTheFlag()
+    {
+        SettingsStore settings(m_dir->filePath(QStringLiteral("settings41.ini")));
+        Kalender kalender(m_dir->path() + u'/', &settings);
+        DayNoteWindow fenster(kalender.seitendateien());
+        TagPtr tag = kalender.GetTag(kTag);
+        QVERIFY(!tag->notizfileavailable);
+
+        auto eintippen = [&](const QString& text) {
+            return [&fenster, text](const TagesNotizInhalt& inhalt) {
+                fenster.setNotiz(inhalt);
+                fenster.memo()->setPlainText(text);
+                fenster.ok();
+            };
+        };
+        QVERIFY(OpenTagesNotiz(kalender, kTag, tag, eintippen(QStringLiteral("Geburtstag Oma"))));
+        QVERIFY(tag->notizfileavailable);
+        QVERIFY(kalender.GetTag(kTag)->notizfileavailable);
+
+        QVERIFY(!OpenTagesNotiz(kalender, kTag, tag, eintippen(QString())));
+        QVERIFY(!tag->notizfileavailable);
+        QVERIFY(!kalender.GetTag(kTag)->notizfileavailable);
+    }
+
+    void helpTextIsShipped()
+    {
+        HelpWindow hilfe(test::programDir() + u'/', *m_dateien);
+        QVERIFY(m_dialoge->dialogs().messages.isEmpty());
+        const QString text = hilfe.hilfe()->toPlainText();
+        for (const char* stichwort : {"Strg.+Enter", "Strg.+Leertaste", "F11", "Strg.+1", "Meine Hilfe"})
+            QVERIFY2(text.contains(QString::fromUtf8(stichwort)), stichwort);
+        QCOMPARE(hilfe.windowTitle(), QStringLiteral("Hilfe, Tipps und Tastenkombinationen"));
+        QCOMPARE(hilfe.seiten()->tabText(0), QStringLiteral("Hilfe"));
+        QCOMPARE(hilfe.seiten()->tabText(1), QStringLiteral("Meine Hilfe"));
+    }
+
+    void missingHelpTextIsReported()
+    {
+        HelpWindow hilfe(m_dir->path() + u'/', *m_dateien);
+        QCOMPARE(m_dialoge->dialogs().messages.size(), 1);
+        QVERIFY(m_dialoge->dialogs().messages.first().contains(QStringLiteral("ProgrammHilfe")));
+        // The user's notes are there all the same.
+        QCOMPARE(hilfe.meineHilfe()->toPlainText(), HelpWindow::standardNotizen().join(u'\n'));
+    }
+
+    void myHelpIsSavedWhenChanged()
+    {
+        const QString datei = m_dateien->path(DateiNamen::MeineHilfe);
+        {
+            HelpWindow hilfe(test::programDir() + u'/', *m_dateien);
+            hilfe.show();
+            QTest::keyClick(&hilfe, Qt::Key_Escape);
+            QVERIFY(!hilfe.isVisible());
+            QVERIFY(!QFile::exists(datei)); // unchanged defaults are not written
+        }
+        {
+            HelpWindow hilfe(test::programDir() + u'/', *m_dateien);
+            hilfe.show();
+            hilfe.seiten()->setCurrentIndex(1);
+            hilfe.meineHilfe()->moveCursor(QTextCursor::End);
+            tippen(hilfe.meineHilfe(), QStringLiteral("\nF5 springt zu heute – prima"));
+            QCOMPARE(hilfe.aenderungsmarke(), 19);
+            hilfe.close();
+            QStringList zeilen = m_dateien->loadMeineHilfe();
+            QCOMPARE(zeilen.last(), QStringLiteral("F5 springt zu heute – prima"));
+            QCOMPARE(zeilen.size(), 8);
+        }
+        HelpWindow wieder(test::programDir() + u'/', *m_dateien);
+        QVERIFY(wieder.meineHilfe()->toPlainText().endsWith(QStringLiteral("heute – prima")));
+        QCOMPARE(wieder.aenderungsmarke(), 0);
+    }
+
+    void aboutClosesItselfOnlyWhenShownAtStart()
+    {
+        ScopedLinkRecorder links;
+        AboutWindow info(QStringLiteral("kalender.example.org"));
+        QTimer::singleShot(0, &info, [&] {
+            QVERIFY(info.closeTimer()->isActive());
+            QCOMPARE(info.closeTimer()->interval(), 20000);
+            // Fire early instead of waiting 20 seconds.
+            info.closeTimer()->setInterval(1);
+        });
+        info.zeigenMitTimer();
+        QVERIFY(!info.isVisible());
+        QVERIFY(!info.closeTimer()->isActive());
+
+        QTimer::singleShot(0, &info, [&] {
+            QVERIFY(!info.closeTimer()->isActive());
+            auto* verweis = info.findChild<QLabel*>(QStringLiteral("infoseite"));
+            Q_EMIT verweis->linkActivated(QStringLiteral("info"));
+            QTest::keyClick(&info, Qt::Key_Escape);
+        });
+        info.zeigen();
+        QCOMPARE(links.geoeffnet.size(), 1);
+        QCOMPARE(links.geoeffnet.first().toString(),
+                 QStringLiteral("https://kalender.example.org/TirOnline"));
+        QCOMPARE(info.windowTitle(), QStringLiteral("Info"));
+    }
+};
+
+QTEST_MAIN(TestHelpAboutNotes)
+#include "TestHelpAboutNotes.moc"

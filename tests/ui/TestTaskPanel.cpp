@@ -1,0 +1,374 @@
+// The task panel driven like a user: ticking, choosing a list, new and changed tasks,
+// the entry popup, row heights, the stored panel state and the to-do note.
+
+#include "calendar/Kalender.h"
+#include "model/TerminStore.h"
+#include "platform/Clock.h"
+#include "platform/UserDialogs.h"
+#include "storage/SettingsStore.h"
+#include "support/TestSupport.h"
+#include "ui/TaskPanel.h"
+#include "ui/TaskPanelList.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tirsanel;
+
+namespace {
+
+const QDate kHeute(2025, 4, 28);
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    ScopedManualClock uhr{QDateTime(kHeute, QTime(9, 0))};
+    ScopedHeadlessDialogs dialoge;
+    Kalender kalender{dir.path() + QLatin1Char('/'), nullptr};
+    std::unique_ptr<TaskPanel> panel;
+    // What the editor was asked, and how the "user" answers.
+    QList<QPair<TerminPtr, QString>> editorAufrufe;
+    std::function<bool(TTermin&)> benutzer = [](TTermin&) { return true; };
+
+    Fixture()
+    {
+        add(QDate(2025, 5, 3), QStringLiteral("Milch"), QStringLiteral("Einkaufsliste"));        // 0
+        add(QDate(2025, 5, 1), QStringLiteral("Brot"), QStringLiteral("Einkaufsliste"));         // 1
+        add(QDate(2025, 5, 2), QStringLiteral("Steuer"));                                        // 2
+        add(QDate(2025, 4, 1), QStringLiteral("Film"), QStringLiteral("Filme"))->checked = true; // 3
+        auto arzt = add(QDate(2025, 5, 5), QStringLiteral("Arzt"));                              // 4
+        arzt->Typ = TerminTyp::Termin;
+        arzt->checkable = true;
+        panel = std::make_unique<TaskPanel>(kalender);
+        panel->setTerminAendern([this](const TerminPtr& t, const QString& titel) {
+            editorAufrufe.append({t, titel});
+            return benutzer(*t);
+        });
+        panel->setAktuellesDatum([] { return QDate(2025, 6, 2); });
+        panel->setStandardKategorie([] { return 2; });
+        panel->resize(300, 800);
+        panel->show();
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        panel->fillCBListe();
+        waehlen(QStringLiteral("-Alle-"));
+    }
+
+    TerminPtr add(const QDate& tag, const QString& text, const QString& liste = {})
+    {
+        auto t = std::make_shared<TTermin>();
+        t->Typ = TerminTyp::Aufgabe;
+        t->DatumZeit = toDateValue(tag);
+        t->Text = text;
+        t->Liste = liste;
+        kalender.termine().append(t);
+        return t;
+    }
+
+    // Chooses a selector item with the arrow keys, as a user would.
+    void waehlen(const QString& text)
+    {
+        QComboBox* cb = panel->listenAuswahl();
+        cb->setFocus();
+        QTest::keyClick(cb, Qt::Key_Home);
+        for (int i = 0; i < cb->count() && cb->currentText() != text; ++i)
+            QTest::keyClick(cb, Qt::Key_Down);
+        QCOMPARE(cb->currentText(), text);
+    }
+
+    static QStringList texte(const TaskPanelList* liste)
+    {
+        QStringList out;
+        for (int r = 0; r < liste->count(); ++r)
+            out.append(liste->termin(r)->Text);
+        return out;
+    }
+    QStringList offen() const { return texte(panel->offeneListe()); }
+    QStringList erledigt() const { return texte(panel->erledigteListe()); }
+
+    static QPoint punkt(TaskPanelList* liste, int zeile, int x)
+    {
+        return QPoint(x, liste->visualItemRect(liste->item(zeile)).center().y());
+    }
+    static QPoint leer(TaskPanelList* liste) { return QPoint(60, liste->viewport()->height() - 5); }
+
+    std::unique_ptr<Kalender> vonPlatte()
+    {
+        auto k = std::make_unique<Kalender>(dir.path() + QLatin1Char('/'), nullptr);
+        k->TermineLaden();
+        return k;
+    }
+};
+
+} // namespace
+
+class TestTaskPanel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tickingMovesBetweenTheLists();
+    void pressOnTextOnlySelects();
+    void pressBelowTheItemsDeselects();
+    void choosingAList_data();
+    void choosingAList();
+    void rememberedListThatIsGone();
+    void newTask_data();
+    void newTask();
+    void doubleClickChangesTask();
+    void popupOnlyOnAnItem();
+    void rowHeights();
+    void storedPanelState();
+    void todoNote();
+};
+
+void TestTaskPanel::tickingMovesBetweenTheLists()
+{
+    Fixture f;
+    QSignalSpy neuZeichnen(f.panel.get(), &TaskPanel::kalenderNeuZeichnen);
+    QCOMPARE(f.offen(), (QStringList{"Brot", "Steuer", "Milch"}));
+    TaskPanelList* offen = f.panel->offeneListe();
+
+    QTest::mouseClick(offen->viewport(), Qt::LeftButton, {}, Fixture::punkt(offen, 0, 8));
+    QCOMPARE(f.offen(), (QStringList{"Steuer", "Milch"}));
+    QCOMPARE(f.erledigt(), (QStringList{"Brot", "Film"}));
+    QCOMPARE(neuZeichnen.count(), 1);
+    QCOMPARE(f.kalender.termine().at(1)->Rev, 0);
+    QVERIFY(f.vonPlatte()->termine().at(1)->checked);
+
+    TaskPanelList* done = f.panel->erledigteListe();
+    QTest::mouseClick(done->viewport(), Qt::LeftButton, {}, Fixture::punkt(done, 1, 8));
+    QCOMPARE(f.erledigt(), (QStringList{"Brot"}));
+    QCOMPARE(f.offen(), (QStringList{"Film", "Steuer", "Milch"}));
+}
+
+void TestTaskPanel::pressOnTextOnlySelects()
+{
+    Fixture f;
+    TaskPanelList* offen = f.panel->offeneListe();
+    QTest::mouseClick(offen->viewport(), Qt::LeftButton, {}, Fixture::punkt(offen, 1, 100));
+    QVERIFY(!f.kalender.termine().at(2)->checked);
+    QCOMPARE(offen->currentRow(), 1);
+    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("termine.dat"))));
+}
+
+void TestTaskPanel::pressBelowTheItemsDeselects()
+{
+    Fixture f;
+    TaskPanelList* offen = f.panel->offeneListe();
+    QTest::mouseClick(offen->viewport(), Qt::LeftButton, {}, Fixture::punkt(offen, 1, 100));
+    QCOMPARE(offen->selectedItems().size(), 1);
+    QTest::mouseClick(offen->viewport(), Qt::LeftButton, {}, Fixture::leer(offen));
+    QVERIFY(offen->selectedItems().isEmpty());
+}
+
+void TestTaskPanel::choosingAList_data()
+{
+    QTest::addColumn<QString>("auswahl");
+    QTest::addColumn<QStringList>("offen");
+    QTest::addColumn<QStringList>("erledigt");
+    QTest::newRow("a list") << QStringLiteral("Einkaufsliste") << QStringList{"Brot", "Milch"}
+                            << QStringList{};
+    QTest::newRow("without list") << QStringLiteral("-ohne Liste-") << QStringList{"Steuer"} << QStringList{};
+    QTest::newRow("appointments with check box")
+        << QStringLiteral("-Termine mit Checkbox-") << QStringList{"Arzt"} << QStringList{};
+}
+
+void TestTaskPanel::choosingAList()
+{
+    QFETCH(QString, auswahl);
+    QFETCH(QStringList, offen);
+    QFETCH(QStringList, erledigt);
+    Fixture f;
+    QCOMPARE(f.panel->listenAuswahl()->itemText(3), QStringLiteral("Einkaufsliste"));
+    QCOMPARE(f.panel->listenAuswahl()->itemText(4), QStringLiteral("Filme"));
+    f.waehlen(auswahl);
+    QCOMPARE(f.offen(), offen);
+    QCOMPARE(f.erledigt(), erledigt);
+    QCOMPARE(f.panel->gemerkteAuswahl(), auswahl);
+}
+
+void TestTaskPanel::rememberedListThatIsGone()
+{
+    Fixture f;
+    f.waehlen(QStringLiteral("Filme"));
+    f.kalender.termine().at(3)->del = 1;
+    f.panel->fillCBListe();
+    f.panel->AufgabenRefresh();
+    QCOMPARE(f.panel->listenAuswahl()->currentIndex(), -1);
+    QCOMPARE(f.panel->listenAuswahl()->findText(QStringLiteral("Filme")), -1);
+    QCOMPARE(f.offen(), QStringList{"Steuer"});
+    QCOMPARE(f.panel->gemerkteAuswahl(), QStringLiteral("Filme"));
+}
+
+void TestTaskPanel::newTask_data()
+{
+    QTest::addColumn<QString>("auswahl");
+    QTest::addColumn<QString>("geste"); // plus, leer (empty list spot), kopf (header)
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("angelegt");
+    QTest::addColumn<QString>("liste");
+
+    QTest::newRow("plus under a list") << "Einkaufsliste"
+                                       << "plus" << true << "Eier" << true << "Einkaufsliste";
+    QTest::newRow("empty spot under all") << "-Alle-"
+                                          << "leer" << true << "Eier" << true << "";
+    QTest::newRow("header double-click") << "-ohne Liste-"
+                                         << "kopf" << true << "Eier" << true << "";
+    QTest::newRow("cancelled") << "Einkaufsliste"
+                               << "plus" << false << "Eier" << false << "";
+    QTest::newRow("empty text") << "Einkaufsliste"
+                                << "plus" << true << "" << false << "";
+}
+
+void TestTaskPanel::newTask()
+{
+    QFETCH(QString, auswahl);
+    QFETCH(QString, geste);
+    QFETCH(bool, ok);
+    QFETCH(QString, text);
+    QFETCH(bool, angelegt);
+    QFETCH(QString, liste);
+    Fixture f;
+    f.waehlen(auswahl);
+    f.benutzer = [&](TTermin& t) {
+        t.Text = text;
+        return ok;
+    };
+    QSignalSpy fokus(f.panel.get(), &TaskPanel::kalenderFokus);
+    const qsizetype vorher = f.kalender.termine().size();
+
+    if (geste == QStringLiteral("plus"))
+        QTest::mouseClick(f.panel->neuButton(), Qt::LeftButton);
+    else if (geste == QStringLiteral("leer"))
+        QTest::mouseDClick(f.panel->offeneListe()->viewport(), Qt::LeftButton, {},
+                           Fixture::leer(f.panel->offeneListe()));
+    else
+        QTest::mouseDClick(f.panel->aufgabenKopf(), Qt::LeftButton, {}, QPoint(10, 5));
+
+    QCOMPARE(f.editorAufrufe.size(), 1);
+    QCOMPARE(f.editorAufrufe.at(0).second, QStringLiteral("Neue Aufgabe erstellen..."));
+    const TerminPtr t = f.editorAufrufe.at(0).first;
+    QCOMPARE(t->Typ, TerminTyp::Aufgabe);
+    QCOMPARE(dateOf(t->DatumZeit), QDate(2025, 6, 2));
+    QCOMPARE(t->k, 2);
+    QCOMPARE(f.kalender.termine().size(), vorher + (angelegt ? 1 : 0));
+    QCOMPARE(fokus.count(), 1);
+    QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("termine.dat"))));
+    if (angelegt) {
+        QCOMPARE(f.kalender.termine().last(), t);
+        QCOMPARE(t->Liste, liste);
+        QCOMPARE(f.vonPlatte()->termine().size(), vorher + 1);
+        QVERIFY(f.offen().contains(QStringLiteral("Eier")));
+    }
+}
+
+void TestTaskPanel::doubleClickChangesTask()
+{
+    Fixture f;
+    f.benutzer = [](TTermin& t) {
+        t.Text = QStringLiteral("Vollkornbrot");
+        return true;
+    };
+    QSignalSpy neuFuellen(f.panel.get(), &TaskPanel::kalenderNeuFuellen);
+    TaskPanelList* offen = f.panel->offeneListe();
+    QTest::mouseDClick(offen->viewport(), Qt::LeftButton, {}, Fixture::punkt(offen, 0, 100));
+    QCOMPARE(f.editorAufrufe.size(), 1);
+    QCOMPARE(f.editorAufrufe.at(0).first, f.kalender.termine().at(1));
+    QCOMPARE(f.editorAufrufe.at(0).second, QStringLiteral("Aufgabe ändern..."));
+    QCOMPARE(neuFuellen.count(), 1);
+    QCOMPARE(f.offen().first(), QStringLiteral("Vollkornbrot"));
+}
+
+void TestTaskPanel::popupOnlyOnAnItem()
+{
+    Fixture f;
+    QSignalSpy popup(f.panel.get(), &TaskPanel::terminPopupAngefordert);
+    TaskPanelList* offen = f.panel->offeneListe();
+    const QPoint aufZeile = Fixture::punkt(offen, 2, 100);
+    QContextMenuEvent e1(QContextMenuEvent::Mouse, aufZeile, offen->viewport()->mapToGlobal(aufZeile));
+    QApplication::sendEvent(offen->viewport(), &e1);
+    QCOMPARE(popup.count(), 1);
+    QCOMPARE(popup.at(0).at(0).toInt(), 0); // "Milch" is entry 0
+
+    const QPoint leer = Fixture::leer(offen);
+    QContextMenuEvent e2(QContextMenuEvent::Mouse, leer, offen->viewport()->mapToGlobal(leer));
+    QApplication::sendEvent(offen->viewport(), &e2);
+    QCOMPARE(popup.count(), 1);
+}
+
+void TestTaskPanel::rowHeights()
+{
+    Fixture f;
+    f.kalender.termine().at(2)->Text =
+        QStringLiteral("Steuererklärung für das vergangene Jahr fertig machen und "
+                       "rechtzeitig beim Finanzamt abgeben, Belege nicht vergessen");
+    f.panel->AufgabenRefresh();
+    TaskPanelList* offen = f.panel->offeneListe();
+    QCOMPARE(offen->zeilenHoehe(0), 20); // "Brot": one line, the minimum
+    QVERIFY(offen->zeilenHoehe(1) > 40);
+    QCOMPARE(offen->visualItemRect(offen->item(1)).height(), offen->zeilenHoehe(1));
+    QCOMPARE(offen->zeilenHoehe(99), 19);
+
+    // A narrower panel wraps into more lines.
+    const int breit = offen->zeilenHoehe(1);
+    f.panel->resize(180, 800);
+    QVERIFY(offen->zeilenHoehe(1) > breit);
+}
+
+void TestTaskPanel::storedPanelState()
+{
+    Fixture f;
+    SettingsStore s(f.dir.filePath(QStringLiteral("settings41.ini")));
+    s.setValue(QStringLiteral("Form1"), QStringLiteral("PListe.Hint"), QStringLiteral("Einkaufsliste"));
+    s.setInt(QStringLiteral("Form1"), QStringLiteral("PanelDone.Height"), 10);
+    s.setInt(QStringLiteral("Form1"), QStringLiteral("PanelTodo.Height"), 400);
+    s.setInt(QStringLiteral("Form1"), QStringLiteral("PanelNotizen.Height"), 200);
+    f.panel->einstellungenLaden(s, QStringLiteral("Form1"));
+    QCOMPARE(f.panel->listenAuswahl()->currentText(), QStringLiteral("Einkaufsliste"));
+    QCOMPARE(f.offen(), (QStringList{"Brot", "Milch"}));
+    const QList<int> h = f.panel->teilHoehen();
+    QCOMPARE(h.size(), 3);
+    QVERIFY(h.at(0) >= TaskPanel::kMindesthoehe);
+    QVERIFY(h.at(1) > h.at(2));
+
+    f.waehlen(QStringLiteral("Filme"));
+    f.panel->einstellungenSpeichern(s, QStringLiteral("Form1"));
+    SettingsStore wieder(s.fileName());
+    QCOMPARE(wieder.value(QStringLiteral("Form1"), QStringLiteral("PListe.Hint")), QStringLiteral("Filme"));
+    QCOMPARE(wieder.intValue(QStringLiteral("Form1"), QStringLiteral("PanelNotizen.Height"), -1), h.at(2));
+    QVERIFY(wieder.intValue(QStringLiteral("Form1"), QStringLiteral("PanelDone.Height"), -1) >= 30);
+}
+
+void TestTaskPanel::todoNote()
+{
+    Fixture f;
+    f.panel->todoLaden(); // missing: re-created with "-Notizen-" after a message
+    QCOMPARE(f.dialoge->messages.size(), 1);
+    QCOMPARE(f.panel->todo()->toPlainText(), QStringLiteral("-Notizen-"));
+    QVERIFY(!f.panel->todoGeaendert());
+
+    QPlainTextEdit* memo = f.panel->todo();
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    for (const QChar c : QStringLiteral(" Bäcker")) {
+        QKeyEvent druck(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(memo, &druck);
+    }
+    QVERIFY(f.panel->todoGeaendert());
+    f.panel->listenAuswahl()->setFocus(); // leaving the memo saves it
+    QVERIFY(!f.panel->todoGeaendert());
+    const QStringList zeilen = f.kalender.seitendateien().loadTodo();
+    QCOMPARE(zeilen.first(), QStringLiteral("-Notizen- Bäcker"));
+}
+
+QTEST_MAIN(TestTaskPanel)
+#include "TestTaskPanel.moc"
