@@ -371,7 +371,7 @@ bool TerminBefehle::TerminLoeschen(const TerminPtr& termin, const QDate& tag)
         const QString frage = QStringLiteral("Wollen Sie den Serientermin \"") + t.Text +
                               QStringLiteral("\" an diesem einen Tag wirklich löschen (Ja)? Oder gleich den "
                                              "gesamten Serientermin (Alle)?");
-        switch (dialoge.question(frage, true, true)) {
+        switch (dialoge.question(frage, true, true, false)) {
         case UserDialogs::Answer::Cancel:
             return false;
         case UserDialogs::Answer::Yes:

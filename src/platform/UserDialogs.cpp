@@ -29,7 +29,7 @@ void HeadlessDialogs::message(const QString& text, Icon)
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-UserDialogs::Answer HeadlessDialogs::question(const QString& text, bool, bool)
+UserDialogs::Answer HeadlessDialogs::question(const QString& text, bool, bool, bool)
 {
     questions.append(text);
     return scriptedAnswers.isEmpty() ? Answer::Yes : scriptedAnswers.takeFirst();

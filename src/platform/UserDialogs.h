@@ -18,8 +18,9 @@ public:
     virtual ~UserDialogs() = default;
 
     virtual void message(const QString& text, Icon icon = Icon::Information) = 0;
-    // Buttons "&Ja"/"&Nein", optionally "Abbrechen" and "&Alle".
-    virtual Answer question(const QString& text, bool withCancel = false, bool withAll = false) = 0;
+    // Buttons "&Ja", "&Nein" (unless withNo is false), optionally "Abbrechen" and "&Alle".
+    virtual Answer question(const QString& text, bool withCancel = false, bool withAll = false,
+                            bool withNo = true) = 0;
     // One-line text query; returns false when the user cancels.
     virtual bool queryText(const QString& caption, const QString& prompt, QString& value) = 0;
 
@@ -33,7 +34,8 @@ class HeadlessDialogs : public UserDialogs
 {
 public:
     void message(const QString& text, Icon icon = Icon::Information) override;
-    Answer question(const QString& text, bool withCancel = false, bool withAll = false) override;
+    Answer question(const QString& text, bool withCancel = false, bool withAll = false,
+                    bool withNo = true) override;
     bool queryText(const QString& caption, const QString& prompt, QString& value) override;
 
     QStringList messages;

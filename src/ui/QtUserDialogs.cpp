@@ -45,16 +45,17 @@ void QtUserDialogs::message(const QString& text, Icon icon)
     box.exec();
 }
 
-UserDialogs::Answer QtUserDialogs::question(const QString& text, bool withCancel, bool withAll)
+UserDialogs::Answer QtUserDialogs::question(const QString& text, bool withCancel, bool withAll, bool withNo)
 {
     QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parentWindow());
     QPushButton* yes = box.addButton(yesText, QMessageBox::YesRole);
-    QPushButton* no = box.addButton(noText, QMessageBox::NoRole);
+    QPushButton* no = withNo ? box.addButton(noText, QMessageBox::NoRole) : nullptr;
     QPushButton* all = withAll ? box.addButton(allText, QMessageBox::YesRole) : nullptr;
     QPushButton* cancel = withCancel ? box.addButton(cancelText, QMessageBox::RejectRole) : nullptr;
     box.setDefaultButton(yes);
     // Esc must never mean "yes": it cancels, or says no when there is nothing to cancel.
-    box.setEscapeButton(cancel ? cancel : no);
+    if (QPushButton* escape = cancel ? cancel : no)
+        box.setEscapeButton(escape);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked == yes)
@@ -64,7 +65,7 @@ UserDialogs::Answer QtUserDialogs::question(const QString& text, bool withCancel
     if (cancel && clicked == cancel)
         return Answer::Cancel;
     // A box closed by the window manager counts like Esc.
-    return clicked == no || !cancel ? Answer::No : Answer::Cancel;
+    return (no && clicked == no) || !cancel ? Answer::No : Answer::Cancel;
 }
 
 bool QtUserDialogs::queryText(const QString& caption, const QString& prompt, QString& value)

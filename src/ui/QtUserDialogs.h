@@ -18,7 +18,8 @@ public:
     static inline const QString okText = QStringLiteral("OK");
 
     void message(const QString& text, Icon icon = Icon::Information) override;
-    Answer question(const QString& text, bool withCancel = false, bool withAll = false) override;
+    Answer question(const QString& text, bool withCancel = false, bool withAll = false,
+                    bool withNo = true) override;
     bool queryText(const QString& caption, const QString& prompt, QString& value) override;
 
 private:

@@ -55,23 +55,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("withCancel");
         QTest::addColumn<bool>("withAll");
+        QTest::addColumn<bool>("withNo");
         QTest::addColumn<QString>("click"); // empty: Esc
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<int>("answer");
         const QStringList yesNo = {"&Ja", "&Nein"};
         const QStringList all4 = {"&Alle", "&Ja", "&Nein", "Abbrechen"};
-        QTest::newRow("yes") << false << false << "&Ja" << yesNo << int(UserDialogs::Answer::Yes);
-        QTest::newRow("no") << false << false << "&Nein" << yesNo << int(UserDialogs::Answer::No);
-        QTest::newRow("esc says no") << false << false << "" << yesNo << int(UserDialogs::Answer::No);
-        QTest::newRow("all") << true << true << "&Alle" << all4 << int(UserDialogs::Answer::All);
-        QTest::newRow("cancel") << true << true << "Abbrechen" << all4 << int(UserDialogs::Answer::Cancel);
-        QTest::newRow("esc cancels") << true << false << "" << QStringList{"&Ja", "&Nein", "Abbrechen"}
+        QTest::newRow("yes") << false << false << true << "&Ja" << yesNo << int(UserDialogs::Answer::Yes);
+        QTest::newRow("no") << false << false << true << "&Nein" << yesNo << int(UserDialogs::Answer::No);
+        QTest::newRow("esc says no") << false << false << true << "" << yesNo << int(UserDialogs::Answer::No);
+        QTest::newRow("all") << true << true << true << "&Alle" << all4 << int(UserDialogs::Answer::All);
+        QTest::newRow("cancel") << true << true << true << "Abbrechen" << all4 << int(UserDialogs::Answer::Cancel);
+        QTest::newRow("esc cancels") << true << false << true << "" << QStringList{"&Ja", "&Nein", "Abbrechen"}
                                      << int(UserDialogs::Answer::Cancel);
+        // Deleting one day of a series: "Ja", "Abbrechen" and "Alle", no "Nein".
+        const QStringList ohneNein = {"&Alle", "&Ja", "Abbrechen"};
+        QTest::newRow("without no: all") << true << true << false << "&Alle" << ohneNein
+                                         << int(UserDialogs::Answer::All);
+        QTest::newRow("without no: esc cancels") << true << true << false << "" << ohneNein
+                                                 << int(UserDialogs::Answer::Cancel);
     }
     void questionOffersTheGermanButtons()
     {
         QFETCH(bool, withCancel);
         QFETCH(bool, withAll);
+        QFETCH(bool, withNo);
         QFETCH(QString, click);
         QStringList seen;
         whenBoxOpens([&seen, click](QMessageBox* box) {
@@ -84,7 +92,7 @@ private Q_SLOTS:
                 box->reject();
         });
         QtUserDialogs dialogs;
-        const auto answer = dialogs.question(QStringLiteral("Wirklich löschen?"), withCancel, withAll);
+        const auto answer = dialogs.question(QStringLiteral("Wirklich löschen?"), withCancel, withAll, withNo);
         QTEST(seen, "buttons");
         QTEST(int(answer), "answer");
     }
