@@ -5,6 +5,8 @@ function(tirsanel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} tirsanel_testsupport)
+    # Suites read the shipped files beside the program (designs, help, templates).
+    add_dependencies(${name} tirsanel_data)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     add_test(NAME ${name} COMMAND ${name})
     set(runtime "${CMAKE_BINARY_DIR}/test-runtime/${name}")

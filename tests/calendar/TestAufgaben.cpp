@@ -4,52 +4,34 @@
 #include "calendar/Aufgaben.h"
 #include "calendar/Kalender.h"
 #include "model/TerminStore.h"
-#include "platform/Clock.h"
-#include "platform/UserDialogs.h"
+#include "support/KalenderFixture.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tirsanel;
 
 namespace {
 
-struct Fixture
+struct Fixture : test::KalenderFixture
 {
-    QTemporaryDir dir;
-    ScopedManualClock uhr{QDateTime(QDate(2025, 4, 28), QTime(9, 0))};
-    ScopedHeadlessDialogs dialoge;
-    Kalender kalender{dir.path() + QLatin1Char('/'), nullptr};
-
-    TerminPtr add(quint8 typ, const QDate& tag, const QString& text, const QString& liste = {})
-    {
-        auto t = std::make_shared<TTermin>();
-        t->Typ = typ;
-        t->DatumZeit = tag.isValid() ? toDateValue(tag) : 0;
-        t->Text = text;
-        t->Liste = liste;
-        kalender.termine().append(t);
-        return t;
-    }
+    Fixture() : KalenderFixture(QDateTime(QDate(2025, 4, 28), QTime(9, 0))) {}
 
     // The panel's standard fixture; indexes in the comments.
     void standard()
     {
-        add(TerminTyp::Aufgabe, QDate(2025, 5, 3), QStringLiteral("Milch"),
-            QStringLiteral("Einkaufsliste")); // 0
-        add(TerminTyp::Aufgabe, QDate(2025, 5, 1), QStringLiteral("Brot"),
-            QStringLiteral("Einkaufsliste"));                                 // 1
-        add(TerminTyp::Aufgabe, QDate(2025, 5, 2), QStringLiteral("Steuer")); // 2
-        add(TerminTyp::Aufgabe, QDate(2025, 4, 1), QStringLiteral("Film"), QStringLiteral("Lieblingsfilme"))
-            ->checked = true;                                                                       // 3
+        aufgabe(QDate(2025, 5, 3), QStringLiteral("Milch"), QStringLiteral("Einkaufsliste")); // 0
+        aufgabe(QDate(2025, 5, 1), QStringLiteral("Brot"), QStringLiteral("Einkaufsliste"));  // 1
+        aufgabe(QDate(2025, 5, 2), QStringLiteral("Steuer"));                                 // 2
+        aufgabe(QDate(2025, 4, 1), QStringLiteral("Film"), QStringLiteral("Lieblingsfilme"))->checked =
+            true;                                                                                   // 3
         add(TerminTyp::Termin, QDate(2025, 5, 5), QStringLiteral("Arzt"))->checkable = true;        // 4
         TerminPtr zahnarzt = add(TerminTyp::Termin, QDate(2025, 5, 6), QStringLiteral("Zahnarzt")); // 5
         zahnarzt->checkable = true;
         zahnarzt->checked = true;
         add(TerminTyp::Termin, QDate(2025, 5, 7), QStringLiteral("Party"));                             // 6
-        add(TerminTyp::Aufgabe, QDate(2025, 5, 1), QStringLiteral("Alt"))->del = 1;                     // 7
-        add(TerminTyp::Aufgabe, QDate(2025, 5, 2), QStringLiteral("Geheim"))->k = 1;                    // 8
-        add(TerminTyp::Aufgabe, QDate(), QStringLiteral("Ohne Datum"));                                 // 9
+        aufgabe(QDate(2025, 5, 1), QStringLiteral("Alt"))->del = 1;                                     // 7
+        aufgabe(QDate(2025, 5, 2), QStringLiteral("Geheim"))->k = 1;                                    // 8
+        aufgabe(QDate(), QStringLiteral("Ohne Datum"));                                                 // 9
         TerminPtr geloeschtErledigt = add(TerminTyp::Termin, QDate(2025, 5, 6), QStringLiteral("Weg")); // 10
         geloeschtErledigt->checkable = true;
         geloeschtErledigt->del = 1;
@@ -167,11 +149,10 @@ void TestAufgaben::selectorItems()
     Fixture f;
     for (const QString& l : listen) {
         const bool geloescht = l.startsWith(u'~');
-        f.add(TerminTyp::Aufgabe, QDate(2025, 5, 1), QStringLiteral("x"), geloescht ? l.mid(1) : l)->del =
-            geloescht ? 1 : 0;
+        f.aufgabe(QDate(2025, 5, 1), QStringLiteral("x"), geloescht ? l.mid(1) : l)->del = geloescht ? 1 : 0;
     }
     // An appointment's list field is no task list.
-    f.add(TerminTyp::Termin, QDate(2025, 5, 1), QStringLiteral("y"), QStringLiteral("Termine"));
+    f.add(TerminTyp::Termin, QDate(2025, 5, 1), QStringLiteral("y"))->Liste = QStringLiteral("Termine");
 
     QCOMPARE(aufgabenListenSortiert(f.kalender.termine()), namen);
     QCOMPARE(CBListeEintraege(f.kalender.termine()),
@@ -235,7 +216,7 @@ void TestAufgaben::tickingSavesAtOnce()
         f.texte(AufgabenRefresh(f.kalender.termine(), AufgabenAuswahl::OhneListe, Sichtbarkeit()).erledigt),
         QStringList{"Steuer"});
 
-    Kalender wieder(f.dir.path() + QLatin1Char('/'), nullptr);
+    Kalender wieder(f.ordner(), nullptr);
     QVERIFY(wieder.TermineLaden());
     QVERIFY(wieder.termine().at(2)->checked);
 
@@ -249,7 +230,7 @@ void TestAufgaben::tickingOutsideTheListDoesNothing()
     f.standard();
     QVERIFY(!aufgabeAbhaken(f.kalender, -1));
     QVERIFY(!aufgabeAbhaken(f.kalender, static_cast<int>(f.kalender.termine().size())));
-    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("termine.dat"))));
+    QVERIFY(!QFile::exists(f.pfad(QStringLiteral("termine.dat"))));
 }
 
 QTEST_GUILESS_MAIN(TestAufgaben)

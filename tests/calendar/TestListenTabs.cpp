@@ -5,6 +5,7 @@
 #include "calendar/ListenTabs.h"
 #include "calendar/SerienRegel.h"
 #include "storage/SideFiles.h"
+#include "support/KalenderFixture.h"
 
 #include <QTest>
 
@@ -14,10 +15,7 @@ namespace {
 
 TerminPtr eintrag(TerminListe& liste, quint8 typ, const QDate& tag, const QString& text, int k = 0)
 {
-    auto t = std::make_shared<TTermin>();
-    t->Typ = typ;
-    t->DatumZeit = toDateValue(tag);
-    t->Text = text;
+    TerminPtr t = test::eintrag(typ, tag, text);
     t->k = k;
     liste.append(t);
     return t;

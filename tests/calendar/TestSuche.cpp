@@ -3,34 +3,24 @@
 #include "calendar/Kalender.h"
 #include "calendar/MarkierteTageText.h"
 #include "calendar/Suche.h"
-#include "platform/Clock.h"
-#include "platform/UserDialogs.h"
 #include "storage/SideFiles.h"
+#include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tirsanel;
 
 namespace {
 
-struct Fixture
+struct Fixture : test::KalenderFixture
 {
-    QTemporaryDir dir;
-    ScopedManualClock uhr{QDateTime(QDate(2025, 3, 1), QTime(9, 0))};
-    ScopedHeadlessDialogs dialoge;
-    Kalender kalender{dir.path() + QLatin1Char('/'), nullptr};
+    Fixture() : KalenderFixture(QDateTime(QDate(2025, 3, 1), QTime(9, 0))) {}
 
     TerminPtr add(quint8 typ, const QDateTime& wann, const QString& text)
     {
-        auto t = std::make_shared<TTermin>();
-        t->Typ = typ;
-        t->DatumZeit = toDateValue(wann);
+        TerminPtr t = KalenderFixture::add(typ, wann, text);
         t->DatumZeitEnde = t->DatumZeit;
-        t->Text = text;
-        kalender.termine().append(t);
-        kalender.CneuFuellen();
         return t;
     }
     TerminPtr add(quint8 typ, const QDate& tag, const QString& text)
@@ -38,7 +28,7 @@ struct Fixture
         return add(typ, QDateTime(tag, QTime()), text);
     }
 
-    void notiz(const QString& name, const QByteArray& text) { test::writeAll(dir.filePath(name), text); }
+    void notiz(const QString& name, const QByteArray& text) { test::writeAll(pfad(name), text); }
 
     // Entries and notes about Müller; indexes in the comments.
     void standard()
@@ -214,8 +204,8 @@ void TestSuche::copiedText()
     f.add(TerminTyp::Tagesfarbe, QDate(2025, 3, 5), QStringLiteral("Farbe ohne Zeile"));
     f.kalender.CneuFuellen();
 
-    const QStringList zeilen =
-        MarkierteTageText::zeilen({f.kalender.GetTag(QDate(2025, 3, 5)), f.kalender.GetTag(QDate(2025, 3, 9))});
+    const QStringList zeilen = MarkierteTageText::zeilen(
+        {f.kalender.GetTag(QDate(2025, 3, 5)), f.kalender.GetTag(QDate(2025, 3, 9))});
     const QStringList erwartet{
         QStringLiteral("05.03.2025 Mittwoch Tag:64 KW:10 "),
         QStringLiteral("   Serientermin: 09:00 Chor"),

@@ -1,13 +1,11 @@
 #include "calendar/Kalender.h"
 #include "calendar/TerminBefehle.h"
 #include "model/TerminStore.h"
-#include "platform/Clock.h"
-#include "platform/UserDialogs.h"
+#include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -58,10 +56,7 @@ const QDate kHeute(2025, 3, 3); // Monday
 
 TerminPtr termin(quint8 typ, const QDate& tag, const QString& text, const QTime& zeit = QTime(0, 0))
 {
-    auto t = std::make_shared<TTermin>();
-    t->Typ = typ;
-    t->DatumZeit = toDateValue(tag, zeit);
-    t->Text = text;
+    TerminPtr t = test::eintrag(typ, tag, text, zeit);
     t->Rev = 7; // synchronised; a change must set it back to 0
     return t;
 }
@@ -72,30 +67,28 @@ class TestTerminBefehle : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScopedManualClock> m_clock;
-    std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
-    std::unique_ptr<Kalender> m_kalender;
+    std::unique_ptr<test::KalenderFixture> m_f;
     std::unique_ptr<ScriptedEditor> m_editor;
     std::unique_ptr<TerminBefehle> m_befehle;
 
-    QString datei() const { return m_dir->path() + QStringLiteral("/termine.dat"); }
+    QString datei() const { return m_f->pfad(QStringLiteral("termine.dat")); }
     QByteArray aufPlatte() const { return test::readAll(datei()); }
-    HeadlessDialogs& dialoge() { return m_dialoge->dialogs(); }
-    TerminListe& liste() { return m_kalender->termine(); }
+    HeadlessDialogs& dialoge() { return m_f->dialoge.dialogs(); }
+    Kalender& kalender() { return m_f->kalender; }
+    TerminListe& liste() { return kalender().termine(); }
 
     // Puts entries into the calendar and onto the disk, as after loading.
     void vorhanden(const QList<TerminPtr>& termine)
     {
         for (const TerminPtr& t : termine)
             liste().append(t);
-        m_kalender->tage().setTermine(liste());
-        QVERIFY(m_kalender->TermineSpeichern());
+        kalender().tage().setTermine(liste());
+        QVERIFY(kalender().TermineSpeichern());
     }
 
     void tagWaehlen(const QDate& tag, int auswahl)
     {
-        TagPtr t = m_kalender->GetTag(tag);
+        TagPtr t = kalender().GetTag(tag);
         t->selectedTermin = auswahl;
         m_befehle->setAktuellerTag(t);
     }
@@ -106,23 +99,17 @@ class TestTerminBefehle : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_clock = std::make_unique<ScopedManualClock>(QDateTime(kHeute, QTime(10, 0)));
-        m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
-        m_kalender = std::make_unique<Kalender>(m_dir->path() + QLatin1Char('/'), nullptr);
+        m_f = std::make_unique<test::KalenderFixture>(QDateTime(kHeute, QTime(10, 0)));
         m_editor = std::make_unique<ScriptedEditor>();
-        m_befehle = std::make_unique<TerminBefehle>(*m_kalender, *m_editor);
-        m_befehle->setAktuellerTag(m_kalender->GetTag(kHeute));
+        m_befehle = std::make_unique<TerminBefehle>(kalender(), *m_editor);
+        m_befehle->setAktuellerTag(kalender().GetTag(kHeute));
     }
 
     void cleanup()
     {
         m_befehle.reset();
         m_editor.reset();
-        m_kalender.reset();
-        m_dialoge.reset();
-        m_clock.reset();
-        m_dir.reset();
+        m_f.reset();
     }
 
     // --- new appointment ---------------------------------------------------------
@@ -367,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(t->DatumZeit, toDateValue(kHeute));
         QCOMPARE(t->Text, QStringLiteral("Betriebsausflug"));
         QCOMPARE(t->k, 1);
-        QVERIFY(m_kalender->GetTag(kHeute)->termine.contains(t));
+        QVERIFY(kalender().GetTag(kHeute)->termine.contains(t));
         gespeichert();
     }
 
@@ -606,8 +593,8 @@ private Q_SLOTS:
         QCOMPARE(s->Rev, 0);
         gespeichert();
         // One day gone: the series still shows on the others.
-        QCOMPARE(m_kalender->GetTag(kHeute)->termine.isEmpty(), true);
-        QCOMPARE(m_kalender->GetTag(kHeute.addDays(1))->termine.size(), del == 1 ? 0 : 1);
+        QCOMPARE(kalender().GetTag(kHeute)->termine.isEmpty(), true);
+        QCOMPARE(kalender().GetTag(kHeute.addDays(1))->termine.size(), del == 1 ? 0 : 1);
     }
 
     void loeschenSerieOhneTagFragtNurEinmal()
@@ -663,7 +650,7 @@ private Q_SLOTS:
         QVERIFY(m_befehle->TPMdeleteClick());
         QCOMPARE(termine[auswahl]->del, 1);
         const TagPtr tag = m_befehle->aktuellerTag();
-        QCOMPARE(tag, m_kalender->GetTag(kHeute));
+        QCOMPARE(tag, kalender().GetTag(kHeute));
         QCOMPARE(tag->termine.size(), anzahl - 1);
         QCOMPARE(tag->selectedTermin, danach);
         QVERIFY(!neuerTag.isEmpty());
@@ -760,7 +747,7 @@ private Q_SLOTS:
         QCOMPARE(dateOf(t->DatumZeit), nach);
         QCOMPARE(timeOf(t->DatumZeit), QTime(14, 30));
         QCOMPARE(t->DatumZeitEnde, toDateValue(QDate(2025, 3, 8)));
-        QVERIFY(m_kalender->GetTag(nach)->termine.contains(t));
+        QVERIFY(kalender().GetTag(nach)->termine.contains(t));
         gespeichert();
     }
 
@@ -840,8 +827,8 @@ private Q_SLOTS:
         liste().prepend(anderer);
         if (quelleGeloescht)
             quelle->del = 1;
-        QVERIFY(m_kalender->TermineSpeichern());
-        QVERIFY(m_kalender->TermineLaden());
+        QVERIFY(kalender().TermineSpeichern());
+        QVERIFY(kalender().TermineLaden());
 
         const TerminPtr kopie = m_befehle->DuplikatAnlegen(QDate(2025, 3, 4));
         QCOMPARE(bool(kopie), angelegt);
@@ -885,7 +872,7 @@ private Q_SLOTS:
         QFETCH(QDate, ende);
         QFETCH(bool, checkable);
         QFETCH(bool, alt);
-        m_clock->clock().setLocal(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
+        m_f->uhr.clock().setLocal(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
         const TerminPtr t = termin(quint8(typ), datum.date(), QStringLiteral("x"), datum.time());
         t->DatumZeitEnde = ende.isValid() ? toDateValue(ende) : 0;
         t->checkable = checkable;
@@ -915,7 +902,7 @@ private Q_SLOTS:
 
     void aufraeumenAuchGeloeschteUndNein()
     {
-        m_clock->clock().setLocal(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
+        m_f->uhr.clock().setLocal(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
         const TerminPtr a = termin(TerminTyp::Termin, QDate(2010, 1, 1), QStringLiteral("a"));
         const TerminPtr b = termin(TerminTyp::Termin, QDate(2011, 1, 1), QStringLiteral("b"));
         b->del = 1; // tombstones count like the others
@@ -937,10 +924,10 @@ private Q_SLOTS:
 
     void aufraeumenMonateAusEinstellungen()
     {
-        m_clock->clock().setLocal(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
-        SettingsStore settings(m_dir->path() + QStringLiteral("/settings41.ini"));
+        m_f->uhr.clock().setLocal(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
+        SettingsStore settings(m_f->pfad(QStringLiteral("settings41.ini")));
         QVERIFY(settings.setInt(QStringLiteral("Form3"), QStringLiteral("DelTermineAlter.Value"), 12));
-        Kalender kalender(m_dir->path() + QLatin1Char('/'), &settings);
+        Kalender kalender(m_f->ordner(), &settings);
         TerminBefehle befehle(kalender, *m_editor);
         QCOMPARE(befehle.deleteOldTermins(), 0);
         QCOMPARE(dialoge().messages.at(0),
@@ -949,7 +936,7 @@ private Q_SLOTS:
 
     void aufraeumenSchreibfehlerMeldetKeinOK()
     {
-        m_clock->clock().setLocal(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
+        m_f->uhr.clock().setLocal(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
         vorhanden({termin(TerminTyp::Termin, QDate(2010, 1, 1), QStringLiteral("a"))});
         QVERIFY(QFile::remove(datei()));
         QVERIFY(QDir().mkdir(datei())); // the store can no longer be replaced

@@ -4,6 +4,7 @@
 #include "platform/WebLinks.h"
 #include "storage/SettingsStore.h"
 #include "storage/SideFiles.h"
+#include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 #include "ui/AboutWindow.h"
 #include "ui/DayNoteWindow.h"
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -41,10 +41,11 @@ class TestHelpAboutNotes : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::DatenordnerFixture> m_f;
     std::unique_ptr<SideFiles> m_dateien;
     std::unique_ptr<DayNoteWindow> m_notiz;
-    std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
+
+    HeadlessDialogs& dialoge() { return m_f->dialoge.dialogs(); }
 
     QString notizDatei() const { return m_dateien->notizPfad(QStringLiteral("2025-03-03")); }
 
@@ -60,16 +61,16 @@ class TestHelpAboutNotes : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_dateien = std::make_unique<SideFiles>(m_dir->path() + u'/');
+        m_f = std::make_unique<test::DatenordnerFixture>(QDateTime(kTag, QTime(10, 0)));
+        m_dateien = std::make_unique<SideFiles>(m_f->ordner());
         m_notiz = std::make_unique<DayNoteWindow>(*m_dateien);
     }
 
     void cleanup()
     {
         m_notiz.reset();
-        m_dialoge.reset();
+        m_dateien.reset();
+        m_f.reset();
     }
 
     void lineCount_data()
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QStringList gemeldet;
         m_notiz->setNotizGeaendert([&](const QString& name) { gemeldet.append(name); });
         if (antwort >= 0)
-            m_dialoge->dialogs().scriptedAnswers = {UserDialogs::Answer(antwort)};
+            dialoge().scriptedAnswers = {UserDialogs::Answer(antwort)};
         oeffnenUndTippen(getippt);
 
         QPlainTextEdit* memo = m_notiz->memo();
@@ -184,7 +185,7 @@ private Q_SLOTS:
         else if (aktion.endsWith(QStringLiteral("esc")))
             QTest::keyClick(memo, Qt::Key_Escape);
 
-        QCOMPARE(m_dialoge->dialogs().questions.size(), antwort >= 0 ? 1 : 0);
+        QCOMPARE(dialoge().questions.size(), antwort >= 0 ? 1 : 0);
         QCOMPARE(m_notiz->isVisible(), offen);
         if (nachher == QStringLiteral("-")) {
             QVERIFY(!QFile::exists(notizDatei()));
@@ -202,8 +203,8 @@ private Q_SLOTS:
     // The day's note flag follows the file after the editor closed.
     void openTagesNotizRefreshesTheFlag()
     {
-        SettingsStore settings(m_dir->filePath(QStringLiteral("settings41.ini")));
-        Kalender kalender(m_dir->path() + u'/', &settings);
+        SettingsStore settings(m_f->pfad(QStringLiteral("settings41.ini")));
+        Kalender kalender(m_f->ordner(), &settings);
         DayNoteWindow fenster(kalender.seitendateien());
         TagPtr tag = kalender.GetTag(kTag);
         QVERIFY(!tag->notizfileavailable);
@@ -227,7 +228,7 @@ private Q_SLOTS:
     void helpTextIsShipped()
     {
         HelpWindow hilfe(test::programDir() + u'/', *m_dateien);
-        QVERIFY(m_dialoge->dialogs().messages.isEmpty());
+        QVERIFY(dialoge().messages.isEmpty());
         const QString text = hilfe.hilfe()->toPlainText();
         for (const char* stichwort : {"Strg.+Enter", "Strg.+Leertaste", "F11", "Strg.+1", "Meine Hilfe"})
             QVERIFY2(text.contains(QString::fromUtf8(stichwort)), stichwort);
@@ -238,9 +239,9 @@ private Q_SLOTS:
 
     void missingHelpTextIsReported()
     {
-        HelpWindow hilfe(m_dir->path() + u'/', *m_dateien);
-        QCOMPARE(m_dialoge->dialogs().messages.size(), 1);
-        QVERIFY(m_dialoge->dialogs().messages.first().contains(QStringLiteral("ProgrammHilfe")));
+        HelpWindow hilfe(m_f->ordner(), *m_dateien);
+        QCOMPARE(dialoge().messages.size(), 1);
+        QVERIFY(dialoge().messages.first().contains(QStringLiteral("ProgrammHilfe")));
         // The user's notes are there all the same.
         QCOMPARE(hilfe.meineHilfe()->toPlainText(), HelpWindow::standardNotizen().join(u'\n'));
     }

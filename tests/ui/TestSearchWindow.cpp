@@ -2,9 +2,8 @@
 // marked days, reopening to continue, the drawn rows and the stored check boxes.
 
 #include "calendar/Kalender.h"
-#include "platform/Clock.h"
-#include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
+#include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 #include "ui/SearchWindow.h"
 #include "view/DesignVerwaltung.h"
@@ -16,48 +15,34 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tirsanel;
 
 namespace {
 
-struct Fixture
+struct Fixture : test::KalenderFixture
 {
-    QTemporaryDir dir;
-    ScopedManualClock uhr{QDateTime(QDate(2025, 3, 1), QTime(9, 0))};
-    ScopedHeadlessDialogs dialoge;
-    Kalender kalender{dir.path() + QLatin1Char('/'), nullptr};
     DesignVerwaltung designs;
     std::unique_ptr<SearchWindow> fenster;
 
-    Fixture()
+    Fixture() : KalenderFixture(QDateTime(QDate(2025, 3, 1), QTime(9, 0)))
     {
         GesamtDesign& d = designs.hauptDesign();
         d.TagGenerell.I_HoehenBerechnung = 0;
         d.TagGenerell.I_Standardhoehe = 40;
         designs.hintergrundpaletteAktualisieren();
-        add(QDateTime(QDate(2025, 3, 5), QTime(10, 0)), QStringLiteral("Treffen mit Müller")); // 0
-        add(QDateTime(QDate(2025, 3, 5), QTime()), QStringLiteral("MÜLLER anrufen"));          // 1
-        add(QDateTime(QDate(2025, 3, 9), QTime()), QStringLiteral("Sonntag bei Müllers"));     // 2
-        add(QDateTime(QDate(2025, 3, 6), QTime()), QStringLiteral("Meier"));                   // 3
-        test::writeAll(dir.filePath(QStringLiteral("2025-03-07.txt")), "M\xfcller kommt\r\n");
+        add(TerminTyp::Termin, QDateTime(QDate(2025, 3, 5), QTime(10, 0)),
+            QStringLiteral("Treffen mit Müller"));                                        // 0
+        add(TerminTyp::Termin, QDate(2025, 3, 5), QStringLiteral("MÜLLER anrufen"));      // 1
+        add(TerminTyp::Termin, QDate(2025, 3, 9), QStringLiteral("Sonntag bei Müllers")); // 2
+        add(TerminTyp::Termin, QDate(2025, 3, 6), QStringLiteral("Meier"));               // 3
+        test::writeAll(pfad(QStringLiteral("2025-03-07.txt")), "M\xfcller kommt\r\n");
         fenster = std::make_unique<SearchWindow>(kalender, designs);
         fenster->show();
         fenster->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fenster.get()));
         fenster->vorbereiten(false);
-    }
-
-    void add(const QDateTime& wann, const QString& text)
-    {
-        auto t = std::make_shared<TTermin>();
-        t->Typ = TerminTyp::Termin;
-        t->DatumZeit = toDateValue(wann);
-        t->Text = text;
-        kalender.termine().append(t);
-        kalender.CneuFuellen();
     }
 
     // Types like a user, one key event per character (umlauts included), then Enter.
@@ -257,7 +242,7 @@ void TestSearchWindow::rowsAreDrawnLikeCalendarRows()
 void TestSearchWindow::storedCheckBoxes()
 {
     Fixture f;
-    SettingsStore s(f.dir.filePath(QStringLiteral("settings41.ini")));
+    SettingsStore s(f.pfad(QStringLiteral("settings41.ini")));
     f.fenster->einstellungenLaden(s);
     QCOMPARE(f.fenster->optionen(), SuchOptionen{}); // first start: all on, case ignored
 

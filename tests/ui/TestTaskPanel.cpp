@@ -3,9 +3,8 @@
 
 #include "calendar/Kalender.h"
 #include "model/TerminStore.h"
-#include "platform/Clock.h"
-#include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
+#include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 #include "ui/TaskPanel.h"
 #include "ui/TaskPanelList.h"
@@ -16,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -26,26 +24,20 @@ namespace {
 
 const QDate kHeute(2025, 4, 28);
 
-struct Fixture
+struct Fixture : test::KalenderFixture
 {
-    QTemporaryDir dir;
-    ScopedManualClock uhr{QDateTime(kHeute, QTime(9, 0))};
-    ScopedHeadlessDialogs dialoge;
-    Kalender kalender{dir.path() + QLatin1Char('/'), nullptr};
     std::unique_ptr<TaskPanel> panel;
     // What the editor was asked, and how the "user" answers.
     QList<QPair<TerminPtr, QString>> editorAufrufe;
     std::function<bool(TTermin&)> benutzer = [](TTermin&) { return true; };
 
-    Fixture()
+    Fixture() : KalenderFixture(QDateTime(kHeute, QTime(9, 0)))
     {
-        add(QDate(2025, 5, 3), QStringLiteral("Milch"), QStringLiteral("Einkaufsliste"));        // 0
-        add(QDate(2025, 5, 1), QStringLiteral("Brot"), QStringLiteral("Einkaufsliste"));         // 1
-        add(QDate(2025, 5, 2), QStringLiteral("Steuer"));                                        // 2
-        add(QDate(2025, 4, 1), QStringLiteral("Film"), QStringLiteral("Filme"))->checked = true; // 3
-        auto arzt = add(QDate(2025, 5, 5), QStringLiteral("Arzt"));                              // 4
-        arzt->Typ = TerminTyp::Termin;
-        arzt->checkable = true;
+        aufgabe(QDate(2025, 5, 3), QStringLiteral("Milch"), QStringLiteral("Einkaufsliste"));        // 0
+        aufgabe(QDate(2025, 5, 1), QStringLiteral("Brot"), QStringLiteral("Einkaufsliste"));         // 1
+        aufgabe(QDate(2025, 5, 2), QStringLiteral("Steuer"));                                        // 2
+        aufgabe(QDate(2025, 4, 1), QStringLiteral("Film"), QStringLiteral("Filme"))->checked = true; // 3
+        add(TerminTyp::Termin, QDate(2025, 5, 5), QStringLiteral("Arzt"))->checkable = true;         // 4
         panel = std::make_unique<TaskPanel>(kalender);
         panel->setTerminAendern([this](const TerminPtr& t, const QString& titel) {
             editorAufrufe.append({t, titel});
@@ -59,17 +51,6 @@ struct Fixture
         QVERIFY(QTest::qWaitForWindowActive(panel.get()));
         panel->fillCBListe();
         waehlen(QStringLiteral("-Alle-"));
-    }
-
-    TerminPtr add(const QDate& tag, const QString& text, const QString& liste = {})
-    {
-        auto t = std::make_shared<TTermin>();
-        t->Typ = TerminTyp::Aufgabe;
-        t->DatumZeit = toDateValue(tag);
-        t->Text = text;
-        t->Liste = liste;
-        kalender.termine().append(t);
-        return t;
     }
 
     // Chooses a selector item with the arrow keys, as a user would.
@@ -98,13 +79,6 @@ struct Fixture
         return QPoint(x, liste->visualItemRect(liste->item(zeile)).center().y());
     }
     static QPoint leer(TaskPanelList* liste) { return QPoint(60, liste->viewport()->height() - 5); }
-
-    std::unique_ptr<Kalender> vonPlatte()
-    {
-        auto k = std::make_unique<Kalender>(dir.path() + QLatin1Char('/'), nullptr);
-        k->TermineLaden();
-        return k;
-    }
 };
 
 } // namespace
@@ -156,7 +130,7 @@ void TestTaskPanel::pressOnTextOnlySelects()
     QTest::mouseClick(offen->viewport(), Qt::LeftButton, {}, Fixture::punkt(offen, 1, 100));
     QVERIFY(!f.kalender.termine().at(2)->checked);
     QCOMPARE(offen->currentRow(), 1);
-    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("termine.dat"))));
+    QVERIFY(!QFile::exists(f.pfad(QStringLiteral("termine.dat"))));
 }
 
 void TestTaskPanel::pressBelowTheItemsDeselects()
@@ -262,7 +236,7 @@ void TestTaskPanel::newTask()
     QCOMPARE(t->k, 2);
     QCOMPARE(f.kalender.termine().size(), vorher + (angelegt ? 1 : 0));
     QCOMPARE(fokus.count(), 1);
-    QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("termine.dat"))));
+    QVERIFY(QFile::exists(f.pfad(QStringLiteral("termine.dat"))));
     if (angelegt) {
         QCOMPARE(f.kalender.termine().last(), t);
         QCOMPARE(t->Liste, liste);
@@ -327,7 +301,7 @@ void TestTaskPanel::rowHeights()
 void TestTaskPanel::storedPanelState()
 {
     Fixture f;
-    SettingsStore s(f.dir.filePath(QStringLiteral("settings41.ini")));
+    SettingsStore s(f.pfad(QStringLiteral("settings41.ini")));
     s.setValue(QStringLiteral("Form1"), QStringLiteral("PListe.Hint"), QStringLiteral("Einkaufsliste"));
     s.setInt(QStringLiteral("Form1"), QStringLiteral("PanelDone.Height"), 10);
     s.setInt(QStringLiteral("Form1"), QStringLiteral("PanelTodo.Height"), 400);

@@ -1,8 +1,7 @@
 #include "calendar/Kalender.h"
 #include "calendar/TerminBefehle.h"
-#include "platform/Clock.h"
-#include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
+#include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 #include "ui/CategoryCombo.h"
 #include "ui/TerminForm.h"
@@ -22,7 +21,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -77,8 +75,7 @@ class TestTerminForm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScopedManualClock> m_clock;
+    std::unique_ptr<test::DatenordnerFixture> m_f;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<TTerminForm> m_form;
 
@@ -107,9 +104,8 @@ class TestTerminForm : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_clock = std::make_unique<ScopedManualClock>(QDateTime(kHeute, QTime(10, 0)));
-        m_settings = std::make_unique<SettingsStore>(m_dir->path() + QStringLiteral("/settings41.ini"));
+        m_f = std::make_unique<test::DatenordnerFixture>(QDateTime(kHeute, QTime(10, 0)));
+        m_settings = std::make_unique<SettingsStore>(m_f->pfad(QStringLiteral("settings41.ini")));
         m_form = std::make_unique<TTerminForm>(nullptr, m_settings.get());
         m_form->setKategorien(fuenfKategorien());
     }
@@ -118,8 +114,7 @@ private Q_SLOTS:
     {
         m_form.reset();
         m_settings.reset();
-        m_clock.reset();
-        m_dir.reset();
+        m_f.reset();
     }
 
     void texte()
@@ -504,8 +499,7 @@ private Q_SLOTS:
     // yearly one that keeps the category chosen before.
     void mitBefehlen()
     {
-        ScopedHeadlessDialogs dialoge;
-        Kalender kalender(m_dir->path() + QLatin1Char('/'), nullptr);
+        Kalender kalender(m_f->ordner(), nullptr);
         TerminBefehle befehle(kalender, *m_form);
         befehle.setAktuellerTag(kalender.GetTag(QDate(2025, 3, 12)));
 
@@ -534,7 +528,7 @@ private Q_SLOTS:
         QCOMPARE(j->Typ, TerminTyp::Jaehrlich);
         QCOMPARE(j->DatumZeit, toDateValue(QDate(2025, 3, 12)));
         QCOMPARE(j->k, 3);
-        QCOMPARE(test::readAll(m_dir->path() + QStringLiteral("/termine.dat")),
+        QCOMPARE(test::readAll(m_f->pfad(QStringLiteral("termine.dat"))),
                  TerminStore::serialize(kalender.termine()));
     }
 };
