@@ -28,6 +28,7 @@ struct Fixture
     QList<QPair<TerminPtr, QString>> aendern;
     QList<TerminPtr> loeschen;
     std::function<bool(TTermin&)> benutzer = [](TTermin&) { return true; };
+    bool loeschenJa = true; // the answer to the delete question
 
     TerminPtr add(quint8 typ, const QDate& tag, const QString& text)
     {
@@ -37,6 +38,11 @@ struct Fixture
         t->Text = text;
         kalender.termine().append(t);
         return t;
+    }
+    void addAll(quint8 typ, const QList<QPair<QDate, QString>>& eintraege)
+    {
+        for (const auto& [tag, text] : eintraege)
+            add(typ, tag, text);
     }
 
     template <class Tab> void anbinden(Tab& tab)
@@ -49,8 +55,9 @@ struct Fixture
         tab.setTerminLoeschen([this](const TerminPtr& t, const QDate& tag) {
             Q_ASSERT(!tag.isValid());
             loeschen.append(t);
-            t->del = 1;
-            return true;
+            if (loeschenJa)
+                t->del = 1;
+            return loeschenJa;
         });
         tab.resize(900, 400);
         tab.show();
@@ -69,6 +76,21 @@ struct Fixture
     {
         return t->visualItemRect(t->item(r, c)).center();
     }
+    static void klicken(QTableWidget* t, int r, int c)
+    {
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, zelle(t, r, c));
+    }
+};
+
+// A shown series page with "Chor" and "Yoga".
+struct SerienFixture : Fixture
+{
+    SerienFixture()
+    {
+        addAll(TerminTyp::Serie, {{QDate(2025, 3, 3), "Chor"}, {QDate(2025, 3, 3), "Yoga"}});
+        anbinden(tab);
+    }
+    SeriesListTab tab{kalender};
 };
 
 int auswahl(const QTableWidget* t)
@@ -137,9 +159,8 @@ void TestListTabs::yearlyChange()
     QFETCH(QString, geste);
     QFETCH(bool, ok);
     Fixture f;
-    f.add(TerminTyp::Jaehrlich, QDate(2000, 1, 5), QStringLiteral("Januar"));
-    f.add(TerminTyp::Jaehrlich, QDate(2000, 6, 5), QStringLiteral("Juni"));
-    f.add(TerminTyp::Jaehrlich, QDate(2000, 9, 5), QStringLiteral("September"));
+    f.addAll(TerminTyp::Jaehrlich,
+             {{QDate(2000, 1, 5), "Januar"}, {QDate(2000, 6, 5), "Juni"}, {QDate(2000, 9, 5), "September"}});
     YearlyListTab tab(f.kalender);
     f.anbinden(tab);
     QSignalSpy geaendert(&tab, &YearlyListTab::termineGeaendert);
@@ -150,7 +171,7 @@ void TestListTabs::yearlyChange()
         return ok;
     };
     QTableWidget* lb = tab.tabelle();
-    QTest::mouseClick(lb->viewport(), Qt::LeftButton, {}, Fixture::zelle(lb, 1, 3));
+    Fixture::klicken(lb, 1, 3);
     QCOMPARE(auswahl(lb), 1);
     if (geste == QStringLiteral("dclick"))
         QTest::mouseDClick(lb->viewport(), Qt::LeftButton, {}, Fixture::zelle(lb, 1, 3));
@@ -171,29 +192,34 @@ void TestListTabs::yearlyChange()
 void TestListTabs::yearlyDeleteSelectsSamePosition_data()
 {
     QTest::addColumn<int>("zeile");
+    QTest::addColumn<bool>("ja");
     QTest::addColumn<QStringList>("rest");
     QTest::addColumn<int>("danach");
-    QTest::newRow("middle row") << 1 << QStringList{"A", "C"} << 1;
-    QTest::newRow("last row: the new last row") << 2 << QStringList{"A", "B"} << 1;
+    QTest::newRow("middle row") << 1 << true << QStringList{"A", "C"} << 1;
+    QTest::newRow("last row: the new last row") << 2 << true << QStringList{"A", "B"} << 1;
+    QTest::newRow("answered no") << 1 << false << QStringList{"A", "B", "C"} << 1;
 }
 
 void TestListTabs::yearlyDeleteSelectsSamePosition()
 {
     QFETCH(int, zeile);
+    QFETCH(bool, ja);
     QFETCH(QStringList, rest);
     QFETCH(int, danach);
     Fixture f;
-    f.add(TerminTyp::Jaehrlich, QDate(2000, 1, 1), QStringLiteral("A"));
-    f.add(TerminTyp::Jaehrlich, QDate(2000, 2, 1), QStringLiteral("B"));
-    f.add(TerminTyp::Jaehrlich, QDate(2000, 3, 1), QStringLiteral("C"));
+    f.loeschenJa = ja;
+    f.addAll(TerminTyp::Jaehrlich,
+             {{QDate(2000, 1, 1), "A"}, {QDate(2000, 2, 1), "B"}, {QDate(2000, 3, 1), "C"}});
     YearlyListTab tab(f.kalender);
     f.anbinden(tab);
+    QSignalSpy geaendert(&tab, &YearlyListTab::termineGeaendert);
     QTableWidget* lb = tab.tabelle();
-    QTest::mouseClick(lb->viewport(), Qt::LeftButton, {}, Fixture::zelle(lb, zeile, 0));
+    Fixture::klicken(lb, zeile, 0);
     QTest::keyClick(lb, Qt::Key_Delete);
     QCOMPARE(f.loeschen.size(), 1);
     QCOMPARE(Fixture::spalte(lb, 3), rest);
     QCOMPARE(auswahl(lb), danach);
+    QCOMPARE(geaendert.count(), ja ? 1 : 0);
 }
 
 void TestListTabs::yearlyNewAndPrint()
@@ -264,38 +290,37 @@ void TestListTabs::seriesTable()
 
 void TestListTabs::seriesChangeResorts()
 {
-    Fixture f;
-    f.add(TerminTyp::Serie, QDate(2025, 3, 3), QStringLiteral("Chor"));
-    f.add(TerminTyp::Serie, QDate(2025, 3, 3), QStringLiteral("Yoga"));
-    SeriesListTab tab(f.kalender);
-    f.anbinden(tab);
+    SerienFixture f;
+    SeriesListTab& tab = f.tab;
     QSignalSpy wecker(&tab, &SeriesListTab::weckerNeuStellen);
+    QSignalSpy geaendert(&tab, &SeriesListTab::termineGeaendert);
     f.benutzer = [](TTermin& t) {
         t.Text = QStringLiteral("Aikido");
         return true;
     };
     QTableWidget* liste = tab.tabelle();
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, Fixture::zelle(liste, 1, 1));
+    Fixture::klicken(liste, 1, 1);
     QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, Fixture::zelle(liste, 1, 1));
     QCOMPARE(f.aendern.size(), 1);
     QCOMPARE(f.aendern.at(0).second, QStringLiteral("Serientermin ändern..."));
     QCOMPARE(Fixture::spalte(liste, 1), (QStringList{"Aikido", "Chor"}));
     QCOMPARE(wecker.count(), 1);
+    QCOMPARE(geaendert.count(), 1);
 
-    // The alarm is re-armed after a cancelled editor too.
+    // The alarm is re-armed after a cancelled editor too; the calendar stays.
     f.benutzer = [](TTermin&) { return false; };
     QTest::keyClick(liste, Qt::Key_Enter);
+    QCOMPARE(f.aendern.size(), 2);
     QCOMPARE(wecker.count(), 2);
+    QCOMPARE(geaendert.count(), 1);
 }
 
 void TestListTabs::seriesDelete()
 {
-    Fixture f;
-    f.add(TerminTyp::Serie, QDate(2025, 3, 3), QStringLiteral("Chor"));
-    f.add(TerminTyp::Serie, QDate(2025, 3, 3), QStringLiteral("Yoga"));
-    SeriesListTab tab(f.kalender);
-    f.anbinden(tab);
+    SerienFixture f;
+    SeriesListTab& tab = f.tab;
     QSignalSpy neu(&tab, &SeriesListTab::neuAngefordert);
+    QSignalSpy geaendert(&tab, &SeriesListTab::termineGeaendert);
     QTableWidget* liste = tab.tabelle();
     QTest::keyClick(liste, Qt::Key_Delete); // the last row is selected after showing
     QCOMPARE(f.loeschen.size(), 1);
@@ -304,6 +329,7 @@ void TestListTabs::seriesDelete()
     QCOMPARE(auswahl(liste), 0);
     QVERIFY(liste->hasFocus());
     QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("termine.dat"))));
+    QCOMPARE(geaendert.count(), 1);
 
     QTest::keyClick(liste, Qt::Key_Insert);
     QCOMPARE(neu.count(), 1);
