@@ -1,6 +1,7 @@
 #include "HexString.h"
 
 #include <array>
+#include <cstring>
 
 namespace tirsanel {
 
@@ -30,24 +31,45 @@ inline int nibble(char16_t c)
     return c < 256 ? kNibble[c] : -1;
 }
 
+// Two hex digits per byte value, high nibble first.
+constexpr std::array<char, 512> makePairTable()
+{
+    std::array<char, 512> table{};
+    for (int b = 0; b < 256; ++b) {
+        table[2 * b] = kDigits[b >> 4];
+        table[2 * b + 1] = kDigits[b & 0xF];
+    }
+    return table;
+}
+
+constexpr auto kPairs = makePairTable();
+
 // Shared by both decoders: `at(i)` yields the i-th digit of the logical input.
 template <typename CharAt> QString decodeHex(qsizetype length, CharAt at)
 {
     if (length <= 0)
         return {};
-    // An odd count behaves as if a "0" stood in front.
-    const qsizetype shift = length % 2;
-    const qsizetype total = length + shift;
-    auto digit = [&](qsizetype i) -> int { return i < shift ? 0 : nibble(at(i - shift)); };
-
-    QString out(total / 4, Qt::Uninitialized);
+    QString out((length + length % 2) / 4, Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     qsizetype units = 0;
-    for (qsizetype i = 0; i + 4 <= total; i += 4) {
-        const int d0 = digit(i), d1 = digit(i + 1), d2 = digit(i + 2), d3 = digit(i + 3);
-        if ((d0 | d1 | d2 | d3) < 0)
-            break;
-        dst[units++] = static_cast<char16_t>((d0 << 4) | d1 | (d2 << 12) | (d3 << 8));
+    if (length % 2 == 0) {
+        for (qsizetype i = 0; i + 4 <= length; i += 4) {
+            const int d0 = nibble(at(i)), d1 = nibble(at(i + 1)), d2 = nibble(at(i + 2)),
+                      d3 = nibble(at(i + 3));
+            if ((d0 | d1 | d2 | d3) < 0)
+                break;
+            dst[units++] = static_cast<char16_t>((d0 << 4) | d1 | (d2 << 12) | (d3 << 8));
+        }
+    } else {
+        // An odd count behaves as if a "0" stood in front.
+        const qsizetype total = length + 1;
+        auto digit = [&](qsizetype i) -> int { return i < 1 ? 0 : nibble(at(i - 1)); };
+        for (qsizetype i = 0; i + 4 <= total; i += 4) {
+            const int d0 = digit(i), d1 = digit(i + 1), d2 = digit(i + 2), d3 = digit(i + 3);
+            if ((d0 | d1 | d2 | d3) < 0)
+                break;
+            dst[units++] = static_cast<char16_t>((d0 << 4) | d1 | (d2 << 12) | (d3 << 8));
+        }
     }
     out.truncate(units);
     return out;
@@ -55,18 +77,24 @@ template <typename CharAt> QString decodeHex(qsizetype length, CharAt at)
 
 } // namespace
 
+char* writeHexString(char* dst, QStringView text)
+{
+    const char16_t* src = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = src[i];
+        std::memcpy(dst, &kPairs[2 * (u & 0xFF)], 2);
+        std::memcpy(dst + 2, &kPairs[2 * (u >> 8)], 2);
+        dst += 4;
+    }
+    return dst;
+}
+
 void appendHexString(QByteArray& out, QStringView text)
 {
     const qsizetype start = out.size();
     out.resize(start + text.size() * 4);
-    char* dst = out.data() + start;
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        *dst++ = kDigits[(u >> 4) & 0xF];
-        *dst++ = kDigits[u & 0xF];
-        *dst++ = kDigits[(u >> 12) & 0xF];
-        *dst++ = kDigits[(u >> 8) & 0xF];
-    }
+    writeHexString(out.data() + start, text);
 }
 
 QString StrToHexString(const QString& text)

@@ -21,5 +21,7 @@ QString HexBytesToStr(QByteArrayView hex);
 
 // Appends the hex text of `text` to a UTF-8/ASCII buffer without a temporary string.
 void appendHexString(QByteArray& out, QStringView text);
+// The same written at `dst`, which needs room for 4 bytes per code unit; returns the end.
+char* writeHexString(char* dst, QStringView text);
 
 } // namespace tirsanel

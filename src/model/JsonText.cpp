@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tirsanel {
 
@@ -9,40 +11,118 @@ namespace {
 
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 
-// Shortest general form of `value` into buf; returns the length.
-int formatRealInto(char* buf, double value)
-{
-    if (value == 0 || !std::isfinite(value)) {
-        // JSON has no NaN or infinity; a broken value is stored as 0 rather than
-        // producing a file nobody can read.
-        buf[0] = '0';
-        return 1;
-    }
-    char* p = buf;
-    // Whole numbers (every date without time) are by far the most common: skip rounding.
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        return static_cast<int>(std::to_chars(p, p + 24, static_cast<long long>(value)).ptr - buf);
-    }
+constexpr std::uint64_t kPow10[] = {1ULL,
+                                    10ULL,
+                                    100ULL,
+                                    1000ULL,
+                                    10000ULL,
+                                    100000ULL,
+                                    1000000ULL,
+                                    10000000ULL,
+                                    100000000ULL,
+                                    1000000000ULL,
+                                    10000000000ULL,
+                                    100000000000ULL,
+                                    1000000000000ULL,
+                                    10000000000000ULL,
+                                    100000000000000ULL,
+                                    1000000000000000ULL,
+                                    10000000000000000ULL,
+                                    100000000000000000ULL,
+                                    1000000000000000000ULL,
+                                    10000000000000000000ULL};
 
-    // 15 significant digits, correctly rounded: d.dddddddddddddde±x
+// The 15 significant digits of `magnitude` (positive, finite), correctly rounded
+// (ties to even), and its decimal exponent after rounding. Works on the exact binary
+// value with 128-bit integers; gives up (false) outside 1E-5 .. 2^52, where the
+// caller takes the general path.
+bool roundTo15Digits(double magnitude, std::uint64_t& digits, int& exponent)
+{
+    int binaryExponent = 0;
+    const double fraction = std::frexp(magnitude, &binaryExponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - binaryExponent; // magnitude = mantissa / 2^shift
+    if (shift <= 0 || shift > 100)
+        return false;
+    int e = static_cast<int>(std::floor(std::log10(magnitude)));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int scale = 14 - e;
+        if (scale < 0 || scale > 19)
+            return false;
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPow10[scale];
+        const unsigned __int128 whole = scaled >> shift;
+        if (whole >= kPow10[15]) {
+            ++e;
+            continue;
+        }
+        if (whole < kPow10[14]) {
+            --e;
+            continue;
+        }
+        const unsigned __int128 rest = scaled - (whole << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        auto result = static_cast<std::uint64_t>(whole);
+        if (rest > half || (rest == half && (result & 1)))
+            ++result;
+        if (result == kPow10[15]) {
+            result = kPow10[14];
+            ++e;
+        }
+        digits = result;
+        exponent = e;
+        return true;
+    }
+    return false;
+}
+
+// 15 significant digits of `value` (finite, not 0) via the library's correctly rounded
+// scientific form.
+void generalDigits(double value, char* digits, int& count, int& exponent)
+{
     char sci[32];
     const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
     const char* s = sci;
     const char* end = res.ptr;
     if (*s == '-')
-        *p++ = *s++;
-    char digits[16];
-    int count = 0;
+        ++s;
+    count = 0;
     for (; s < end && *s != 'e'; ++s) {
         if (*s != '.')
             digits[count++] = *s;
     }
     // to_chars writes no terminating zero: parse the exponent within its bounds.
-    int exponent = 0;
+    exponent = 0;
     const char* e = s + 1;
     if (e < end && *e == '+')
         ++e;
     std::from_chars(e, end, exponent);
+}
+
+// Shortest general form of `value` into buf (room for kMaxRealChars); returns the end.
+char* formatRealInto(char* buf, double value)
+{
+    if (value == 0 || !std::isfinite(value)) {
+        // JSON has no NaN or infinity; a broken value is stored as 0 rather than
+        // producing a file nobody can read.
+        buf[0] = '0';
+        return buf + 1;
+    }
+    char* p = buf;
+    // Whole numbers (every date without time) are by far the most common: skip rounding.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return std::to_chars(p, p + 24, static_cast<long long>(value)).ptr;
+
+    if (value < 0)
+        *p++ = '-';
+    char digits[24];
+    int count = 0;
+    int exponent = 0;
+    std::uint64_t rounded = 0;
+    if (roundTo15Digits(std::fabs(value), rounded, exponent)) {
+        count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, rounded).ptr - digits);
+    } else {
+        generalDigits(value, digits, count, exponent);
+    }
     while (count > 1 && digits[count - 1] == '0')
         --count;
 
@@ -73,27 +153,37 @@ int formatRealInto(char* buf, double value)
         *p++ = 'E';
         p = std::to_chars(p, p + 8, exponent).ptr;
     }
-    return static_cast<int>(p - buf);
+    return p;
 }
 
 } // namespace
 
+char* writeReal(char* dst, double value)
+{
+    return formatRealInto(dst, value);
+}
+
 void appendReal(QByteArray& out, double value)
 {
-    char buf[48];
-    out.append(buf, formatRealInto(buf, value));
+    char buf[kMaxRealChars];
+    out.append(buf, formatRealInto(buf, value) - buf);
 }
 
 QString FormatReal(double value)
 {
-    char buf[48];
-    return QString::fromLatin1(buf, formatRealInto(buf, value));
+    char buf[kMaxRealChars];
+    return QString::fromLatin1(buf, formatRealInto(buf, value) - buf);
+}
+
+char* writeInteger(char* dst, qint64 value)
+{
+    return std::to_chars(dst, dst + kMaxIntegerChars, value).ptr;
 }
 
 void appendInteger(QByteArray& out, qint64 value)
 {
-    char buf[24];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr - buf);
+    char buf[kMaxIntegerChars];
+    out.append(buf, writeInteger(buf, value) - buf);
 }
 
 QString FormatInteger(qint64 value)
@@ -131,26 +221,30 @@ QString JsonMaskieren(const QString& text)
     return masked;
 }
 
-void appendJsonMaskiert(QByteArray& out, QStringView text)
+char* writeJsonMaskiert(char* dst, QStringView text)
 {
-    bool plainAscii = true;
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
+    const char16_t* src = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = src[i];
         if (u < 0x20 || u >= 0x80 || u == u'"' || u == u'\\') {
-            plainAscii = false;
-            break;
+            // Rare (identities and exception dates are plain ASCII): the general path.
+            const QByteArray utf8 = JsonMaskieren(text.toString()).toUtf8();
+            std::memcpy(dst, utf8.constData(), static_cast<size_t>(utf8.size()));
+            return dst + utf8.size();
         }
     }
-    if (plainAscii) {
-        // Identities are 8 plain letters and digits: skip the UTF-8 encoder.
-        const qsizetype start = out.size();
-        out.resize(start + text.size());
-        char* dst = out.data() + start;
-        for (const QChar ch : text)
-            *dst++ = static_cast<char>(ch.unicode());
-        return;
-    }
-    out.append(JsonMaskieren(text.toString()).toUtf8());
+    for (qsizetype i = 0; i < size; ++i)
+        dst[i] = static_cast<char>(src[i]);
+    return dst + size;
+}
+
+void appendJsonMaskiert(QByteArray& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + maxJsonMaskiertChars(text.size()));
+    char* end = writeJsonMaskiert(out.data() + start, text);
+    out.resize(end - out.constData());
 }
 
 } // namespace tirsanel

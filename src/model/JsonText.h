@@ -26,4 +26,17 @@ QString JsonMaskieren(const QString& text);
 // The same, appended to a UTF-8 buffer.
 void appendJsonMaskiert(QByteArray& out, QStringView text);
 
+// Writers for serialisers that manage their own buffer: each writes at `dst` and
+// returns the end. `dst` must have room for the maximum given here.
+inline constexpr int kMaxRealChars = 32;
+inline constexpr int kMaxIntegerChars = 24;
+char* writeReal(char* dst, double value);
+char* writeInteger(char* dst, qint64 value);
+// A masked code unit takes at most 6 bytes ("\u001F"; UTF-8 needs at most 3).
+constexpr qsizetype maxJsonMaskiertChars(qsizetype codeUnits)
+{
+    return 6 * codeUnits;
+}
+char* writeJsonMaskiert(char* dst, QStringView text);
+
 } // namespace tirsanel

@@ -46,89 +46,119 @@ qint64 wholeDays(double value)
     return static_cast<qint64>(std::trunc(value));
 }
 
-void appendKey(QByteArray& out, const char* keyWithQuotesAndColon)
+// Writes a literal without its terminating zero.
+template <std::size_t N> char* put(char* p, const char (&literal)[N])
 {
-    out.append(keyWithQuotesAndColon);
+    std::memcpy(p, literal, N - 1);
+    return p + N - 1;
 }
 
-void appendFlag(QByteArray& out, bool value)
+char* putFlag(char* p, bool value)
 {
-    out.append(value ? '1' : '0');
+    *p++ = value ? '1' : '0';
+    return p;
 }
 
-void appendHexText(QByteArray& out, const QString& text, bool protect, const QString& password)
+char* putHexText(char* p, QStringView text)
 {
-    out.append('"');
-    if (protect)
-        appendHexString(out, KEncrypt(text, password));
-    else
-        appendHexString(out, text);
-    out.append('"');
+    *p++ = '"';
+    p = writeHexString(p, text);
+    *p++ = '"';
+    return p;
 }
+
+// Room for every key, separator and number an object can hold; the texts come on top.
+constexpr qsizetype kFixedPartBound = 256 + 3 * kMaxRealChars + 8 * kMaxIntegerChars;
 
 qsizetype estimatedSize(const TTermin& t)
 {
     return 200 + 4 * (t.Text.size() + t.Links.size() + t.Liste.size()) + 2 * t.STException.size();
 }
 
+qsizetype objectBound(const TTermin& t, qsizetype hexTextUnits)
+{
+    return kFixedPartBound + 4 * hexTextUnits + maxJsonMaskiertChars(t.STException.size() + t.TUID.size());
+}
+
+// The object written straight into `out`, which grows once by an upper bound and is
+// cut back to what was written.
+void writeTerminJson(QByteArray& out, const TTermin& t, QStringView text, QStringView links,
+                     QStringView liste)
+{
+    const qsizetype bound = objectBound(t, text.size() + links.size() + liste.size());
+    const qsizetype start = out.size();
+    out.resize(start + bound);
+    char* p = out.data() + start;
+
+    const quint8 typ = t.Typ;
+    p = put(p, "{\"Typ\":");
+    p = writeInteger(p, typ);
+    p = put(p, ",\"Datum\":");
+    p = writeReal(p, t.DatumZeit);
+    if (hasEndDay(typ)) {
+        p = put(p, ",\"DatumEnde\":");
+        p = writeInteger(p, wholeDays(t.DatumZeitEnde));
+    }
+    if (hasColour(typ)) {
+        p = put(p, ",\"TFcolor\":");
+        p = writeInteger(p, t.TFcolor);
+    }
+    if (hasSeriesGroup(typ)) {
+        p = put(p, ",\"STconfi\":");
+        p = writeInteger(p, t.STconfi);
+        p = put(p, ",\"STconfiN\":");
+        p = writeInteger(p, t.STconfiNumber);
+        p = put(p, ",\"STException\":\"");
+        p = writeJsonMaskiert(p, t.STException);
+        p = put(p, "\",\"checkable\":");
+        p = putFlag(p, t.checkable);
+    }
+    if (hasCheckBox(typ)) {
+        p = put(p, ",\"checked\":");
+        p = putFlag(p, t.checked);
+        p = put(p, ",\"checkable\":");
+        p = putFlag(p, t.checkable);
+    }
+    p = put(p, ",\"Termin\":");
+    p = putHexText(p, text);
+    if (!t.Links.isEmpty()) {
+        p = put(p, ",\"Links\":");
+        p = putHexText(p, links);
+    }
+    if (!t.Liste.isEmpty()) {
+        p = put(p, ",\"Liste\":");
+        p = putHexText(p, liste);
+    }
+    // The identity is masked like any other string: one arriving from a peer may
+    // hold any character, and a raw quote would break the whole store.
+    p = put(p, ",\"TUID\":\"");
+    p = writeJsonMaskiert(p, t.TUID);
+    p = put(p, "\",\"TS\":");
+    p = writeReal(p, t.Timestamp);
+    p = put(p, ",\"Rev\":");
+    p = writeInteger(p, t.Rev);
+    if (t.del == 1)
+        p = put(p, ",\"del\":1");
+    if (t.k > 0) {
+        p = put(p, ",\"k\":");
+        p = writeInteger(p, t.k);
+    }
+    *p++ = '}';
+    out.resize(p - out.constData());
+}
+
 } // namespace
 
 void appendTerminJson(QByteArray& out, const TTermin& t, bool protect, const QString& password)
 {
-    const quint8 typ = t.Typ;
-    appendKey(out, "{\"Typ\":");
-    appendInteger(out, typ);
-    appendKey(out, ",\"Datum\":");
-    appendReal(out, t.DatumZeit);
-    if (hasEndDay(typ)) {
-        appendKey(out, ",\"DatumEnde\":");
-        appendInteger(out, wholeDays(t.DatumZeitEnde));
+    if (!protect) {
+        writeTerminJson(out, t, t.Text, t.Links, t.Liste);
+        return;
     }
-    if (hasColour(typ)) {
-        appendKey(out, ",\"TFcolor\":");
-        appendInteger(out, t.TFcolor);
-    }
-    if (hasSeriesGroup(typ)) {
-        appendKey(out, ",\"STconfi\":");
-        appendInteger(out, t.STconfi);
-        appendKey(out, ",\"STconfiN\":");
-        appendInteger(out, t.STconfiNumber);
-        appendKey(out, ",\"STException\":\"");
-        appendJsonMaskiert(out, t.STException);
-        appendKey(out, "\",\"checkable\":");
-        appendFlag(out, t.checkable);
-    }
-    if (hasCheckBox(typ)) {
-        appendKey(out, ",\"checked\":");
-        appendFlag(out, t.checked);
-        appendKey(out, ",\"checkable\":");
-        appendFlag(out, t.checkable);
-    }
-    appendKey(out, ",\"Termin\":");
-    appendHexText(out, t.Text, protect, password);
-    if (!t.Links.isEmpty()) {
-        appendKey(out, ",\"Links\":");
-        appendHexText(out, t.Links, protect, password);
-    }
-    if (!t.Liste.isEmpty()) {
-        appendKey(out, ",\"Liste\":");
-        appendHexText(out, t.Liste, protect, password);
-    }
-    // The identity is masked like any other string: one arriving from a peer may
-    // hold any character, and a raw quote would break the whole store.
-    appendKey(out, ",\"TUID\":\"");
-    appendJsonMaskiert(out, t.TUID);
-    appendKey(out, "\",\"TS\":");
-    appendReal(out, t.Timestamp);
-    appendKey(out, ",\"Rev\":");
-    appendInteger(out, t.Rev);
-    if (t.del == 1)
-        appendKey(out, ",\"del\":1");
-    if (t.k > 0) {
-        appendKey(out, ",\"k\":");
-        appendInteger(out, t.k);
-    }
-    out.append('}');
+    const QString text = KEncrypt(t.Text, password);
+    const QString links = t.Links.isEmpty() ? QString() : KEncrypt(t.Links, password);
+    const QString liste = t.Liste.isEmpty() ? QString() : KEncrypt(t.Liste, password);
+    writeTerminJson(out, t, text, links, liste);
 }
 
 QString TerminToJSONString(const TTermin& termin, bool protect, const QString& password)
@@ -147,12 +177,14 @@ QString TerminToJSONString(const TerminPtr& termin, bool protect, const QString&
 void appendTermineJSONArray(QByteArray& out, const TerminListe& termine, bool protect,
                             const QString& password)
 {
-    qsizetype estimate = out.size() + 2;
+    // Reserved for the worst case, so that no object ever moves the buffer; pages
+    // that are never written cost no memory.
+    qsizetype bound = out.size() + 2;
     for (const TerminPtr& t : termine)
-        estimate += estimatedSize(*t) + 1;
+        bound += objectBound(*t, t->Text.size() + t->Links.size() + t->Liste.size()) + 1;
     if (protect)
-        estimate += termine.size() * 3 * 96; // salt and counter of up to three texts
-    out.reserve(estimate);
+        bound += termine.size() * 3 * 96; // salt and counter of up to three texts
+    out.reserve(bound);
     out.append('[');
     bool first = true;
     for (const TerminPtr& t : termine) {
@@ -260,11 +292,32 @@ double readReal(simdjson::ondemand::value v)
     }
 }
 
+// A string without escapes is taken straight from the input: only the rare escaped
+// one is copied by the parser.
 std::string_view readString(simdjson::ondemand::value v)
 {
     if (v.type().value() != simdjson::ondemand::json_type::string)
         return {};
+    // The token reaches from the opening quote to the next structural character, so
+    // the closing quote lies within it.
+    const std::string_view token = v.raw_json_token();
+    const char* start = token.data() + 1;
+    const auto* end = static_cast<const char*>(std::memchr(start, '"', token.size() - 1));
+    if (end && !std::memchr(start, '\\', static_cast<size_t>(end - start)))
+        return {start, static_cast<size_t>(end - start)};
     return v.get_string().value();
+}
+
+// The same for keys; the rare escaped key is unescaped by the parser.
+std::string_view readKey(simdjson::ondemand::field& field)
+{
+    const char* start = field.key().raw();
+    for (const char* p = start;; ++p) {
+        if (*p == '"')
+            return {start, static_cast<size_t>(p - start)};
+        if (*p == '\\')
+            return field.unescaped_key().value();
+    }
 }
 
 std::string_view readString(const element& v)
@@ -277,6 +330,21 @@ std::string_view readString(const element& v)
 QString utf8Text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// At most the first `limit` UTF-16 code units of a UTF-8 text; plain ASCII (every
+// identity we create) skips the decoder and the second string.
+QString utf8TextCut(std::string_view s, qsizetype limit)
+{
+    const qsizetype size = static_cast<qsizetype>(s.size());
+    if (size <= limit) {
+        bool ascii = true;
+        for (const char c : s)
+            ascii &= static_cast<unsigned char>(c) < 0x80;
+        if (ascii)
+            return QString::fromLatin1(s.data(), size);
+    }
+    return utf8Text(s).left(limit);
 }
 
 QString hexText(std::string_view s)
@@ -362,7 +430,7 @@ namespace {
 
 void apply(const Members& m, TTermin& t)
 {
-    t.TUID = utf8Text(m.tuid).left(8);
+    t.TUID = utf8TextCut(m.tuid, 8);
     t.DatumZeit = m.datum;
     t.Timestamp = m.ts;
     t.Text = hexText(m.termin);
@@ -427,6 +495,32 @@ bool FillTermin(const QByteArray& objectJson, TTermin& termin)
 // ---------------------------------------------------------------------------------
 // Array parser
 
+namespace {
+
+// Hands out fresh entries that live in shared blocks: one allocation for a block of
+// entries instead of one per entry, which makes reading and later freeing a large
+// store much cheaper. Every entry shares the ownership of its block, so an entry
+// stays valid as long as anyone holds it, exactly as if it had its own allocation.
+class FreshEntries
+{
+public:
+    TerminPtr next()
+    {
+        if (m_used == kBlockSize) {
+            m_block = std::make_shared<TTermin[]>(kBlockSize, TTermin(TTermin::Blank{}));
+            m_used = 0;
+        }
+        return TerminPtr(m_block, &m_block[m_used++]);
+    }
+
+private:
+    static constexpr int kBlockSize = 64;
+    std::shared_ptr<TTermin[]> m_block;
+    int m_used = kBlockSize;
+};
+
+} // namespace
+
 struct TerminParser::Impl
 {
     simdjson::dom::parser parser;
@@ -441,14 +535,15 @@ struct TerminParser::Impl
             simdjson::ondemand::document doc = single.iterate(text);
             simdjson::ondemand::array array = doc.get_array();
             TerminListe termine;
+            FreshEntries fresh;
             for (simdjson::ondemand::value value : array) {
                 simdjson::ondemand::object object;
                 if (value.get_object().get(object))
                     return false;
                 Members m;
                 for (simdjson::ondemand::field field : object)
-                    m.take(field.unescaped_key().value(), field.value());
-                auto termin = std::make_shared<TTermin>(TTermin::Blank{});
+                    m.take(readKey(field), field.value());
+                TerminPtr termin = fresh.next();
                 apply(m, *termin);
                 termine.append(std::move(termin));
             }

@@ -60,6 +60,10 @@ TerminStore::TerminStore(const QString& dataFolder)
 {
 }
 
+TerminStore::~TerminStore() = default;
+TerminStore::TerminStore(TerminStore&&) noexcept = default;
+TerminStore& TerminStore::operator=(TerminStore&&) noexcept = default;
+
 void TerminStore::updateCurrentRev(const TerminListe& termine)
 {
     qint32 rev = 0;
@@ -68,11 +72,18 @@ void TerminStore::updateCurrentRev(const TerminListe& termine)
     m_currentRev = rev;
 }
 
-QByteArray TerminStore::serialize(const TerminListe& termine)
+void TerminStore::serializeInto(QByteArray& bytes, const TerminListe& termine)
 {
-    QByteArray bytes(kBom, 3);
+    bytes.resize(0); // keeps the capacity
+    bytes.append(kBom, 3);
     appendTermineJSONArray(bytes, termine);
     bytes.append("\r\n", 2);
+}
+
+QByteArray TerminStore::serialize(const TerminListe& termine)
+{
+    QByteArray bytes;
+    serializeInto(bytes, termine);
     return bytes;
 }
 
@@ -98,9 +109,9 @@ bool TerminStore::TermineLaden(TerminListe& termine)
     // Read straight into a buffer with the parser's padding behind the text: a large
     // store is parsed without another copy.
     const qint64 size = file.size();
-    QByteArray buffer(size + TerminParser::kPadding, Qt::Uninitialized);
-    std::memset(buffer.data() + size, 0, TerminParser::kPadding);
-    const qint64 got = file.read(buffer.data(), size);
+    m_buffer.resize(size + TerminParser::kPadding);
+    std::memset(m_buffer.data() + size, 0, TerminParser::kPadding);
+    const qint64 got = file.read(m_buffer.data(), size);
     file.close();
     if (got < 0) {
         m_protectExisting = true;
@@ -110,7 +121,7 @@ bool TerminStore::TermineLaden(TerminListe& termine)
                                         UserDialogs::Icon::Error);
         return false;
     }
-    QByteArrayView text(buffer.constData(), got);
+    QByteArrayView text(m_buffer.constData(), got);
     if (text.startsWith(kBom))
         text = text.sliced(3);
 
@@ -120,8 +131,9 @@ bool TerminStore::TermineLaden(TerminListe& termine)
         return true;
     }
 
-    TerminParser parser;
-    TerminParser::ParseResult result = parser.parsePadded(text);
+    if (!m_parser)
+        m_parser = std::make_unique<TerminParser>();
+    TerminParser::ParseResult result = m_parser->parsePadded(text);
     termine = std::move(result.termine);
     updateCurrentRev(termine);
     if (result.complete()) {
@@ -175,11 +187,11 @@ bool TerminStore::TermineSpeichern(const TerminListe& termine)
         return fail(QStringLiteral("Die vorhandene Termindatei konnte nicht gelesen werden und wird nicht "
                                    "überschrieben."));
 
-    const QByteArray bytes = serialize(termine);
+    serializeInto(m_buffer, termine);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (file.write(m_buffer.constData(), m_buffer.size()) != m_buffer.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return fail(reason);

@@ -2,9 +2,13 @@
 
 #include "model/TerminListe.h"
 
+#include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace tirsanel {
+
+class TerminParser;
 
 // The entry store "termine.dat" in the data folder: UTF-8 with byte-order mark, one
 // JSON array of plain entry objects on one line, then CR LF.
@@ -12,6 +16,9 @@ class TerminStore
 {
 public:
     explicit TerminStore(const QString& dataFolder);
+    ~TerminStore();
+    TerminStore(TerminStore&&) noexcept;
+    TerminStore& operator=(TerminStore&&) noexcept;
 
     QString filePath() const { return m_path; }
 
@@ -34,11 +41,17 @@ public:
     static QByteArray serialize(const TerminListe& termine);
 
 private:
+    static void serializeInto(QByteArray& bytes, const TerminListe& termine);
     bool setAside(const QString& problem, qsizetype taken);
     void updateCurrentRev(const TerminListe& termine);
 
     QString m_path;
     qint32 m_currentRev = 0;
+    // The file's bytes of the last load or save and the parser's work space, kept
+    // between calls: a large store is then read and written without fresh memory
+    // (and its page faults) every time. Both hold about the size of the file.
+    QByteArray m_buffer;
+    std::unique_ptr<TerminParser> m_parser;
     // Set while a store we could not read is still in place: overwriting it would
     // destroy entries that are not in memory.
     bool m_protectExisting = false;

@@ -36,6 +36,10 @@ private Q_SLOTS:
         QTest::newRow("largest fixed") << 123456789012345.0 << QStringLiteral("123456789012345");
         QTest::newRow("16 integer digits") << 1e15 << QStringLiteral("1E15");
         QTest::newRow("16 digits rounded") << 1234567890123456.0 << QStringLiteral("1.23456789012346E15");
+        // Exact halves at the 16th digit go to the even neighbour; a carry can add a digit.
+        QTest::newRow("half to even") << 100000000000000.5 << QStringLiteral("100000000000000");
+        QTest::newRow("half carries into 1E15") << 999999999999999.5 << QStringLiteral("1E15");
+        QTest::newRow("carry in the fraction") << 0.9999999999999999 << QStringLiteral("1");
         QTest::newRow("huge negative") << -2.5e20 << QStringLiteral("-2.5E20");
         QTest::newRow("nan is no JSON") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("0");
     }
