@@ -1,13 +1,12 @@
 // From nothing to the first painted main window on a calendar of 30000 entries:
 // reading the designs, the categories, the to-do note and the entry store, building
 // the day list around today and painting it.
-#include "support/BeispielTermine.h"
-
 #include "model/TerminStore.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
-#include "ui/MainWindow.h"
+#include "support/BeispielTermine.h"
 #include "ui/CalendarProgram.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +25,8 @@ void BM_StartBisErstesBild(benchmark::State& state)
     QTemporaryDir dir;
     const QString daten = dir.path() + u'/';
     DataFolder::setupnewuser(g_programmordner, daten);
-    TerminStore(daten).TermineSpeichern(bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate()));
+    TerminStore(daten).TermineSpeichern(
+        bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate()));
     for (auto _ : state) {
         CalendarProgram program(g_programmordner, daten, daten + QStringLiteral("settings41.ini"));
         MainWindow& main = program.mainWindow();

@@ -1,9 +1,8 @@
 // The whole process of "tirsanel-cli agenda --days 30" on a store of 30000 entries:
 // start, read the store, assemble 30 days, print. This is what a status bar or a
 // cron job pays per call.
-#include "support/BeispielTermine.h"
-
 #include "model/TerminStore.h"
+#include "support/BeispielTermine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,9 +22,12 @@ void BM_AgendaProcess(benchmark::State& state)
     // TIRSANEL_BENCH_KEEP=folder leaves the generated store there for a closer look.
     const QString behalten = qEnvironmentVariable("TIRSANEL_BENCH_KEEP");
     const QString ordner = (behalten.isEmpty() ? dir.path() : behalten) + u'/';
-    TerminStore(ordner).TermineSpeichern(bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate()));
-    const QStringList args{QStringLiteral("--data"), ordner, QStringLiteral("--country"), QStringLiteral("-"),
-                           QStringLiteral("agenda"), QStringLiteral("--days"), QStringLiteral("30")};
+    TerminStore(ordner).TermineSpeichern(
+        bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate()));
+    const QStringList args{QStringLiteral("--data"),    ordner,
+                           QStringLiteral("--country"), QStringLiteral("-"),
+                           QStringLiteral("agenda"),    QStringLiteral("--days"),
+                           QStringLiteral("30")};
     for (auto _ : state) {
         QProcess p;
         p.start(g_cli, args);

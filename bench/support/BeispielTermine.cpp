@@ -54,7 +54,8 @@ TerminListe beispielTermine(int count, const QDate& mitte)
             t->STconfiNumber = 1 + rng.bounded(4);
             t->checkable = rng.bounded(2);
             t->DatumZeitEnde = t->DatumZeit + rng.bounded(3000);
-            t->STException = u'-' + SerienDatumText(dateOfDay(tag + 7)) + u'+' + SerienDatumText(dateOfDay(tag + 8));
+            t->STException =
+                u'-' + SerienDatumText(dateOfDay(tag + 7)) + u'+' + SerienDatumText(dateOfDay(tag + 8));
         } else if (i % jaehrlichAlle == 1) {
             t->Typ = TerminTyp::Jaehrlich;
         } else if (i % 30 == 2) {

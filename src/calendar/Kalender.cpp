@@ -5,12 +5,8 @@
 namespace tirsanel {
 
 Kalender::Kalender(const QString& dataFolder, SettingsStore* settings, QObject* parent)
-    : QObject(parent)
-    , m_datenordner(dataFolder)
-    , m_settings(settings)
-    , m_store(dataFolder)
-    , m_seitendateien(dataFolder)
-    , m_tage(m_termine)
+    : QObject(parent), m_datenordner(dataFolder), m_settings(settings), m_store(dataFolder),
+      m_seitendateien(dataFolder), m_tage(m_termine)
 {
     m_tage.setFeiertagsQuelle([this](const QDate& tag) { return m_feiertage.FeiertagsText(tag); });
     m_kategorien.setListe(SideFiles::standardKategorien());

@@ -82,7 +82,7 @@ public:
     void setWallpaperOutdated(bool outdated) { m_wallpaperOutdated = outdated; }
 
 Q_SIGNALS:
-    void syncAngefordert();   // restart the sync timer at 5 s
+    void syncAngefordert(); // restart the sync timer at 5 s
     void wallpaperVeraltet();
     void tageNeuGefuellt();
 

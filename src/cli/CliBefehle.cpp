@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-
 #include <memory>
 #include <optional>
 
@@ -179,17 +178,19 @@ public:
             e.land = *g.land == QStringLiteral("-") ? QString() : *g.land;
             e.bundesland = -1;
             if (!e.land.isEmpty() && !QFileInfo::exists(ordner + e.land + QStringLiteral(".hol"))) {
-                fehler = QStringLiteral("Feiertagstabelle ") + e.land + QStringLiteral(".hol nicht gefunden in ") +
-                         ordner;
+                fehler = QStringLiteral("Feiertagstabelle ") + e.land +
+                         QStringLiteral(".hol nicht gefunden in ") + ordner;
                 return false;
             }
         }
         if (g.bundesland) {
             const QStringList laender =
-                e.land.isEmpty() ? QStringList() : Feiertage::bundeslaender(ordner + e.land + QStringLiteral(".hol"));
+                e.land.isEmpty() ? QStringList()
+                                 : Feiertage::bundeslaender(ordner + e.land + QStringLiteral(".hol"));
             e.bundesland = laender.indexOf(*g.bundesland);
             if (e.bundesland < 0) {
-                fehler = QStringLiteral("Bundesland \"") + *g.bundesland + QStringLiteral("\" nicht gefunden.");
+                fehler =
+                    QStringLiteral("Bundesland \"") + *g.bundesland + QStringLiteral("\" nicht gefunden.");
                 if (!laender.isEmpty())
                     fehler += QStringLiteral(" Möglich sind: ") + laender.join(QStringLiteral(", "));
                 return false;
@@ -204,11 +205,7 @@ public:
     }
 };
 
-CliBefehle::CliBefehle(QTextStream& out, QTextStream& err)
-    : m_out(out)
-    , m_err(err)
-{
-}
+CliBefehle::CliBefehle(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
 
 int CliBefehle::fehler(const QString& text)
 {
@@ -224,8 +221,8 @@ void CliBefehle::hilfe()
 
 int CliBefehle::run(const QStringList& args)
 {
-    static const QStringList globaleMitWert{QStringLiteral("data"),    QStringLiteral("program-dir"),
-                                            QStringLiteral("country"), QStringLiteral("state"),
+    static const QStringList globaleMitWert{QStringLiteral("data"),       QStringLiteral("program-dir"),
+                                            QStringLiteral("country"),    QStringLiteral("state"),
                                             QStringLiteral("additional"), QStringLiteral("special")};
     Global g;
     QString befehl;
@@ -346,8 +343,9 @@ int CliBefehle::days(const Global& g, const QStringList& args)
             for (const TerminPtr& t : tag->termine)
                 uids.append(jsonText(t->TUID));
             m_out << QStringLiteral("{\"date\":") << jsonText(datum.toString(kDatumsformat))
-                  << QStringLiteral(",\"jahrestag\":") << tag->jahrestag << QStringLiteral(",\"kalenderwoche\":")
-                  << tag->kalenderwoche << QStringLiteral(",\"mondphase\":") << tag->mondphase
+                  << QStringLiteral(",\"jahrestag\":") << tag->jahrestag
+                  << QStringLiteral(",\"kalenderwoche\":") << tag->kalenderwoche
+                  << QStringLiteral(",\"mondphase\":") << tag->mondphase
                   << QStringLiteral(",\"feiertagstext\":") << jsonText(tag->feiertagstext)
                   << QStringLiteral(",\"notiz\":") << (tag->notizfileavailable ? "true" : "false")
                   << QStringLiteral(",\"termine\":[") << uids.join(u',') << QStringLiteral("]}\n");
@@ -374,7 +372,8 @@ int CliBefehle::add(const Global& g, const QStringList& args)
         return fehler(QStringLiteral("Aufruf: tirsanel-cli add TT.MM.JJJJ [HH:MM] TEXT"));
     const auto datum = datumLesen(args.at(0));
     if (!datum)
-        return fehler(QStringLiteral("Ungültiges Datum: ") + args.at(0) + QStringLiteral(" (erwartet TT.MM.JJJJ)"));
+        return fehler(QStringLiteral("Ungültiges Datum: ") + args.at(0) +
+                      QStringLiteral(" (erwartet TT.MM.JJJJ)"));
     QStringList textTeile = args.mid(1);
     QTime zeit;
     const QTime moeglicheZeit = QTime::fromString(textTeile.first(), QStringLiteral("H:mm"));
@@ -397,7 +396,8 @@ int CliBefehle::add(const Global& g, const QStringList& args)
     termin->DatumZeit = zeit.isValid() ? toDateValue(*datum, zeit) : toDateValue(*datum);
     termin->Text = text;
     if (k.settings)
-        termin->k = qMax(0, k.settings->intValue(Kalender::EinstellungenFenster, QStringLiteral("LBKat.Tag"), 0));
+        termin->k =
+            qMax(0, k.settings->intValue(Kalender::EinstellungenFenster, QStringLiteral("LBKat.Tag"), 0));
     if (!k.kalender->TerminHinzufuegen(termin))
         return fehler(QStringLiteral("Der Termin konnte nicht gespeichert werden."));
     m_out << termin->TUID << '\n';
@@ -431,14 +431,15 @@ int CliBefehle::check(const Global& g, const QStringList& args)
     if (!r.readable)
         befunde << QStringLiteral("nicht lesbar: ") + r.problem;
     if (r.skippedElements > 0)
-        befunde << QString::number(r.skippedElements) + QStringLiteral(" Element(e) übersprungen, die keine Termine sind");
+        befunde << QString::number(r.skippedElements) +
+                       QStringLiteral(" Element(e) übersprungen, die keine Termine sind");
 
     static const QList<int> bekannt{0, 1, 2, 3, 4, 5, 10};
     QHash<QString, int> uids;
     for (qsizetype i = 0; i < r.termine.size(); ++i) {
         const TTermin& t = *r.termine.at(i);
-        const QString wer = QStringLiteral("Eintrag ") + QString::number(i + 1) + QStringLiteral(" (TUID ") + t.TUID +
-                            QStringLiteral(")");
+        const QString wer = QStringLiteral("Eintrag ") + QString::number(i + 1) + QStringLiteral(" (TUID ") +
+                            t.TUID + QStringLiteral(")");
         if (!bekannt.contains(t.Typ))
             befunde << wer + QStringLiteral(": unbekannte Art ") + QString::number(t.Typ);
         const bool mitEnde = t.Typ == TerminTyp::Mehrtaegig || t.Typ == TerminTyp::Tagesfarbe ||
@@ -449,12 +450,13 @@ int CliBefehle::check(const Global& g, const QStringList& args)
     }
     for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
         if (it.value() > 1)
-            befunde << QStringLiteral("TUID ") + it.key() + QStringLiteral(" kommt ") + QString::number(it.value()) +
-                           QStringLiteral("-mal vor");
+            befunde << QStringLiteral("TUID ") + it.key() + QStringLiteral(" kommt ") +
+                           QString::number(it.value()) + QStringLiteral("-mal vor");
     }
 
     if (befunde.isEmpty()) {
-        m_out << QStringLiteral("termine.dat ist in Ordnung: ") << r.termine.size() << QStringLiteral(" Einträge.\n");
+        m_out << QStringLiteral("termine.dat ist in Ordnung: ") << r.termine.size()
+              << QStringLiteral(" Einträge.\n");
         return 0;
     }
     m_out << QStringLiteral("termine.dat hat Fehler:\n");
@@ -469,10 +471,13 @@ int CliBefehle::demo(const Global& g, const QStringList& args)
         return fehler(QStringLiteral("Aufruf: tirsanel-cli demo ORDNER"));
     const QString ordner = mitTrenner(args.first());
     if (QFileInfo::exists(ordner + QStringLiteral("termine.dat")))
-        return fehler(QStringLiteral("In ") + ordner +
-                      QStringLiteral(" liegen bereits Termine; der Beispielkalender wird nur in einem neuen Ordner angelegt."));
+        return fehler(
+            QStringLiteral("In ") + ordner +
+            QStringLiteral(
+                " liegen bereits Termine; der Beispielkalender wird nur in einem neuen Ordner angelegt."));
     if (!QDir().mkpath(ordner))
-        return fehler(QStringLiteral("Datenverzeichnis ") + ordner + QStringLiteral(" konnte nicht angelegt werden!"));
+        return fehler(QStringLiteral("Datenverzeichnis ") + ordner +
+                      QStringLiteral(" konnte nicht angelegt werden!"));
 
     const QString programm =
         g.programm.isEmpty() ? mitTrenner(QCoreApplication::applicationDirPath()) : mitTrenner(g.programm);

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QStringList>
 #include <QTextStream>
-
 #include <functional>
 
 namespace tirsanel {
@@ -23,7 +22,6 @@ public:
     struct Global; // options that every command takes
 
 private:
-
     int agenda(const Global& g, const QStringList& args);
     int days(const Global& g, const QStringList& args);
     // Opens the calendar for the days of --from/--days and hands them to `ausgabe`.

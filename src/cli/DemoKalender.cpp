@@ -9,10 +9,7 @@ QString ausnahme(QChar art, const QDate& tag)
 }
 } // namespace
 
-DemoKalender::DemoKalender(const QDate& heute)
-    : m_heute(heute)
-{
-}
+DemoKalender::DemoKalender(const QDate& heute) : m_heute(heute) {}
 
 TerminPtr DemoKalender::termin(quint8 typ, const QDate& tag, const QString& text, int k) const
 {
@@ -24,7 +21,8 @@ TerminPtr DemoKalender::termin(quint8 typ, const QDate& tag, const QString& text
     return t;
 }
 
-TerminPtr DemoKalender::termin(quint8 typ, const QDate& tag, const QTime& zeit, const QString& text, int k) const
+TerminPtr DemoKalender::termin(quint8 typ, const QDate& tag, const QTime& zeit, const QString& text,
+                               int k) const
 {
     auto t = termin(typ, tag, text, k);
     t->DatumZeit = toDateValue(tag, zeit);
@@ -41,7 +39,8 @@ QList<TerminPtr> DemoKalender::termine() const
     out << termin(TerminTyp::Termin, h, QTime(9, 0), QStringLiteral("Teambesprechung"), 3);
     out << termin(TerminTyp::Termin, h, QTime(12, 30), QStringLiteral("Mittagessen mit Jana"));
     out << termin(TerminTyp::Termin, h, QTime(20, 0), QStringLiteral("Party bei Tom & Lisa"), 2);
-    auto zahnarzt = termin(TerminTyp::Termin, h.addDays(1), QTime(8, 15), QStringLiteral("Zahnarzt Dr. Weiß"), 1);
+    auto zahnarzt =
+        termin(TerminTyp::Termin, h.addDays(1), QTime(8, 15), QStringLiteral("Zahnarzt Dr. Weiß"), 1);
     out << zahnarzt;
     auto geschenk = termin(TerminTyp::Termin, h.addDays(2), QStringLiteral("Geschenk für Oma besorgen"));
     geschenk->checkable = true;
@@ -52,13 +51,15 @@ QList<TerminPtr> DemoKalender::termine() const
     out << erledigt;
     out << termin(TerminTyp::Termin, h.addDays(3), QTime(18, 45), QStringLiteral("Chorprobe"), 4);
     out << termin(TerminTyp::Termin, h.addDays(5), QTime(10, 0), QStringLiteral("Flohmarkt am Rathausplatz"));
-    auto link = termin(TerminTyp::Termin, h.addDays(8), QTime(14, 0), QStringLiteral("Steuerberater – Unterlagen mitnehmen"));
+    auto link = termin(TerminTyp::Termin, h.addDays(8), QTime(14, 0),
+                       QStringLiteral("Steuerberater – Unterlagen mitnehmen"));
     link->Links = QStringLiteral("https://www.elster.de/");
     out << link;
     out << termin(TerminTyp::Termin, h.addDays(-3), QTime(16, 0), QStringLiteral("Elternabend"), 3);
 
     // Birthdays and anniversaries with the birth year for the age.
-    out << termin(TerminTyp::Jaehrlich, QDate(1958, h.month(), h.day()), QStringLiteral("Geburtstag Oma Hilde [1958]"), 1);
+    out << termin(TerminTyp::Jaehrlich, QDate(1958, h.month(), h.day()),
+                  QStringLiteral("Geburtstag Oma Hilde [1958]"), 1);
     out << termin(TerminTyp::Jaehrlich, QDate(1986, h.addDays(4).month(), h.addDays(4).day()),
                   QStringLiteral("Geburtstag Markus [1986]"));
     out << termin(TerminTyp::Jaehrlich, QDate(2012, h.addDays(11).month(), h.addDays(11).day()),
@@ -97,7 +98,8 @@ QList<TerminPtr> DemoKalender::termine() const
     miete->STconfi = 1 * 1000; // day N of every month
     miete->STconfiNumber = 1;
     out << miete;
-    auto stammtisch = termin(TerminTyp::Serie, QDate(h.year() - 1, 1, 1), QTime(19, 30), QStringLiteral("Stammtisch"));
+    auto stammtisch =
+        termin(TerminTyp::Serie, QDate(h.year() - 1, 1, 1), QTime(19, 30), QStringLiteral("Stammtisch"));
     stammtisch->STconfi = 2 * 1000 + 500; // last Friday of every month
     stammtisch->STconfiNumber = 1;
     out << stammtisch;
@@ -132,7 +134,8 @@ QMap<QDate, QStringList> DemoKalender::notizen() const
     QMap<QDate, QStringList> out;
     out.insert(m_heute, {QStringLiteral("Heute unbedingt:"), QStringLiteral("- Paket zur Post bringen"),
                          QStringLiteral("- Jana wegen Samstag anrufen")});
-    out.insert(m_heute.addDays(14), {QStringLiteral("Packliste Ostsee:"), QStringLiteral("Badesachen, Sonnencreme, Bücher")});
+    out.insert(m_heute.addDays(14),
+               {QStringLiteral("Packliste Ostsee:"), QStringLiteral("Badesachen, Sonnencreme, Bücher")});
     return out;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 namespace tirsanel {
@@ -12,8 +11,20 @@ namespace tirsanel {
 class UserDialogs
 {
 public:
-    enum class Answer { Yes, No, Cancel, All };
-    enum class Icon { Information, Warning, Error, Question };
+    enum class Answer
+    {
+        Yes,
+        No,
+        Cancel,
+        All
+    };
+    enum class Icon
+    {
+        Information,
+        Warning,
+        Error,
+        Question
+    };
 
     virtual ~UserDialogs() = default;
 

@@ -14,8 +14,7 @@ class CalendarProgram
 public:
     CalendarProgram(const QString& programFolder, const QString& dataFolder, const QString& settingsFile,
                     std::shared_ptr<KeyringBackend> keyring = {})
-        : m_settings(settingsFile)
-        , m_controller(programFolder, dataFolder, m_settings, std::move(keyring))
+        : m_settings(settingsFile), m_controller(programFolder, dataFolder, m_settings, std::move(keyring))
     {
         m_controller.registerWindows(m_windows);
         m_windows.createAll();

@@ -18,28 +18,30 @@ const QString kAn = QStringLiteral("●");
 const QString kAus = QStringLiteral("◐");
 
 // Colours of the four category buttons until the category list is applied.
-const QColor kEntwurfsfarben[4] = {QColor(174, 0, 0), QColor(0, 128, 64), QColor(0, 0, 160), QColor(219, 214, 121)};
+const QColor kEntwurfsfarben[4] = {QColor(174, 0, 0), QColor(0, 128, 64), QColor(0, 0, 160),
+                                   QColor(219, 214, 121)};
 
 } // namespace
 
 CategoryFilterBar::CategoryFilterBar(Sichtbarkeit& sichtbarkeit, Kategorien& kategorien, QWidget* parent)
-    : QWidget(parent)
-    , m_sichtbarkeit(sichtbarkeit)
-    , m_kategorien(kategorien)
+    : QWidget(parent), m_sichtbarkeit(sichtbarkeit), m_kategorien(kategorien)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
 
     layout->addWidget(schalter(QStringLiteral("ShowN"), QStringLiteral("○"),
-                               QStringLiteral("Blendet die normalen Termine ein/aus (Strg+^)"), &m_sichtbarkeit.ShowN));
+                               QStringLiteral("Blendet die normalen Termine ein/aus (Strg+^)"),
+                               &m_sichtbarkeit.ShowN));
     const QStringList namen{QStringLiteral("ShowR"), QStringLiteral("ShowG"), QStringLiteral("ShowB"),
                             QStringLiteral("ShowY")};
-    const QStringList hinweise{QStringLiteral("Blendet die Termine der ersten Kategorie ein/aus (Strg.+1)"),
-                               QStringLiteral("Blendet die Termine der zweiten Kategorie ein/aus (Strg.+2)"),
-                               QStringLiteral("Blendet die Termine der dritten Kategorie ein/aus  (Strg.+3)"),
-                               QStringLiteral("Blendet die Termine der vierten Kategorie ein/aus  (Strg.+4)")};
-    bool* ziele[4] = {&m_sichtbarkeit.ShowR, &m_sichtbarkeit.ShowG, &m_sichtbarkeit.ShowB, &m_sichtbarkeit.ShowY};
+    const QStringList hinweise{
+        QStringLiteral("Blendet die Termine der ersten Kategorie ein/aus (Strg.+1)"),
+        QStringLiteral("Blendet die Termine der zweiten Kategorie ein/aus (Strg.+2)"),
+        QStringLiteral("Blendet die Termine der dritten Kategorie ein/aus  (Strg.+3)"),
+        QStringLiteral("Blendet die Termine der vierten Kategorie ein/aus  (Strg.+4)")};
+    bool* ziele[4] = {&m_sichtbarkeit.ShowR, &m_sichtbarkeit.ShowG, &m_sichtbarkeit.ShowB,
+                      &m_sichtbarkeit.ShowY};
     for (int i = 0; i < 4; ++i) {
         QToolButton* knopf = schalter(namen[i], kAn, hinweise[i], ziele[i]);
         QFont f = knopf->font();
@@ -61,9 +63,8 @@ CategoryFilterBar::CategoryFilterBar(Sichtbarkeit& sichtbarkeit, Kategorien& kat
     m_mehrKat->setFont(f);
     m_weitere = new QMenu(m_mehrKat);
     m_weitere->setObjectName(QStringLiteral("PopKat"));
-    connect(m_mehrKat, &QToolButton::clicked, this, [this] {
-        m_weitere->popup(m_mehrKat->mapToGlobal(QPoint(20, m_mehrKat->height() + 30)));
-    });
+    connect(m_mehrKat, &QToolButton::clicked, this,
+            [this] { m_weitere->popup(m_mehrKat->mapToGlobal(QPoint(20, m_mehrKat->height() + 30))); });
     layout->addWidget(m_mehrKat);
 
     m_verwaltung = new QMenu(this);
@@ -90,9 +91,11 @@ CategoryFilterBar::CategoryFilterBar(Sichtbarkeit& sichtbarkeit, Kategorien& kat
     layout->addWidget(schalter(QStringLiteral("ShowST"), QStringLiteral("Serie"),
                                QStringLiteral("Blendet die Serientermine ein/aus"), &m_sichtbarkeit.ShowST));
     layout->addWidget(schalter(QStringLiteral("ShowJ"), QStringLiteral("Jährl."),
-                               QStringLiteral("Blendet die jährlichen Termine ein/aus"), &m_sichtbarkeit.ShowJ));
+                               QStringLiteral("Blendet die jährlichen Termine ein/aus"),
+                               &m_sichtbarkeit.ShowJ));
     layout->addWidget(schalter(QStringLiteral("ShowM"), QStringLiteral("Mehrt."),
-                               QStringLiteral("Blendet die mehrtägigen Termine ein/aus"), &m_sichtbarkeit.ShowM));
+                               QStringLiteral("Blendet die mehrtägigen Termine ein/aus"),
+                               &m_sichtbarkeit.ShowM));
 }
 
 QToolButton* CategoryFilterBar::schalter(const QString& name, const QString& text, const QString& hinweis,

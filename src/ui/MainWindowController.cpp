@@ -1,9 +1,10 @@
 #include "MainWindowController.h"
 
+#include "calendar/InteraktionLogik.h"
+#include "calendar/MarkierteTageText.h"
 #include "calendar/Suche.h"
 #include "calendar/TagesNotiz.h"
 #include "calendar/TerminBefehle.h"
-#include "calendar/MarkierteTageText.h"
 #include "platform/UserDialogs.h"
 #include "platform/WebLinks.h"
 #include "storage/Einstellungen.h"
@@ -27,12 +28,15 @@
 #include "ui/TerminForm.h"
 #include "ui/YearOverviewWindow.h"
 #include "ui/YearlyListTab.h"
+#include "view/Farben.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMenu>
@@ -42,7 +46,9 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tirsanel {
@@ -54,12 +60,8 @@ const QString kHauptfenster = QStringLiteral("Form1");
 MainWindowController::MainWindowController(const QString& programFolder, const QString& dataFolder,
                                            SettingsStore& settings, std::shared_ptr<KeyringBackend> keyring,
                                            QObject* parent)
-    : QObject(parent)
-    , m_programFolder(programFolder)
-    , m_keyring(std::move(keyring))
-    , m_settings(settings)
-    , m_kalender(dataFolder, &settings)
-    , m_designs(programFolder)
+    : QObject(parent), m_programFolder(programFolder), m_keyring(std::move(keyring)), m_settings(settings),
+      m_kalender(dataFolder, &settings), m_designs(programFolder)
 {
 }
 
@@ -71,12 +73,14 @@ void MainWindowController::registerWindows(ProgramWindows& windows)
     // once: everything else reads them from it.
     windows.setFactory(WindowId::Settings, [this](MainWindow& main, const WindowInfo&) {
         m_settingsWindow = new TForm3(
-            SettingsWindowContext{m_settings, m_kalender, m_programFolder, m_kalender.datenordner(), m_keyring, {}},
+            SettingsWindowContext{
+                m_settings, m_kalender, m_programFolder, m_kalender.datenordner(), m_keyring, {}},
             &main);
         return m_settingsWindow;
     });
     windows.setFactory(WindowId::Info, [this](MainWindow& main, const WindowInfo&) {
-        m_about = new AboutWindow(m_settings.value(SettingsStore::StdSection, Einstellungen::WebHostSchluessel), &main);
+        m_about = new AboutWindow(
+            m_settings.value(SettingsStore::StdSection, Einstellungen::WebHostSchluessel), &main);
         return m_about;
     });
     windows.setFactory(WindowId::Help, [this](MainWindow& main, const WindowInfo&) {
@@ -100,8 +104,8 @@ void MainWindowController::registerWindows(ProgramWindows& windows)
         return m_search;
     });
     windows.setFactory(WindowId::YearOverview, [this](MainWindow& main, const WindowInfo&) {
-        m_yearOverview =
-            new YearOverviewWindow(m_kalender, m_designs, m_kalender.kategorien(), m_kalender.sichtbarkeit(), &main);
+        m_yearOverview = new YearOverviewWindow(m_kalender, m_designs, m_kalender.kategorien(),
+                                                m_kalender.sichtbarkeit(), &main);
         m_yearOverview->setWindowFlag(Qt::Window);
         return m_yearOverview;
     });
@@ -117,6 +121,8 @@ void MainWindowController::attach(ProgramWindows& windows)
     connectPanels();
     connectSettings();
     installShortcuts(*m_window);
+    if (QTimer* t = m_window->timer(QStringLiteral("MouseRestore")))
+        connect(t, &QTimer::timeout, this, &MainWindowController::mouseRestoreCheck);
     restoreWindowSettings();
 }
 
@@ -127,7 +133,8 @@ QWidget* MainWindowController::buildCentralContent(MainWindow& window)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_dayList = new DayList(m_kalender, m_designs, m_kalender.kategorien(), m_kalender.sichtbarkeit(), content);
+    m_dayList =
+        new DayList(m_kalender, m_designs, m_kalender.kategorien(), m_kalender.sichtbarkeit(), content);
     m_dayList->setObjectName(QStringLiteral("C"));
     m_monthStrip = new MonthStrip(*m_dayList, content);
     m_datePanel = new DatePanel(*m_dayList, m_goTo, content);
@@ -310,6 +317,8 @@ void MainWindowController::fillHooks(MainWindow& window)
     h.startMinimized = [this] { return m_settingsWindow->einstellungen().startminimized; };
     h.mouseRestoreOnTray = [this] { return m_settingsWindow->einstellungen().DoMouseRestore; };
     h.autoSyncActive = [this] { return m_settingsWindow->einstellungen().SynchronisationAktiv; };
+    h.loadCustomColours = [this] { loadCustomColours(); };
+    h.saveCustomColours = [this] { saveCustomColours(); };
     h.loadCategories = [this] {
         m_kalender.KategorienLaden();
         applyCategories();
@@ -333,6 +342,50 @@ void MainWindowController::fillHooks(MainWindow& window)
     };
     h.storeWindowSettings = [this] { storeWindowSettings(); };
     h.focusDayList = [this] { m_dayList->setFocus(); };
+}
+
+// The 16 custom colours of the colour dialog live in "Farben.ini"; the file is
+// written back only when they changed.
+void MainWindowController::loadCustomColours()
+{
+    const SideFiles::FarbenDatei datei = m_kalender.seitendateien().loadFarben();
+    if (!datei.vorhanden)
+        return;
+    m_farbenText = datei.text;
+    for (int i = 0; i < int(datei.farben.size()); ++i) {
+        if (datei.farben[i])
+            QColorDialog::setCustomColor(i, qfarbe(static_cast<TColor>(*datei.farben[i])));
+    }
+}
+
+void MainWindowController::saveCustomColours()
+{
+    EigeneFarben farben;
+    for (int i = 0; i < int(farben.size()); ++i) {
+        const QColor c = QColorDialog::customColor(i);
+        // The dialog fills unset slots with white; only colours the user chose count.
+        if (c.isValid() && c != QColor(Qt::white))
+            farben[i] = static_cast<quint32>(c.red() | (c.green() << 8) | (c.blue() << 16));
+    }
+    m_kalender.seitendateien().saveFarbenIfChanged(farben, m_farbenText);
+}
+
+// While the window is hidden, the mouse at the chosen screen edge brings it back.
+void MainWindowController::mouseRestoreCheck()
+{
+    const Einstellungen& e = m_settingsWindow->einstellungen();
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const bool amRand =
+        mausAmRand(QCursor::pos(), screen->geometry(), static_cast<Bildschirmrand>(e.welcherRand));
+    const MausRandAktion aktion = mouseRestoreSchritt(amRand, m_window->inTray(), false);
+    if (aktion.timerStoppen)
+        m_window->timer(QStringLiteral("MouseRestore"))->stop();
+    if (aktion.hauptfensterZeigen)
+        m_window->showFromTray();
 }
 
 void MainWindowController::applyCategories()
@@ -393,17 +446,18 @@ void MainWindowController::connectDayList()
     connect(m_dayList, &DayList::terminVerschieben, b, &TerminBefehle::TerminVerschieben);
     connect(m_dayList, &DayList::duplikatAnlegen, b, &TerminBefehle::DuplikatAnlegen);
     connect(m_dayList, &DayList::tagesKontextMenue, this, &MainWindowController::showDayMenu);
-    connect(m_dayList, &DayList::terminKontextMenue, this,
-            [this](const TerminPtr&, const QPoint& global) {
-                syncCommandState();
-                showEntryMenu(global, true);
-            });
+    connect(m_dayList, &DayList::terminKontextMenue, this, [this](const TerminPtr&, const QPoint& global) {
+        syncCommandState();
+        showEntryMenu(global, true);
+    });
     connect(m_dayList, &DayList::jahresuebersichtOeffnen, this, [this] { m_yearOverview->show(); });
     connect(m_yearOverview, &YearOverviewWindow::tagAnspringen, m_dayList,
             [this](qint64 tag) { m_dayList->JumpToDate(tag); });
     connect(m_designSelector, &DesignSelector::hauptDesignGeladen, m_dayList, &DayList::designGeaendert);
-    connect(m_designSelector, &DesignSelector::jahresDesignGeladen, m_yearOverview, qOverload<>(&QWidget::update));
-    connect(m_filterBar, &CategoryFilterBar::filterGeaendert, this, [this] { m_dayList->CneuFuellenClick(); });
+    connect(m_designSelector, &DesignSelector::jahresDesignGeladen, m_yearOverview,
+            qOverload<>(&QWidget::update));
+    connect(m_filterBar, &CategoryFilterBar::filterGeaendert, this,
+            [this] { m_dayList->CneuFuellenClick(); });
     connect(b, &TerminBefehle::kalenderNeuZeichnen, m_dayList->viewport(), qOverload<>(&QWidget::update));
     connect(b, &TerminBefehle::kalenderFokus, m_dayList, qOverload<>(&QWidget::setFocus));
     connect(b, &TerminBefehle::duplizierModusGeaendert, m_dayList, &DayList::setDuplizierModus);
@@ -437,8 +491,9 @@ void MainWindowController::showDayMenu(const QPoint& global)
                     tage.append(m_kalender.GetTag(m_dayList->dateOfRow(row)));
                 const Sichtbarkeit& sicht = m_kalender.sichtbarkeit();
                 QApplication::clipboard()->setText(
-                    MarkierteTageText::zeilen(tage, [&sicht](const TTermin& t) { return sicht.showThisT(t); })
-                        .join(QStringLiteral("\r\n")));
+                    MarkierteTageText::zeilen(tage, [&sicht](const TTermin& t) {
+                        return sicht.showThisT(t);
+                    }).join(QStringLiteral("\r\n")));
                 return;
             }
             m_befehle->ausfuehren(befehl);
@@ -523,8 +578,10 @@ void MainWindowController::connectPanels()
     m_seriesTab->setTerminAendern(aendern);
     m_seriesTab->setTerminLoeschen(loeschen);
 
-    connect(m_taskPanel, &TaskPanel::kalenderNeuFuellen, m_dayList, [this] { m_dayList->CneuFuellenClick(); });
-    connect(m_taskPanel, &TaskPanel::kalenderNeuZeichnen, m_dayList->viewport(), qOverload<>(&QWidget::update));
+    connect(m_taskPanel, &TaskPanel::kalenderNeuFuellen, m_dayList,
+            [this] { m_dayList->CneuFuellenClick(); });
+    connect(m_taskPanel, &TaskPanel::kalenderNeuZeichnen, m_dayList->viewport(),
+            qOverload<>(&QWidget::update));
     connect(m_taskPanel, &TaskPanel::kalenderFokus, m_dayList, qOverload<>(&QWidget::setFocus));
     connect(m_taskPanel, &TaskPanel::terminPopupAngefordert, this, [this](int index, const QPoint& global) {
         syncCommandState();
@@ -549,8 +606,10 @@ void MainWindowController::connectPanels()
         m_taskPanel->fillCBListe();
         m_taskPanel->AufgabenRefresh();
     });
-    connect(m_monthStrip, &MonthStrip::kalenderSeiteAnfordern, this, &MainWindowController::kalenderSeiteZeigen);
-    connect(m_datePanel, &DatePanel::kalenderSeiteAnfordern, this, &MainWindowController::kalenderSeiteZeigen);
+    connect(m_monthStrip, &MonthStrip::kalenderSeiteAnfordern, this,
+            &MainWindowController::kalenderSeiteZeigen);
+    connect(m_datePanel, &DatePanel::kalenderSeiteAnfordern, this,
+            &MainWindowController::kalenderSeiteZeigen);
     m_datePanel->setKalenderSeiteAktiv([this] { return m_pages->currentIndex() == 0; });
     connect(m_search, &SearchWindow::trefferGewaehlt, this, [this](qint64 tag, int index) {
         kalenderSeiteZeigen();
@@ -588,7 +647,8 @@ void MainWindowController::kategorieUmschalten(int k)
 void MainWindowController::alleFilterUmschalten()
 {
     Sichtbarkeit& s = m_kalender.sichtbarkeit();
-    const bool alleAus = !s.ShowR && !s.ShowG && !s.ShowB && !s.ShowY && !s.ShowN && !s.ShowST && !s.ShowJ && !s.ShowM;
+    const bool alleAus =
+        !s.ShowR && !s.ShowG && !s.ShowB && !s.ShowY && !s.ShowN && !s.ShowST && !s.ShowJ && !s.ShowM;
     s.ShowR = s.ShowG = s.ShowB = s.ShowY = s.ShowN = s.ShowST = s.ShowJ = s.ShowM = alleAus;
     s.alleWeiterenSetzen(alleAus);
     filterAnwenden();
@@ -605,7 +665,8 @@ void MainWindowController::filterAnwenden()
 void MainWindowController::ordnerOeffnen(const QString& ordner)
 {
     if (!QFileInfo(ordner).isDir()) {
-        UserDialogs::instance().message(QStringLiteral("Der Ordner [") + ordner + QStringLiteral("] wurde nicht gefunden."),
+        UserDialogs::instance().message(QStringLiteral("Der Ordner [") + ordner +
+                                            QStringLiteral("] wurde nicht gefunden."),
                                         UserDialogs::Icon::Warning);
         return;
     }

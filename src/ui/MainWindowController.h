@@ -4,7 +4,6 @@
 #include "view/DesignVerwaltung.h"
 
 #include <QObject>
-
 #include <memory>
 
 class QMenu;
@@ -88,6 +87,9 @@ private:
     void showEntryMenu(const QPoint& global, bool ausKalender);
     void syncCommandState();
     void applyCategories();
+    void loadCustomColours();
+    void saveCustomColours();
+    void mouseRestoreCheck();
     void restoreWindowSettings();
     void storeWindowSettings();
     int anzeigeMonate() const;
@@ -115,6 +117,7 @@ private:
     HelpWindow* m_help = nullptr;
     AboutWindow* m_about = nullptr;
     DayNoteWindow* m_dayNote = nullptr;
+    QString m_farbenText; // "Farben.ini" as read, to write it back only after a change
     QSplitter* m_splitter = nullptr;
     GoToDateDialog* m_goTo = nullptr;
     YearOverviewWindow* m_yearOverview = nullptr;

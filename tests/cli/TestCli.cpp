@@ -33,7 +33,8 @@ Lauf cli(const QStringList& args)
     return l;
 }
 
-TerminPtr eintrag(quint8 typ, const QDate& tag, const QString& text, const QString& uid, const QTime& zeit = {})
+TerminPtr eintrag(quint8 typ, const QDate& tag, const QString& text, const QString& uid,
+                  const QTime& zeit = {})
 {
     auto t = std::make_shared<TTermin>();
     t->Typ = typ;
@@ -60,19 +61,22 @@ private Q_SLOTS:
         m_daten = m_dir.path() + QStringLiteral("/daten");
         QDir().mkpath(m_daten);
         TerminListe liste;
-        liste << eintrag(TerminTyp::Termin, QDate(2026, 12, 12), QStringLiteral("Weihnachtsmarkt"), QStringLiteral("AAAA0001"),
-                         QTime(18, 30));
-        liste << eintrag(TerminTyp::Termin, QDate(2026, 12, 13), QStringLiteral("Brunch"), QStringLiteral("AAAA0002"));
+        liste << eintrag(TerminTyp::Termin, QDate(2026, 12, 12), QStringLiteral("Weihnachtsmarkt"),
+                         QStringLiteral("AAAA0001"), QTime(18, 30));
+        liste << eintrag(TerminTyp::Termin, QDate(2026, 12, 13), QStringLiteral("Brunch"),
+                         QStringLiteral("AAAA0002"));
         liste << eintrag(TerminTyp::Jaehrlich, QDate(1980, 12, 13), QStringLiteral("Geburtstag Anna [1980]"),
                          QStringLiteral("AAAA0003"));
-        auto reise = eintrag(TerminTyp::Mehrtaegig, QDate(2026, 12, 12), QStringLiteral("Reise"), QStringLiteral("AAAA0004"));
+        auto reise = eintrag(TerminTyp::Mehrtaegig, QDate(2026, 12, 12), QStringLiteral("Reise"),
+                             QStringLiteral("AAAA0004"));
         reise->DatumZeitEnde = toDateValue(QDate(2026, 12, 14));
         liste << reise;
-        auto serie = eintrag(TerminTyp::Serie, QDate(2026, 12, 7), QStringLiteral("Yoga"), QStringLiteral("AAAA0005"),
-                             QTime(7, 0));
+        auto serie = eintrag(TerminTyp::Serie, QDate(2026, 12, 7), QStringLiteral("Yoga"),
+                             QStringLiteral("AAAA0005"), QTime(7, 0));
         serie->STconfi = 3000; // every Monday
         liste << serie;
-        liste << eintrag(TerminTyp::Aufgabe, QDate(2026, 12, 14), QStringLiteral("Steuer"), QStringLiteral("AAAA0006"));
+        liste << eintrag(TerminTyp::Aufgabe, QDate(2026, 12, 14), QStringLiteral("Steuer"),
+                         QStringLiteral("AAAA0006"));
         liste.last()->checkable = true;
         QVERIFY(TerminStore(m_daten + u'/').TermineSpeichern(liste));
     }
@@ -81,9 +85,9 @@ private Q_SLOTS:
 
     void agendaPrintsTheTextOfTheDays()
     {
-        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("--country"), QStringLiteral("-"),
-                            QStringLiteral("agenda"), QStringLiteral("--from"), QStringLiteral("12.12.2026"),
-                            QStringLiteral("--days"), QStringLiteral("3")});
+        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("--country"),
+                            QStringLiteral("-"), QStringLiteral("agenda"), QStringLiteral("--from"),
+                            QStringLiteral("12.12.2026"), QStringLiteral("--days"), QStringLiteral("3")});
         QCOMPARE(l.status, 0);
         const QString erwartet = QStringLiteral("12.12.2026 Samstag Tag:346 KW:50 \n"
                                                 "  18:30 Weihnachtsmarkt\n"
@@ -104,8 +108,9 @@ private Q_SLOTS:
     void agendaStartsTodayByDefault()
     {
         ScopedManualClock uhr(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("--country"), QStringLiteral("-"),
-                            QStringLiteral("agenda"), QStringLiteral("--days"), QStringLiteral("1")});
+        const Lauf l =
+            cli({QStringLiteral("--data"), m_daten, QStringLiteral("--country"), QStringLiteral("-"),
+                 QStringLiteral("agenda"), QStringLiteral("--days"), QStringLiteral("1")});
         QCOMPARE(l.status, 0);
         QVERIFY(l.out.startsWith(QStringLiteral("13.12.2026 Sonntag")));
         QCOMPARE(l.out.count(u'\n'), 5);
@@ -114,34 +119,38 @@ private Q_SLOTS:
     void daysPrintsOneObjectPerLine()
     {
         QVERIFY(QFile(m_daten + QStringLiteral("/2026-12-13.txt")).open(QIODevice::WriteOnly));
-        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("--country"), QStringLiteral("-"),
-                            QStringLiteral("days"), QStringLiteral("--from"), QStringLiteral("13.12.2026"),
-                            QStringLiteral("--days"), QStringLiteral("2")});
+        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("--country"),
+                            QStringLiteral("-"), QStringLiteral("days"), QStringLiteral("--from"),
+                            QStringLiteral("13.12.2026"), QStringLiteral("--days"), QStringLiteral("2")});
         QCOMPARE(l.status, 0);
         const QStringList zeilen = l.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(zeilen.size(), 2);
-        QVERIFY(zeilen[0].startsWith(QStringLiteral("{\"date\":\"13.12.2026\",\"jahrestag\":347,\"kalenderwoche\":50,"
-                                                    "\"mondphase\":")));
+        QVERIFY(zeilen[0].startsWith(
+            QStringLiteral("{\"date\":\"13.12.2026\",\"jahrestag\":347,\"kalenderwoche\":50,"
+                           "\"mondphase\":")));
         QVERIFY(zeilen[0].endsWith(QStringLiteral(",\"feiertagstext\":\"\",\"notiz\":true,"
                                                   "\"termine\":[\"AAAA0002\",\"AAAA0004\",\"AAAA0003\"]}")));
         const QJsonObject zweiter = QJsonDocument::fromJson(zeilen[1].toUtf8()).object();
         QCOMPARE(zweiter.value(QStringLiteral("notiz")).toBool(), false);
         QCOMPARE(zweiter.value(QStringLiteral("termine")).toVariant().toStringList(),
-                 (QStringList{QStringLiteral("AAAA0005"), QStringLiteral("AAAA0006"), QStringLiteral("AAAA0004")}));
+                 (QStringList{QStringLiteral("AAAA0005"), QStringLiteral("AAAA0006"),
+                              QStringLiteral("AAAA0004")}));
     }
 
     void addAppendsAndKeepsTheOtherEntries()
     {
         const QString pfad = m_daten + QStringLiteral("/termine.dat");
         const QByteArray vorher = test::readAll(pfad);
-        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("add"), QStringLiteral("24.12.2026"),
-                            QStringLiteral("20:00"), QStringLiteral("Bescherung"), QStringLiteral("bei Oma")});
+        const Lauf l =
+            cli({QStringLiteral("--data"), m_daten, QStringLiteral("add"), QStringLiteral("24.12.2026"),
+                 QStringLiteral("20:00"), QStringLiteral("Bescherung"), QStringLiteral("bei Oma")});
         QCOMPARE(l.status, 0);
         const QString uid = l.out.trimmed();
         QCOMPARE(uid.size(), 8);
         const QByteArray nachher = test::readAll(pfad);
         // The old entries stay byte for byte; the new one is appended before "]".
-        QVERIFY(nachher.startsWith(QByteArray(vorher.left(vorher.size() - 3) + ",{\"Typ\":0,\"Datum\":46380.8333333333")));
+        QVERIFY(nachher.startsWith(
+            QByteArray(vorher.left(vorher.size() - 3) + ",{\"Typ\":0,\"Datum\":46380.8333333333")));
         QVERIFY(nachher.contains(QByteArray("\"TUID\":\"" + uid.toLatin1() + "\"")));
         QVERIFY(nachher.endsWith("]\r\n"));
 
@@ -179,8 +188,8 @@ private Q_SLOTS:
         ScopedHeadlessDialogs dialoge;
         const QString pfad = m_daten + QStringLiteral("/termine.dat");
         test::writeAll(pfad, "\xEF\xBB\xBF[{\"Typ\":0,\"Termin\":\"4100\"},");
-        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("add"), QStringLiteral("01.01.2027"),
-                            QStringLiteral("Neujahrsempfang")});
+        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("add"),
+                            QStringLiteral("01.01.2027"), QStringLiteral("Neujahrsempfang")});
         QCOMPARE(l.status, 1);
         const QStringList beiseite = QDir(m_daten).entryList({QStringLiteral("termine.dat.unlesbar*")});
         QCOMPARE(beiseite.size(), 1);
@@ -193,13 +202,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("befund");
         QTest::newRow("sound") << QByteArray() << 0 << QStringLiteral("in Ordnung: 6 Einträge");
         QTest::newRow("not json") << QByteArray("\xEF\xBB\xBFhallo") << 1 << QStringLiteral("nicht lesbar");
-        QTest::newRow("skipped") << QByteArray("[1,{\"Typ\":0,\"TUID\":\"a\"}]") << 1 << QStringLiteral("übersprungen");
-        QTest::newRow("unknown kind") << QByteArray("[{\"Typ\":7,\"TUID\":\"a\"}]") << 1
-                                      << QStringLiteral("unbekannte Art 7");
-        QTest::newRow("end before start") << QByteArray("[{\"Typ\":2,\"Datum\":100,\"DatumEnde\":99,\"TUID\":\"a\"}]") << 1
-                                          << QStringLiteral("Ende vor dem Anfang");
-        QTest::newRow("duplicate") << QByteArray("[{\"Typ\":0,\"TUID\":\"a\"},{\"Typ\":1,\"TUID\":\"a\"}]") << 1
-                                   << QStringLiteral("TUID a kommt 2-mal vor");
+        QTest::newRow("skipped") << QByteArray("[1,{\"Typ\":0,\"TUID\":\"a\"}]") << 1
+                                 << QStringLiteral("übersprungen");
+        QTest::newRow("unknown kind")
+            << QByteArray("[{\"Typ\":7,\"TUID\":\"a\"}]") << 1 << QStringLiteral("unbekannte Art 7");
+        QTest::newRow("end before start")
+            << QByteArray("[{\"Typ\":2,\"Datum\":100,\"DatumEnde\":99,\"TUID\":\"a\"}]") << 1
+            << QStringLiteral("Ende vor dem Anfang");
+        QTest::newRow("duplicate") << QByteArray("[{\"Typ\":0,\"TUID\":\"a\"},{\"Typ\":1,\"TUID\":\"a\"}]")
+                                   << 1 << QStringLiteral("TUID a kommt 2-mal vor");
     }
 
     void checkReportsWhatIsWrong()
@@ -218,7 +229,8 @@ private Q_SLOTS:
     {
         ScopedManualClock uhr(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
         const QString ordner = m_dir.path() + QStringLiteral("/demo");
-        const Lauf l = cli({QStringLiteral("--program-dir"), test::programDir(), QStringLiteral("demo"), ordner});
+        const Lauf l =
+            cli({QStringLiteral("--program-dir"), test::programDir(), QStringLiteral("demo"), ordner});
         QCOMPARE(l.status, 0);
         TerminListe liste;
         QVERIFY(TerminStore(ordner + u'/').TermineLaden(liste));
@@ -229,8 +241,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(ordner + QStringLiteral("/2026-12-13.txt")));
         QVERIFY(QFile::exists(ordner + QStringLiteral("/Deutschland.hol")));
 
-        const Lauf agenda = cli({QStringLiteral("--data"), ordner, QStringLiteral("agenda"), QStringLiteral("--days"),
-                                 QStringLiteral("30")});
+        const Lauf agenda = cli({QStringLiteral("--data"), ordner, QStringLiteral("agenda"),
+                                 QStringLiteral("--days"), QStringLiteral("30")});
         QCOMPARE(agenda.status, 0);
         QVERIFY(agenda.out.contains(QStringLiteral("Serientermin:")));
 
@@ -243,23 +255,30 @@ private Q_SLOTS:
     {
         ScopedManualClock uhr(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
         const QString ordner = m_dir.path() + QStringLiteral("/hol");
-        QCOMPARE(cli({QStringLiteral("--program-dir"), test::programDir(), QStringLiteral("demo"), ordner}).status, 0);
+        QCOMPARE(
+            cli({QStringLiteral("--program-dir"), test::programDir(), QStringLiteral("demo"), ordner}).status,
+            0);
         auto text = [&](const QStringList& optionen, const QString& datum) {
             const Lauf l = cli(QStringList{QStringLiteral("--data"), ordner} + optionen +
                                QStringList{QStringLiteral("days"), QStringLiteral("--from"), datum,
                                            QStringLiteral("--days"), QStringLiteral("1")});
-            return QJsonDocument::fromJson(l.out.toUtf8()).object().value(QStringLiteral("feiertagstext")).toString();
+            return QJsonDocument::fromJson(l.out.toUtf8())
+                .object()
+                .value(QStringLiteral("feiertagstext"))
+                .toString();
         };
-        const QStringList sachsen{QStringLiteral("--country"), QStringLiteral("Deutschland"), QStringLiteral("--state"),
-                                  QStringLiteral("Sachsen")};
-        const QStringList bayern{QStringLiteral("--country"), QStringLiteral("Deutschland"), QStringLiteral("--state"),
-                                 QStringLiteral("Bayern")};
+        const QStringList sachsen{QStringLiteral("--country"), QStringLiteral("Deutschland"),
+                                  QStringLiteral("--state"), QStringLiteral("Sachsen")};
+        const QStringList bayern{QStringLiteral("--country"), QStringLiteral("Deutschland"),
+                                 QStringLiteral("--state"), QStringLiteral("Bayern")};
         QVERIFY(text(sachsen, QStringLiteral("18.11.2026")).startsWith(u'#'));
         QVERIFY(!text(bayern, QStringLiteral("18.11.2026")).startsWith(u'#'));
-        QVERIFY(text({QStringLiteral("--country"), QStringLiteral("-")}, QStringLiteral("25.12.2026")).isEmpty());
+        QVERIFY(
+            text({QStringLiteral("--country"), QStringLiteral("-")}, QStringLiteral("25.12.2026")).isEmpty());
 
-        const Lauf falsch = cli({QStringLiteral("--data"), ordner, QStringLiteral("--country"), QStringLiteral("Deutschland"),
-                                 QStringLiteral("--state"), QStringLiteral("Bavaria"), QStringLiteral("agenda")});
+        const Lauf falsch =
+            cli({QStringLiteral("--data"), ordner, QStringLiteral("--country"), QStringLiteral("Deutschland"),
+                 QStringLiteral("--state"), QStringLiteral("Bavaria"), QStringLiteral("agenda")});
         QCOMPARE(falsch.status, 1);
         QVERIFY(falsch.err.contains(QStringLiteral("Möglich sind: Baden-Württemberg")));
     }
@@ -272,15 +291,18 @@ private Q_SLOTS:
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("Befehle:");
         QTest::newRow("command help") << QStringList{QStringLiteral("agenda"), QStringLiteral("--help")} << 0
                                       << QStringLiteral("--from TT.MM.JJJJ");
-        QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 1
-                                         << QStringLiteral("Unbekannter Befehl");
-        QTest::newRow("bad days") << QStringList{QStringLiteral("agenda"), QStringLiteral("--days"), QStringLiteral("0")}
+        QTest::newRow("unknown command")
+            << QStringList{QStringLiteral("frobnicate")} << 1 << QStringLiteral("Unbekannter Befehl");
+        QTest::newRow("bad days") << QStringList{QStringLiteral("agenda"), QStringLiteral("--days"),
+                                                 QStringLiteral("0")}
                                   << 1 << QStringLiteral("Ungültige Anzahl Tage");
-        QTest::newRow("bad from") << QStringList{QStringLiteral("days"), QStringLiteral("--from"), QStringLiteral("2026-12-01")}
+        QTest::newRow("bad from") << QStringList{QStringLiteral("days"), QStringLiteral("--from"),
+                                                 QStringLiteral("2026-12-01")}
                                   << 1 << QStringLiteral("Ungültiges Datum");
-        QTest::newRow("missing folder") << QStringList{QStringLiteral("--data"), QStringLiteral("/nirgendwo/da"),
-                                                       QStringLiteral("agenda")}
-                                        << 1 << QStringLiteral("existiert nicht");
+        QTest::newRow("missing folder")
+            << QStringList{QStringLiteral("--data"), QStringLiteral("/nirgendwo/da"),
+                           QStringLiteral("agenda")}
+            << 1 << QStringLiteral("existiert nicht");
     }
 
     void usageErrorsAndHelp()

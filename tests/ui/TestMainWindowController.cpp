@@ -7,13 +7,14 @@
 #include "storage/DataFolder.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
+#include "ui/CalendarProgram.h"
 #include "ui/CategoryFilterBar.h"
 #include "ui/DayList.h"
 #include "ui/MainWindow.h"
-#include "ui/CalendarProgram.h"
 #include "ui/TerminForm.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -92,8 +93,10 @@ private Q_SLOTS:
         DayList* liste = m_controller->dayList();
         QCOMPARE(liste->dateOfRow(liste->currentRow()), kHeute);
         QCOMPARE(liste->aktuellerTag()->termine.size(), 2);
-        QVERIFY(m_controller->kalender().feiertage().FeiertagsText(QDate(2026, 12, 25)).contains(
-            QStringLiteral("Weihnacht")));
+        QVERIFY(m_controller->kalender()
+                    .feiertage()
+                    .FeiertagsText(QDate(2026, 12, 25))
+                    .contains(QStringLiteral("Weihnacht")));
     }
 
     void ctrlDigitTogglesTheCategoryFilter()
@@ -132,6 +135,19 @@ private Q_SLOTS:
         m_fenster->mainWindow().hooks().storeWindowSettings();
         QCOMPARE(m_settings->boolValue(QStringLiteral("Form1"), QStringLiteral("ShowG.Down"), true), false);
         QCOMPARE(m_settings->boolValue(QStringLiteral("Form1"), QStringLiteral("ShowR.Down"), false), true);
+    }
+
+    // The colour dialog's own colours come from "Farben.ini" and go back there.
+    void customColoursRoundTrip()
+    {
+        test::writeAll(m_daten + QStringLiteral("Farben.ini"), "ColorA=0000ff\r\nColorB=ffffffff\r\n");
+        m_fenster->mainWindow().hooks().loadCustomColours();
+        QCOMPARE(QColorDialog::customColor(0), QColor(255, 0, 0));
+
+        QColorDialog::setCustomColor(2, QColor(0, 128, 0));
+        m_fenster->mainWindow().hooks().saveCustomColours();
+        const QByteArray text = test::readAll(m_daten + QStringLiteral("Farben.ini"));
+        QVERIFY2(text.contains("ColorA=0000ff") && text.contains("ColorC=008000"), text.constData());
     }
 };
 

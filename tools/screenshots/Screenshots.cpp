@@ -7,10 +7,10 @@
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
-#include "ui/DayList.h"
-#include "ui/MainWindow.h"
 #include "ui/CalendarProgram.h"
+#include "ui/DayList.h"
 #include "ui/HelpWindow.h"
+#include "ui/MainWindow.h"
 #include "ui/SearchWindow.h"
 #include "ui/SettingsWindow.h"
 #include "ui/TerminForm.h"
@@ -21,7 +21,6 @@
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
-
 #include <cstdio>
 
 using namespace tirsanel;
@@ -38,9 +37,9 @@ void save(QWidget* w, const QString& folder, const QString& name)
         std::fprintf(stderr, "Konnte %s nicht speichern\n", qPrintable(path));
 }
 
-
 // Modal windows are captured from a timer while they are open, then closed.
-void captureModal(QDialog* dialog, const QString& folder, const QString& name, const std::function<void()>& open)
+void captureModal(QDialog* dialog, const QString& folder, const QString& name,
+                  const std::function<void()>& open)
 {
     QTimer::singleShot(400, dialog, [=] {
         save(dialog, folder, name);
@@ -92,12 +91,15 @@ int main(int argc, char* argv[])
                 editor->setWerte(werte);
                 captureModal(editor, out, pages[i], [editor] { editor->ausfuehren(); });
             }
-            const QStringList settingsPages{
-                QStringLiteral("einstellungen-darstellung"), QStringLiteral("einstellungen-start-ende"),
-                QStringLiteral("einstellungen-desktophintergrund"), QStringLiteral("einstellungen-feiertage"),
-                QStringLiteral("einstellungen-wecker"), QStringLiteral("einstellungen-synchronisation"),
-                QStringLiteral("einstellungen-wartung"), QStringLiteral("einstellungen-kategorien"),
-                QStringLiteral("einstellungen-debug")};
+            const QStringList settingsPages{QStringLiteral("einstellungen-darstellung"),
+                                            QStringLiteral("einstellungen-start-ende"),
+                                            QStringLiteral("einstellungen-desktophintergrund"),
+                                            QStringLiteral("einstellungen-feiertage"),
+                                            QStringLiteral("einstellungen-wecker"),
+                                            QStringLiteral("einstellungen-synchronisation"),
+                                            QStringLiteral("einstellungen-wartung"),
+                                            QStringLiteral("einstellungen-kategorien"),
+                                            QStringLiteral("einstellungen-debug")};
             TForm3* settingsWindow = controller.settingsWindow();
             for (int i = 0; i < settingsPages.size(); ++i)
                 captureModal(settingsWindow, out, settingsPages[i],
