@@ -101,6 +101,16 @@ Umgebung& umgebung()
     return u;
 }
 
+// The shared calendar, or null (and the benchmark marked skipped) without a design file.
+Umgebung* umgebungOderAbbruch(benchmark::State& state)
+{
+    Umgebung& u = umgebung();
+    if (u.ok)
+        return &u;
+    state.SkipWithError("design file missing");
+    return nullptr;
+}
+
 std::unique_ptr<DayList> neueListe(Umgebung& u)
 {
     auto l = std::make_unique<DayList>(u.kalender, u.designs, u.kategorien, u.sicht);
@@ -114,11 +124,10 @@ std::unique_ptr<DayList> neueListe(Umgebung& u)
 // and painted once.
 void BM_ErsteDarstellung(benchmark::State& state)
 {
-    Umgebung& u = umgebung();
-    if (!u.ok) {
-        state.SkipWithError("design file missing");
+    Umgebung* umg = umgebungOderAbbruch(state);
+    if (!umg)
         return;
-    }
+    Umgebung& u = *umg;
     QImage bild(900, 1000, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         u.kalender.CneuFuellen();
@@ -134,11 +143,10 @@ void BM_ErsteDarstellung(benchmark::State& state)
 
 void BM_Neuzeichnen(benchmark::State& state)
 {
-    Umgebung& u = umgebung();
-    if (!u.ok) {
-        state.SkipWithError("design file missing");
+    Umgebung* umg = umgebungOderAbbruch(state);
+    if (!umg)
         return;
-    }
+    Umgebung& u = *umg;
     auto l = neueListe(u);
     QImage bild(l->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -152,11 +160,10 @@ void BM_Neuzeichnen(benchmark::State& state)
 // Scrolling a screenful at a time into days never shown before, so each step builds its days.
 void BM_SeiteBlaettern(benchmark::State& state)
 {
-    Umgebung& u = umgebung();
-    if (!u.ok) {
-        state.SkipWithError("design file missing");
+    Umgebung* umg = umgebungOderAbbruch(state);
+    if (!umg)
         return;
-    }
+    Umgebung& u = *umg;
     auto l = neueListe(u);
     QImage bild(l->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int top = 0;

@@ -391,7 +391,12 @@ void MainWindowController::mouseRestoreCheck()
 void MainWindowController::applyCategories()
 {
     m_filterBar->kategorienAnwenden();
-    m_filterBar->einstellungenLesen(m_settings);
+    // The stored filter states and check marks are read once, after the first
+    // application of the list: later applications must not undo the user's toggles.
+    if (!m_filterGelesen) {
+        m_filterBar->einstellungenLesen(m_settings);
+        m_filterGelesen = true;
+    }
     m_editor->setKategorien(m_kalender.kategorien());
     m_befehle->setStandardKategorie(m_kalender.kategorien().standard());
 }

@@ -117,6 +117,7 @@ private:
     HelpWindow* m_help = nullptr;
     AboutWindow* m_about = nullptr;
     DayNoteWindow* m_dayNote = nullptr;
+    bool m_filterGelesen = false;
     QString m_farbenText; // "Farben.ini" as read, to write it back only after a change
     QSplitter* m_splitter = nullptr;
     GoToDateDialog* m_goTo = nullptr;

@@ -129,6 +129,14 @@ private Q_SLOTS:
         QCOMPARE(m_controller->kalender().GetTag(kHeute)->termine.first()->Text, QStringLiteral("Party"));
     }
 
+    // Every show re-reads the categories; a filter the user switched off stays off.
+    void showingAgainKeepsTheFilters()
+    {
+        QTest::keyClick(&m_fenster->mainWindow(), Qt::Key_3, Qt::ControlModifier);
+        m_fenster->mainWindow().hooks().loadCategories();
+        QVERIFY(!m_controller->kalender().sichtbarkeit().ShowB);
+    }
+
     void filterStatesAreStoredWithTheWindow()
     {
         QTest::keyClick(&m_fenster->mainWindow(), Qt::Key_2, Qt::ControlModifier);
