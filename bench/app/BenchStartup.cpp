@@ -25,8 +25,8 @@ void BM_StartBisErstesBild(benchmark::State& state)
     QTemporaryDir dir;
     const QString daten = dir.path() + u'/';
     DataFolder::setupnewuser(g_programmordner, daten);
-    TerminStore(daten).TermineSpeichern(
-        bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate()));
+    TerminListe termine = bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate());
+    TerminStore(daten).TermineSpeichern(termine);
     for (auto _ : state) {
         CalendarProgram program(g_programmordner, daten, daten + QStringLiteral("settings41.ini"));
         MainWindow& main = program.mainWindow();

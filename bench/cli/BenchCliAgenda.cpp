@@ -22,8 +22,8 @@ void BM_AgendaProcess(benchmark::State& state)
     // TIRSANEL_BENCH_KEEP=folder leaves the generated store there for a closer look.
     const QString behalten = qEnvironmentVariable("TIRSANEL_BENCH_KEEP");
     const QString ordner = (behalten.isEmpty() ? dir.path() : behalten) + u'/';
-    TerminStore(ordner).TermineSpeichern(
-        bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate()));
+    TerminListe termine = bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate());
+    TerminStore(ordner).TermineSpeichern(termine);
     const QStringList args{QStringLiteral("--data"),    ordner,
                            QStringLiteral("--country"), QStringLiteral("-"),
                            QStringLiteral("agenda"),    QStringLiteral("--days"),

@@ -1,8 +1,8 @@
 // Writing and reading the entry store at sizes well beyond a typical calendar.
-#include "support/BeispielTermine.h"
 #include "model/TerminJson.h"
 #include "model/TerminStore.h"
 #include "platform/UserDialogs.h"
+#include "support/BeispielTermine.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -21,7 +21,7 @@ void BM_TermineSpeichern(benchmark::State& state)
     ScopedHeadlessDialogs dialogs;
     QTemporaryDir dir;
     TerminStore store(dir.path());
-    const TerminListe liste = makeEntries(static_cast<int>(state.range(0)));
+    TerminListe liste = makeEntries(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         if (!store.TermineSpeichern(liste))
             state.SkipWithError("save failed");
@@ -41,7 +41,8 @@ void BM_TermineLaden(benchmark::State& state)
     ScopedHeadlessDialogs dialogs;
     QTemporaryDir dir;
     TerminStore store(dir.path());
-    store.TermineSpeichern(makeEntries(static_cast<int>(state.range(0))));
+    TerminListe geschrieben = makeEntries(static_cast<int>(state.range(0)));
+    store.TermineSpeichern(geschrieben);
     TerminListe liste;
     for (auto _ : state) {
         if (!store.TermineLaden(liste))
@@ -59,7 +60,8 @@ void BM_TermineLadenOhneFreigabe(benchmark::State& state)
     ScopedHeadlessDialogs dialogs;
     QTemporaryDir dir;
     TerminStore store(dir.path());
-    store.TermineSpeichern(makeEntries(static_cast<int>(state.range(0))));
+    TerminListe geschrieben = makeEntries(static_cast<int>(state.range(0)));
+    store.TermineSpeichern(geschrieben);
     for (auto _ : state) {
         TerminListe liste;
         if (!store.TermineLaden(liste))

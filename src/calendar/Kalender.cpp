@@ -1,6 +1,8 @@
 #include "Kalender.h"
 
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 
 namespace tirsanel {
 
@@ -30,15 +32,65 @@ bool Kalender::KategorienSpeichern()
 
 bool Kalender::TermineLaden()
 {
+    if (m_geladen) {
+        aenderungenVonAussenUebernehmen();
+        return m_store.zustand() == TerminStore::Zustand::Gelesen;
+    }
     const bool ok = m_store.TermineLaden(m_termine);
+    m_geladen = true;
     m_tage.setTermine(m_termine);
     CneuFuellen();
     return ok;
 }
 
+bool Kalender::aenderungenVonAussenUebernehmen()
+{
+    if (m_store.abgleichen(m_termine) != TerminStore::Abgleich::Uebernommen)
+        return false;
+    m_tage.setTermine(m_termine);
+    CneuFuellen();
+    Q_EMIT termineUebernommen();
+    return true;
+}
+
+void Kalender::aenderungenBeobachten()
+{
+    if (m_watcher)
+        return;
+    m_watcher = new QFileSystemWatcher(this);
+    m_watchDelay = new QTimer(this);
+    // A writer's rename shows up as several events; one look after they settled.
+    m_watchDelay->setSingleShot(true);
+    m_watchDelay->setInterval(150);
+    const QString datei = m_store.filePath();
+    auto beobachten = [this, datei] {
+        // A file replaced by a rename loses its watch; the folder's watch sees the
+        // rename and the file is watched again.
+        if (QFileInfo::exists(datei) && !m_watcher->files().contains(datei))
+            m_watcher->addPath(datei);
+        m_watchDelay->start();
+    };
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, beobachten);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, beobachten);
+    connect(m_watchDelay, &QTimer::timeout, this, [this] {
+        if (m_store.aufPlatteGeaendert())
+            Q_EMIT termineVonAussenGeaendert();
+    });
+    m_watcher->addPath(m_store.folder());
+    if (QFileInfo::exists(datei))
+        m_watcher->addPath(datei);
+}
+
 bool Kalender::TermineSpeichern()
 {
-    return m_store.TermineSpeichern(m_termine);
+    bool abgeglichen = false;
+    const bool ok = m_store.TermineSpeichern(m_termine, &abgeglichen);
+    if (abgeglichen) {
+        m_tage.setTermine(m_termine);
+        CneuFuellen();
+        Q_EMIT termineUebernommen();
+    }
+    return ok;
 }
 
 bool Kalender::DataHasChanged()

@@ -12,6 +12,9 @@
 #include <QObject>
 #include <QString>
 
+class QFileSystemWatcher;
+class QTimer;
+
 namespace tirsanel {
 
 // What the holiday texts are computed from; read from the settings or given on a
@@ -48,9 +51,20 @@ public:
     const SideFiles& seitendateien() const { return m_seitendateien; }
     SettingsStore* settings() const { return m_settings; }
 
-    // Re-reads "termine.dat"; the day records are rebuilt on the next GetTag.
+    // Reads "termine.dat" at the first call; later calls take over only what another
+    // process stored since (keeping changes made here), and nothing when the file is
+    // as this process left it. The day records are rebuilt when the entries changed.
+    // False when the store could not be read completely.
     bool TermineLaden();
-    // Writes the store; after a failure the next call tries again.
+    // Takes over what another process stored since this one last read or wrote the
+    // store; true when the entries changed (the days are then rebuilt).
+    bool aenderungenVonAussenUebernehmen();
+    // Watches the store for writes of other processes; termineVonAussenGeaendert() is
+    // emitted shortly after one, for the owner to call aenderungenVonAussenUebernehmen()
+    // when it suits (not while an editor holds an entry).
+    void aenderungenBeobachten();
+    // Writes the store, merging a newer state from the disk first; after a failure the
+    // next call tries again.
     bool TermineSpeichern();
     // The one change notification: schedules a sync, marks the wallpaper outdated and
     // writes the store at once.
@@ -85,6 +99,9 @@ Q_SIGNALS:
     void syncAngefordert(); // restart the sync timer at 5 s
     void wallpaperVeraltet();
     void tageNeuGefuellt();
+    void termineVonAussenGeaendert();
+    // The entry list was merged with another process's changes.
+    void termineUebernommen();
 
 private:
     QString m_datenordner;
@@ -99,6 +116,9 @@ private:
     bool m_syncAutomatisch = false;
     bool m_syncPending = false;
     bool m_wallpaperOutdated = false;
+    bool m_geladen = false;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_watchDelay = nullptr;
 };
 
 } // namespace tirsanel

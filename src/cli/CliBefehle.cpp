@@ -6,6 +6,7 @@
 #include "model/JsonText.h"
 #include "model/TerminJson.h"
 #include "platform/Clock.h"
+#include "platform/SystemError.h"
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -361,9 +363,12 @@ int CliBefehle::tageAusgeben(const Global& g, const QStringList& args, const Tag
     CliKalender k;
     if (!k.oeffnen(g.daten, g.programm) || !k.feiertageEinrichten(g))
         return fehler(k.fehler);
-    k.kalender->TermineLaden();
+    // A damaged store is shown as far as it could be read; the store has told why on
+    // standard error, and the status tells a script that the output is incomplete.
+    const bool vollstaendig = k.kalender->TermineLaden();
     ausgabe(*k.kalender, z.von, z.tage);
-    return 0;
+    m_out.flush();
+    return vollstaendig ? 0 : 2;
 }
 
 int CliBefehle::add(const Global& g, const QStringList& args)
@@ -388,8 +393,13 @@ int CliBefehle::add(const Global& g, const QStringList& args)
     CliKalender k;
     if (!k.oeffnen(g.daten, g.programm))
         return fehler(k.fehler);
-    if (!k.kalender->TermineLaden())
-        return fehler(QStringLiteral("Die Termindatei ist nicht lesbar; es wurde nichts eingetragen."));
+    // The command line does not repair a damaged store on its own: that is decided in
+    // the calendar, where the user sees what could be read.
+    if (!k.kalender->TermineLaden()) {
+        fehler(QStringLiteral("Die Termindatei ist nicht vollständig lesbar; es wurde nichts eingetragen "
+                              "und nichts verändert."));
+        return 2;
+    }
 
     auto termin = std::make_shared<TTermin>();
     termin->Typ = TerminTyp::Termin;
@@ -416,10 +426,14 @@ int CliBefehle::check(const Global& g, const QStringList& args)
     if (!datei.exists()) {
         m_out << QStringLiteral("Keine Termindatei vorhanden (") << QDir::toNativeSeparators(pfad)
               << QStringLiteral("): der Kalender ist leer.\n");
+        beiseitegelegteNennen(k.kalender->datenordner());
         return 0;
     }
-    if (!datei.open(QIODevice::ReadOnly))
-        return fehler(QStringLiteral("termine.dat kann nicht gelesen werden: ") + datei.errorString());
+    if (!datei.open(QIODevice::ReadOnly)) {
+        const int e = errno;
+        return fehler(QStringLiteral("termine.dat kann nicht gelesen werden: ") +
+                      SystemError::fileText(datei, e == ENOENT ? 0 : e));
+    }
     QByteArray bytes = datei.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -457,12 +471,24 @@ int CliBefehle::check(const Global& g, const QStringList& args)
     if (befunde.isEmpty()) {
         m_out << QStringLiteral("termine.dat ist in Ordnung: ") << r.termine.size()
               << QStringLiteral(" Einträge.\n");
-        return 0;
+    } else {
+        m_out << QStringLiteral("termine.dat hat Fehler:\n");
+        for (const QString& b : befunde)
+            m_out << QStringLiteral("- ") << b << '\n';
     }
-    m_out << QStringLiteral("termine.dat hat Fehler:\n");
-    for (const QString& b : befunde)
-        m_out << QStringLiteral("- ") << b << '\n';
-    return 1;
+    beiseitegelegteNennen(k.kalender->datenordner());
+    return befunde.isEmpty() ? 0 : 1;
+}
+
+// Earlier damaged stores that a save kept aside: the user may want to look into them.
+void CliBefehle::beiseitegelegteNennen(const QString& datenordner)
+{
+    const QStringList dateien = TerminStore::beiseitegelegteDateien(datenordner);
+    if (dateien.isEmpty())
+        return;
+    m_out << QStringLiteral("Aufbewahrte beschädigte Termindateien:\n");
+    for (const QString& name : dateien)
+        m_out << QStringLiteral("- ") << QDir::toNativeSeparators(datenordner + name) << '\n';
 }
 
 int CliBefehle::demo(const Global& g, const QStringList& args)

@@ -29,6 +29,7 @@ private:
     int tageAusgeben(const Global& g, const QStringList& args, const TagAusgabe& ausgabe);
     int add(const Global& g, const QStringList& args);
     int check(const Global& g, const QStringList& args);
+    void beiseitegelegteNennen(const QString& datenordner);
     int demo(const Global& g, const QStringList& args);
 
     int fehler(const QString& text);

@@ -521,6 +521,59 @@ private:
 
 } // namespace
 
+namespace {
+
+// The reader's finding in the words of this program's users.
+QString fehlerText(simdjson::error_code error)
+{
+    switch (error) {
+    case simdjson::EMPTY:
+        return QStringLiteral("die Datei ist leer");
+    case simdjson::UNCLOSED_STRING:
+        return QStringLiteral("ein Text in Anführungszeichen ist nicht abgeschlossen");
+    case simdjson::STRING_ERROR:
+    case simdjson::UNESCAPED_CHARS:
+        return QStringLiteral("ein Text in Anführungszeichen ist ungültig");
+    case simdjson::NUMBER_ERROR:
+    case simdjson::NUMBER_OUT_OF_RANGE:
+        return QStringLiteral("eine Zahl ist ungültig");
+    case simdjson::T_ATOM_ERROR:
+    case simdjson::F_ATOM_ERROR:
+    case simdjson::N_ATOM_ERROR:
+        return QStringLiteral("ein Wert ist ungültig");
+    case simdjson::UTF8_ERROR:
+        return QStringLiteral("ungültige Zeichen (kein UTF-8)");
+    case simdjson::DEPTH_ERROR:
+        return QStringLiteral("zu tief verschachtelt");
+    case simdjson::CAPACITY:
+    case simdjson::MEMALLOC:
+        return QStringLiteral("zu groß zum Lesen");
+    default:
+        return QStringLiteral("der Aufbau ist fehlerhaft");
+    }
+}
+
+// "bei Zeichen 1234 (Zeile 1, Spalte 1234)"; counts bytes, as an editor's
+// byte offset would.
+QString stelle(const char* data, size_t size, size_t offset)
+{
+    offset = std::min(offset, size);
+    qsizetype zeile = 1;
+    size_t zeilenAnfang = 0;
+    for (size_t i = 0; i < offset; ++i) {
+        if (data[i] == '\n') {
+            ++zeile;
+            zeilenAnfang = i + 1;
+        }
+    }
+    return QStringLiteral("bei Zeichen %1 (Zeile %2, Spalte %3)")
+        .arg(offset + 1)
+        .arg(zeile)
+        .arg(offset - zeilenAnfang + 1);
+}
+
+} // namespace
+
 struct TerminParser::Impl
 {
     simdjson::dom::parser parser;
@@ -571,21 +624,29 @@ struct TerminParser::Impl
 
     // Walks the top-level array of a broken document element by element, so that
     // everything before the damage (a cut-off file, a stray byte) is still taken.
-    void salvage(const char* data, size_t size, ParseResult& result)
+    // Returns the offset of the damage: the start of the first element that could not
+    // be taken, or where the array should have begun or ended.
+    size_t salvage(const char* data, size_t size, ParseResult& result)
     {
         size_t i = 0;
+        size_t schaden = size;
         auto skipSpace = [&] {
             while (i < size && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
                 ++i;
         };
         skipSpace();
         if (i >= size || data[i] != '[')
-            return;
+            return i;
         ++i;
         for (;;) {
             skipSpace();
-            if (i >= size || data[i] == ']')
-                return;
+            if (i >= size)
+                return std::min(schaden, i);
+            if (data[i] == ']') {
+                ++i;
+                skipSpace();
+                return std::min(schaden, i);
+            }
             const size_t start = i;
             int depth = 0;
             bool inString = false;
@@ -610,12 +671,16 @@ struct TerminParser::Impl
             }
             const size_t end = std::min(i, size);
             element value;
-            if (!complete || parser.parse(data + start, end - start).get(value))
+            if (!complete || parser.parse(data + start, end - start).get(value)) {
                 ++result.skippedElements;
-            else
-                takeElement(value, result);
-            if (!complete)
-                return;
+                schaden = std::min(schaden, start);
+                if (!complete)
+                    return schaden;
+                if (data[i] == ',')
+                    ++i;
+                continue;
+            }
+            takeElement(value, result);
             if (data[i] == ',')
                 ++i;
         }
@@ -643,13 +708,15 @@ struct TerminParser::Impl
         }
         if (error) {
             result.readable = false;
-            salvage(text.data(), text.size(), result);
+            const size_t schaden = salvage(text.data(), text.size(), result);
+            const QString wo = stelle(text.data(), text.size(), schaden);
             if (result.termine.isEmpty() && result.skippedElements == 0)
-                result.problem = QStringLiteral("Der Text ist kein gültiges JSON.");
+                result.problem = QStringLiteral("Der Text ist keine lesbare Termindatei: %1 %2.")
+                                     .arg(fehlerText(error), wo);
             else
-                result.problem = QStringLiteral("Der Text ist kein vollständiges gültiges JSON (%1); nur "
-                                                "die lesbaren Einträge davor wurden übernommen.")
-                                     .arg(QString::fromUtf8(simdjson::error_message(error)));
+                result.problem = QStringLiteral("Der Text ist beschädigt: %1 %2. Nur die lesbaren Einträge "
+                                                "davor wurden übernommen.")
+                                     .arg(fehlerText(error), wo);
             return;
         }
         simdjson::dom::array array;

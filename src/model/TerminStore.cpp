@@ -1,7 +1,10 @@
 #include "TerminStore.h"
 
+#include "model/TerminAbgleich.h"
 #include "model/TerminJson.h"
 #include "platform/Clock.h"
+#include "platform/FolderLock.h"
+#include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
 
 #include <QDir>
@@ -23,14 +26,15 @@ namespace tirsanel {
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
+const QString kAsidePrefix = QStringLiteral("termine.dat.unlesbar-");
 
-bool syncToDisk(QFileDevice& file)
+int syncToDisk(QFileDevice& file)
 {
 #ifdef Q_OS_UNIX
-    return ::fsync(file.handle()) == 0;
+    return ::fsync(file.handle()) == 0 ? 0 : errno;
 #else
     Q_UNUSED(file);
-    return true;
+    return 0;
 #endif
 }
 
@@ -53,7 +57,22 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// Fewer than 3 characters cannot hold an entry: an empty calendar.
+bool zuKurz(QByteArrayView text)
+{
+    return text.size() < 12 && QString::fromUtf8(text).size() < 3;
+}
+
 } // namespace
+
+struct TerminStore::Gelesen
+{
+    Zustand zustand = Zustand::Gelesen;
+    TerminListe termine;
+    QString problem;
+    FileStamp stamp;
+    qsizetype size = 0; // bytes in m_work
+};
 
 TerminStore::TerminStore(const QString& dataFolder)
     : m_path(QDir(dataFolder).filePath(QStringLiteral("termine.dat")))
@@ -63,6 +82,11 @@ TerminStore::TerminStore(const QString& dataFolder)
 TerminStore::~TerminStore() = default;
 TerminStore::TerminStore(TerminStore&&) noexcept = default;
 TerminStore& TerminStore::operator=(TerminStore&&) noexcept = default;
+
+QString TerminStore::folder() const
+{
+    return QFileInfo(m_path).absolutePath();
+}
 
 void TerminStore::updateCurrentRev(const TerminListe& termine)
 {
@@ -87,94 +111,221 @@ QByteArray TerminStore::serialize(const TerminListe& termine)
     return bytes;
 }
 
-bool TerminStore::TermineLaden(TerminListe& termine)
+QStringList TerminStore::beiseitegelegteDateien(const QString& dataFolder)
 {
-    termine.clear();
-    m_currentRev = 0;
+    return QDir(dataFolder).entryList({kAsidePrefix + u'*'}, QDir::Files | QDir::Hidden, QDir::Name);
+}
 
+bool TerminStore::aufPlatteGeaendert() const
+{
+    return FileStamp::of(m_path) != m_stamp;
+}
+
+// Reads the file into m_work. Nothing on disk is touched, whatever the file holds.
+TerminStore::Gelesen TerminStore::lesen()
+{
+    Gelesen g;
+    m_work.resize(0);
     QFile file(m_path);
-    if (!file.exists()) {
-        m_protectExisting = false;
-        return true;
-    }
+    if (!file.exists())
+        return g;
     if (!file.open(QIODevice::ReadOnly)) {
-        m_protectExisting = true;
-        UserDialogs::instance().message(QStringLiteral("Die Termine konnten nicht gelesen werden: %1\n\n"
-                                                       "Datei: %2\n\nSolange die Datei nicht lesbar ist, "
-                                                       "werden keine Änderungen in sie geschrieben.")
-                                            .arg(file.errorString(), nativePath(m_path)),
-                                        UserDialogs::Icon::Error);
-        return false;
+        const int e = errno;
+        g.zustand = Zustand::Unlesbar;
+        g.problem = SystemError::fileText(file, e == ENOENT ? 0 : e);
+        g.stamp = FileStamp::of(m_path);
+        return g;
     }
+    g.stamp = FileStamp::ofHandle(file.handle());
+    if (!g.stamp.exists)
+        g.stamp = FileStamp::of(m_path);
     // Read straight into a buffer with the parser's padding behind the text: a large
     // store is parsed without another copy.
     const qint64 size = file.size();
-    m_buffer.resize(size + TerminParser::kPadding);
-    std::memset(m_buffer.data() + size, 0, TerminParser::kPadding);
-    const qint64 got = file.read(m_buffer.data(), size);
-    file.close();
+    m_work.resize(size + TerminParser::kPadding);
+    std::memset(m_work.data() + size, 0, TerminParser::kPadding);
+    const qint64 got = file.read(m_work.data(), size);
+    const int e = errno;
     if (got < 0) {
-        m_protectExisting = true;
-        UserDialogs::instance().message(QStringLiteral("Die Termine konnten nicht gelesen werden: %1\n\n"
-                                                       "Datei: %2")
-                                            .arg(file.errorString(), nativePath(m_path)),
-                                        UserDialogs::Icon::Error);
-        return false;
+        g.zustand = Zustand::Unlesbar;
+        g.problem = SystemError::fileText(file, e);
+        m_work.resize(0);
+        return g;
     }
-    QByteArrayView text(m_buffer.constData(), got);
+    g.size = got;
+    QByteArrayView text(m_work.constData(), got);
     if (text.startsWith(kBom))
         text = text.sliced(3);
-
-    // Fewer than 3 characters cannot hold an entry: an empty calendar.
-    if (text.size() < 12 && QString::fromUtf8(text).size() < 3) {
-        m_protectExisting = false;
-        return true;
-    }
+    if (zuKurz(text))
+        return g;
 
     if (!m_parser)
         m_parser = std::make_unique<TerminParser>();
     TerminParser::ParseResult result = m_parser->parsePadded(text);
-    termine = std::move(result.termine);
-    updateCurrentRev(termine);
-    if (result.complete()) {
-        m_protectExisting = false;
-        return true;
+    g.termine = std::move(result.termine);
+    if (!result.complete()) {
+        g.zustand = Zustand::Teilweise;
+        g.problem = result.problem;
     }
-    setAside(result.problem, termine.size());
-    return false;
+    return g;
 }
 
-bool TerminStore::setAside(const QString& problem, qsizetype taken)
+TerminListe TerminStore::basisListe()
+{
+    const QByteArrayView text(m_basis.constData(), m_basisSize);
+    if (zuKurz(text.startsWith(kBom) ? text.sliced(3) : text))
+        return {};
+    if (!m_parser)
+        m_parser = std::make_unique<TerminParser>();
+    return m_parser->parse(text).termine;
+}
+
+void TerminStore::meldeLeseproblem(const Gelesen& g) const
+{
+    if (g.zustand == Zustand::Unlesbar) {
+        UserDialogs::instance().message(QStringLiteral("Die Termine konnten nicht gelesen werden: %1\n\n"
+                                                       "Datei: %2\n\nSolange die Datei nicht lesbar ist, "
+                                                       "werden keine Änderungen in sie geschrieben.")
+                                            .arg(g.problem, nativePath(m_path)),
+                                        UserDialogs::Icon::Error);
+    } else if (g.zustand == Zustand::Teilweise) {
+        UserDialogs::instance().message(
+            QStringLiteral("Die Termindatei \"%1\" konnte nicht vollständig gelesen werden.\n%2\n\n"
+                           "Geladen wurden %3 Termine. Die Datei selbst bleibt unverändert; bei der "
+                           "nächsten Änderung wird sie unter dem Namen \"%4…\" aufbewahrt und durch die "
+                           "geladenen Termine ersetzt.")
+                .arg(nativePath(m_path), g.problem)
+                .arg(g.termine.size())
+                .arg(kAsidePrefix),
+            UserDialogs::Icon::Warning);
+    }
+}
+
+bool TerminStore::TermineLaden(TerminListe& termine)
+{
+    Gelesen g = lesen();
+    termine = std::move(g.termine);
+    m_zustand = g.zustand;
+    m_problem = g.problem;
+    if (g.zustand == Zustand::Unlesbar) {
+        // Nothing to merge against: a later save has to read the file first.
+        m_stamp = g.stamp;
+        m_basisSize = 0;
+    } else {
+        m_work.swap(m_basis);
+        m_basisSize = g.size;
+        m_stamp = g.stamp;
+    }
+    updateCurrentRev(termine);
+    meldeLeseproblem(g);
+    return g.zustand == Zustand::Gelesen;
+}
+
+TerminStore::Abgleich TerminStore::abgleichen(TerminListe& termine)
+{
+    const FileStamp jetzt = FileStamp::of(m_path);
+    if (jetzt == m_stamp)
+        return m_zustand == Zustand::Unlesbar ? Abgleich::Fehler : Abgleich::Unveraendert;
+    Gelesen g = lesen();
+    m_problem = g.problem;
+    if (g.zustand == Zustand::Unlesbar) {
+        m_zustand = Zustand::Unlesbar;
+        m_stamp = g.stamp; // reported once per state of the file
+        meldeLeseproblem(g);
+        return Abgleich::Fehler;
+    }
+    const bool vorherUnlesbar = m_zustand == Zustand::Unlesbar;
+    const AbgleichErgebnis r = TermineAbgleichen(termine, basisListe(), g.termine);
+    m_work.swap(m_basis);
+    m_basisSize = g.size;
+    m_stamp = g.stamp;
+    m_zustand = g.zustand;
+    updateCurrentRev(termine);
+    meldeLeseproblem(g);
+    return r.listeGeaendert() || vorherUnlesbar ? Abgleich::Uebernommen : Abgleich::Unveraendert;
+}
+
+bool TerminStore::abgleichenUnterSperre(TerminListe& termine, bool& abgeglichen)
+{
+    const FileStamp jetzt = FileStamp::of(m_path);
+    if (jetzt == m_stamp && m_zustand != Zustand::Unlesbar)
+        return true;
+    if (jetzt == m_stamp)
+        return false; // still the file we could not read
+    Gelesen g = lesen();
+    if (g.zustand == Zustand::Unlesbar) {
+        m_zustand = Zustand::Unlesbar;
+        m_problem = g.problem;
+        m_stamp = g.stamp;
+        return false;
+    }
+    const AbgleichErgebnis r = TermineAbgleichen(termine, basisListe(), g.termine);
+    abgeglichen = r.listeGeaendert() || m_zustand == Zustand::Unlesbar;
+    m_work.swap(m_basis);
+    m_basisSize = g.size;
+    m_stamp = g.stamp;
+    m_zustand = g.zustand;
+    m_problem = g.problem;
+    return true;
+}
+
+// Keeps a copy of the damaged store under a name of its own. The original stays in
+// place until the new store replaces it in one rename, so no reader ever finds the
+// store missing.
+bool TerminStore::beiseitelegen(QString& fehler)
 {
     const QString stamp = Clock::instance().currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = m_path + QStringLiteral(".unlesbar-") + stamp;
+    const QString base = QDir(folder()).filePath(kAsidePrefix + stamp);
+    QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target = m_path + QStringLiteral(".unlesbar-") + stamp + u'-' + QString::number(n);
-
+        target = base + u'-' + QString::number(n);
     QFile file(m_path);
-    const bool moved = file.rename(target);
-    m_protectExisting = !moved;
-    QString message =
-        QStringLiteral("Die Termindatei \"%1\" konnte nicht vollständig gelesen werden.\n%2\n\n")
-            .arg(nativePath(m_path), problem);
-    if (moved) {
-        message += QStringLiteral("Die Datei wurde unverändert aufbewahrt unter:\n%1\n\n"
-                                  "Geladen wurden %2 Termine; die nächste Änderung legt eine neue "
-                                  "Termindatei an.")
-                       .arg(nativePath(target))
-                       .arg(taken);
-    } else {
-        message += QStringLiteral("Die Datei konnte nicht beiseitegelegt werden (%1) und wird darum nicht "
-                                  "überschrieben; Änderungen werden nicht gespeichert, bis sie lesbar ist "
-                                  "oder entfernt wurde. Geladen wurden %2 Termine.")
-                       .arg(file.errorString())
-                       .arg(taken);
+    if (!file.copy(target)) {
+        fehler = QStringLiteral("Die beschädigte Termindatei konnte nicht aufbewahrt werden (%1); sie wird "
+                                "darum nicht überschrieben.")
+                     .arg(SystemError::fileText(file));
+        QFile::remove(target);
+        return false;
     }
-    UserDialogs::instance().message(message, UserDialogs::Icon::Warning);
-    return moved;
+    UserDialogs::instance().message(QStringLiteral("Die beschädigte Termindatei wurde unverändert aufbewahrt "
+                                                   "unter:\n%1\n\nDie Termindatei enthält jetzt die %2 "
+                                                   "lesbaren Termine und Ihre Änderungen.")
+                                        .arg(nativePath(target))
+                                        .arg(m_basisSize > 0 ? basisListe().size() : 0),
+                                    UserDialogs::Icon::Information);
+    return true;
 }
 
-bool TerminStore::TermineSpeichern(const TerminListe& termine)
+bool TerminStore::schreiben(const TerminListe& termine, QString& fehler)
+{
+    serializeInto(m_work, termine);
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fehler = SystemError::fileText(file, errno);
+        return false;
+    }
+    if (file.write(m_work.constData(), m_work.size()) != m_work.size() || !file.flush()) {
+        fehler = SystemError::fileText(file, errno);
+        file.cancelWriting();
+        return false;
+    }
+    if (const int e = syncToDisk(file)) {
+        fehler = SystemError::text(e);
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        fehler = SystemError::fileText(file, errno);
+        return false;
+    }
+    syncFolder(folder());
+    m_work.swap(m_basis);
+    m_basisSize = m_basis.size();
+    m_stamp = FileStamp::of(m_path);
+    return true;
+}
+
+bool TerminStore::TermineSpeichern(TerminListe& termine, bool* abgeglichen)
 {
     auto fail = [this](const QString& reason) {
         UserDialogs::instance().message(QStringLiteral("Die Termine konnten nicht gespeichert werden: %1\n\n"
@@ -183,28 +334,28 @@ bool TerminStore::TermineSpeichern(const TerminListe& termine)
                                         UserDialogs::Icon::Error);
         return false;
     };
-    if (m_protectExisting && QFileInfo::exists(m_path))
-        return fail(QStringLiteral("Die vorhandene Termindatei konnte nicht gelesen werden und wird nicht "
-                                   "überschrieben."));
+    bool merged = false;
+    if (abgeglichen)
+        *abgeglichen = false;
 
-    serializeInto(m_buffer, termine);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(m_buffer.constData(), m_buffer.size()) != m_buffer.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
+    const FolderLock lock(folder());
+    if (!lock.isLocked())
+        return fail(lock.errorText());
+    if (!abgleichenUnterSperre(termine, merged)) {
+        return fail(
+            QStringLiteral("Die vorhandene Termindatei konnte nicht gelesen werden (%1) und wird nicht "
+                           "überschrieben.")
+                .arg(m_problem));
     }
-    if (!syncToDisk(file)) {
-        const QString reason = QString::fromLocal8Bit(strerror(errno));
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    syncFolder(QFileInfo(m_path).absolutePath());
-    m_protectExisting = false;
+    if (abgeglichen)
+        *abgeglichen = merged;
+    QString fehler;
+    if (m_zustand == Zustand::Teilweise && QFileInfo::exists(m_path) && !beiseitelegen(fehler))
+        return fail(fehler);
+    if (!schreiben(termine, fehler))
+        return fail(fehler);
+    m_zustand = Zustand::Gelesen;
+    m_problem.clear();
     updateCurrentRev(termine);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/TerminListe.h"
+#include "platform/FileStamp.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,49 +13,94 @@ class TerminParser;
 
 // The entry store "termine.dat" in the data folder: UTF-8 with byte-order mark, one
 // JSON array of plain entry objects on one line, then CR LF.
+//
+// Several processes may work on one store at once: the calendar, tirsanel-cli, other
+// users of a shared data folder. Reading never changes anything on disk. Writing
+// holds the folder's lock; when the file changed since this process last read or
+// wrote it, the newer state is read first and merged by TUID (TermineAbgleichen), so
+// no process overwrites what another one stored.
 class TerminStore
 {
 public:
+    // How the last read went.
+    enum class Zustand
+    {
+        Gelesen,   // complete (or no file: an empty calendar)
+        Teilweise, // damaged: what could be read is loaded, the file stays as it is
+        Unlesbar,  // could not be opened or read: nothing loaded, the file is never replaced
+    };
+
+    enum class Abgleich
+    {
+        Unveraendert, // the file is as this process left it
+        Uebernommen,  // a newer state was read and merged into the list
+        Fehler,       // the newer state could not be read; the user has been told
+    };
+
     explicit TerminStore(const QString& dataFolder);
     ~TerminStore();
     TerminStore(TerminStore&&) noexcept;
     TerminStore& operator=(TerminStore&&) noexcept;
 
     QString filePath() const { return m_path; }
+    QString folder() const;
 
     // Replaces `termine` by the stored entries. A missing file (or one with fewer than
-    // 3 characters) is an empty calendar. A store that cannot be read completely is
-    // moved aside under "termine.dat.unlesbar-<date>-<time>" before anything else can
-    // overwrite it, the user is told where it is, and what could be read is loaded.
-    // Returns false in that case and when the file could not be opened.
+    // 3 characters) is an empty calendar. From a damaged store the readable entries are
+    // loaded and the user is told; the file itself is left alone until the next save
+    // keeps it aside. False when the store was not read completely.
     bool TermineLaden(TerminListe& termine);
 
-    // Writes all entries atomically (temporary file, flush to disk, rename). On
-    // failure the user sees the system's reason, the old file stays as it was and
-    // false is returned; the caller keeps its list and the next save tries again.
-    bool TermineSpeichern(const TerminListe& termine);
+    // Merges a state that another process wrote since this one last read or wrote the
+    // store into `termine`; changes made here since then are kept.
+    Abgleich abgleichen(TerminListe& termine);
+
+    // Whether the file is no longer the one this process last read or wrote.
+    bool aufPlatteGeaendert() const;
+
+    // Writes all entries atomically under the folder's lock, after merging a newer
+    // state from the disk into `termine` (then *abgeglichen is set). A damaged store
+    // read before is first kept aside as "termine.dat.unlesbar-<date>-<time>". On
+    // failure the user sees the reason, the old file stays as it was and false is
+    // returned; the caller keeps its list and the next save tries again.
+    bool TermineSpeichern(TerminListe& termine, bool* abgeglichen = nullptr);
+
+    Zustand zustand() const { return m_zustand; }
+    // German description of what was wrong with the store at the last read.
+    const QString& problem() const { return m_problem; }
 
     // Highest Rev of the last load (or save), at least 0.
     qint32 CurrentRev() const { return m_currentRev; }
 
     // The exact bytes TermineSpeichern writes.
     static QByteArray serialize(const TerminListe& termine);
+    // Files of a data folder that hold a store kept aside as damaged.
+    static QStringList beiseitegelegteDateien(const QString& dataFolder);
 
 private:
+    struct Gelesen;
+    Gelesen lesen();
+    void meldeLeseproblem(const Gelesen& gelesen) const;
+    TerminListe basisListe();
+    bool abgleichenUnterSperre(TerminListe& termine, bool& abgeglichen);
+    bool beiseitelegen(QString& fehler);
+    bool schreiben(const TerminListe& termine, QString& fehler);
     static void serializeInto(QByteArray& bytes, const TerminListe& termine);
-    bool setAside(const QString& problem, qsizetype taken);
     void updateCurrentRev(const TerminListe& termine);
 
     QString m_path;
     qint32 m_currentRev = 0;
-    // The file's bytes of the last load or save and the parser's work space, kept
-    // between calls: a large store is then read and written without fresh memory
-    // (and its page faults) every time. Both hold about the size of the file.
-    QByteArray m_buffer;
+    // The store as this process last read or wrote it (the merge's common ancestor),
+    // with the file's stamp at that moment. m_work holds the bytes of a read or write
+    // in progress; the two swap when it succeeds, so a large store is read and written
+    // without fresh memory every time.
+    QByteArray m_basis;
+    qsizetype m_basisSize = 0;
+    QByteArray m_work;
+    FileStamp m_stamp;
     std::unique_ptr<TerminParser> m_parser;
-    // Set while a store we could not read is still in place: overwriting it would
-    // destroy entries that are not in memory.
-    bool m_protectExisting = false;
+    Zustand m_zustand = Zustand::Gelesen;
+    QString m_problem;
 };
 
 } // namespace tirsanel

@@ -183,16 +183,57 @@ private Q_SLOTS:
         QCOMPARE(test::readAll(m_daten + QStringLiteral("/termine.dat")), vorher);
     }
 
-    void addLeavesAnUnreadableStoreAlone()
+    // No command of the command line repairs or moves a damaged store: the reading
+    // ones show what they could read and say that it is incomplete.
+    void damagedStoreIsLeftAlone_data()
     {
+        QTest::addColumn<QStringList>("befehl");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("ausgabe");
+        QTest::newRow("days") << QStringList{QStringLiteral("days"), QStringLiteral("--from"),
+                                             QStringLiteral("12.12.2026"), QStringLiteral("--days"),
+                                             QStringLiteral("1")}
+                              << 2 << QStringLiteral("\"termine\":[\"AAAA0001\"]");
+        QTest::newRow("agenda") << QStringList{QStringLiteral("agenda"), QStringLiteral("--from"),
+                                               QStringLiteral("12.12.2026"), QStringLiteral("--days"),
+                                               QStringLiteral("1")}
+                                << 2 << QStringLiteral("Weihnachtsmarkt");
+        QTest::newRow("check") << QStringList{QStringLiteral("check")} << 1 << QStringLiteral("nicht lesbar");
+        QTest::newRow("add") << QStringList{QStringLiteral("add"), QStringLiteral("01.01.2027"),
+                                            QStringLiteral("Neujahrsempfang")}
+                             << 2 << QString();
+    }
+
+    void damagedStoreIsLeftAlone()
+    {
+        QFETCH(QStringList, befehl);
+        QFETCH(int, status);
+        QFETCH(QString, ausgabe);
         ScopedHeadlessDialogs dialoge;
         const QString pfad = m_daten + QStringLiteral("/termine.dat");
-        test::writeAll(pfad, "\xEF\xBB\xBF[{\"Typ\":0,\"Termin\":\"4100\"},");
-        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("add"),
-                            QStringLiteral("01.01.2027"), QStringLiteral("Neujahrsempfang")});
-        QCOMPARE(l.status, 1);
-        const QStringList beiseite = QDir(m_daten).entryList({QStringLiteral("termine.dat.unlesbar*")});
-        QCOMPARE(beiseite.size(), 1);
+        const QByteArray gut = test::readAll(pfad);
+        // Cut off inside the second entry: the first one can still be read.
+        const QByteArray kaputt = gut.left(gut.indexOf("},{") + 12);
+        test::writeAll(pfad, kaputt);
+
+        const Lauf l = cli(
+            QStringList{QStringLiteral("--data"), m_daten, QStringLiteral("--country"), QStringLiteral("-")} +
+            befehl);
+        QCOMPARE(l.status, status);
+        QVERIFY2(l.out.contains(ausgabe), qPrintable(l.out));
+        QCOMPARE(test::readAll(pfad), kaputt);
+        QCOMPARE(QDir(m_daten).entryList({QStringLiteral("termine.dat.*")}), QStringList{});
+        const QString gesagt = dialoge->messages.join(u'\n') + l.err;
+        if (befehl.first() != QStringLiteral("check"))
+            QVERIFY2(gesagt.contains(QStringLiteral("nicht vollständig")), qPrintable(gesagt));
+    }
+
+    void checkNamesKeptDamagedStores()
+    {
+        test::writeAll(m_daten + QStringLiteral("/termine.dat.unlesbar-20261201-080000"), "alt");
+        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("check")});
+        QCOMPARE(l.status, 0);
+        QVERIFY2(l.out.contains(QStringLiteral("termine.dat.unlesbar-20261201-080000")), qPrintable(l.out));
     }
 
     void checkReportsWhatIsWrong_data()

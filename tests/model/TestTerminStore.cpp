@@ -51,7 +51,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         ScopedHeadlessDialogs dialogs;
         TerminStore store(dir.path());
-        QVERIFY(store.TermineSpeichern({}));
+        TerminListe leer;
+        QVERIFY(store.TermineSpeichern(leer));
         QCOMPARE(test::readAll(dir.filePath("termine.dat")), QByteArray("\xEF\xBB\xBF[]\r\n"));
         QCOMPARE(QFileInfo(dir.filePath("termine.dat")).size(), 7);
         QVERIFY(dialogs->messages.isEmpty());
@@ -70,7 +71,8 @@ private Q_SLOTS:
         task->k = 3;
         task->checkable = true;
         TerminStore store(dir.path());
-        QVERIFY(store.TermineSpeichern({multiDay, task}));
+        TerminListe liste{multiDay, task};
+        QVERIFY(store.TermineSpeichern(liste));
         QCOMPARE(test::readAll(dir.filePath("termine.dat")),
                  kBom + "[{\"Typ\":2,\"Datum\":43230.75,\"DatumEnde\":43232,\"TFcolor\":0,"
                         "\"Termin\":\"C40022005C00\",\"TUID\":\"m1\",\"TS\":45000.25,\"Rev\":12,\"del\":1},"
@@ -212,9 +214,10 @@ private Q_SLOTS:
         }
     }
 
-    // A store that cannot be read completely is kept byte for byte under a telling
-    // name before the next save could overwrite it; what could be read is loaded.
-    void unreadableIsSetAside_data()
+    // Reading a damaged store loads what can be read and changes nothing on disk; the
+    // first save keeps the original byte for byte under a telling name and then writes
+    // the readable entries with the change.
+    void damagedStoreIsKeptBySave_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("expected");
@@ -227,9 +230,10 @@ private Q_SLOTS:
         QTest::newRow("cut off") << kBom + "[" + a + "," + b + ",{\"Typ\":3,\"TU" << QStringList{"a", "b"};
         QTest::newRow("bad UTF-8") << kBom + "[" + a + ",{\"TUID\":\"x\xC0\xAFy\"}]"
                                    << QStringList{"a", QStringLiteral("x\uFFFD\uFFFDy")};
+        QTest::newRow("trailing text") << kBom + "[" + a + "]xyz" << QStringList{"a"};
     }
 
-    void unreadableIsSetAside()
+    void damagedStoreIsKeptBySave()
     {
         QFETCH(QByteArray, content);
         QFETCH(QStringList, expected);
@@ -242,22 +246,58 @@ private Q_SLOTS:
         TerminStore store(dir.path());
         TerminListe loaded;
         QVERIFY(!store.TermineLaden(loaded));
+        QCOMPARE(store.zustand(), TerminStore::Zustand::Teilweise);
         QCOMPARE(identities(loaded), expected);
-
-        const QString aside = dir.filePath("termine.dat.unlesbar-20240305-140709");
-        QCOMPARE(test::readAll(aside), content);
-        QVERIFY(!QFile::exists(path));
+        QCOMPARE(filesIn(dir.path()), QStringList{"termine.dat"});
+        QCOMPARE(test::readAll(path), content);
         QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY2(dialogs->messages.first().contains(QDir::toNativeSeparators(aside)),
+        QVERIFY2(!dialogs->messages.first().contains(QStringLiteral("JSON document")),
                  qPrintable(dialogs->messages.first()));
 
-        // The next save writes a fresh store and leaves the kept file alone.
-        QVERIFY(store.TermineSpeichern(loaded));
-        QCOMPARE(test::readAll(aside), content);
-        TerminListe again;
-        QVERIFY(store.TermineLaden(again));
-        QCOMPARE(identities(again), expected);
+        // Asking again (every show of the window does) reads nothing new and keeps
+        // the salvaged entries.
+        QCOMPARE(store.abgleichen(loaded), TerminStore::Abgleich::Unveraendert);
+        QCOMPARE(identities(loaded), expected);
         QCOMPARE(dialogs->messages.size(), 1);
+
+        loaded << entry(TerminTyp::Termin, 45000, QStringLiteral("neu"), QStringLiteral("n"));
+        QVERIFY(store.TermineSpeichern(loaded));
+        const QString aside = dir.filePath("termine.dat.unlesbar-20240305-140709");
+        QCOMPARE(test::readAll(aside), content);
+        QCOMPARE(TerminStore::beiseitegelegteDateien(dir.path()),
+                 QStringList{"termine.dat.unlesbar-20240305-140709"});
+        QVERIFY2(dialogs->messages.last().contains(QDir::toNativeSeparators(aside)),
+                 qPrintable(dialogs->messages.last()));
+
+        TerminListe again;
+        TerminStore reader(dir.path());
+        QVERIFY(reader.TermineLaden(again));
+        QCOMPARE(identities(again), expected + QStringList{"n"});
+
+        // Later saves leave the kept file alone and keep no further copies.
+        QVERIFY(store.TermineSpeichern(again));
+        QCOMPARE(test::readAll(aside), content);
+        QCOMPARE(TerminStore::beiseitegelegteDateien(dir.path()).size(), 1);
+    }
+
+    void damageIsDescribedInGerman_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("cut off") << QByteArray("[{\"Typ\":3,\"TUID\":\"a\"},{\"Typ\":3,") << "Zeichen 23";
+        QTest::newRow("second line") << QByteArray("[{\"Typ\":3},\n{\"Typ\":3x}]") << "Zeile 2, Spalte 1";
+        QTest::newRow("no array") << QByteArray("Hallo") << "Zeichen 1";
+    }
+
+    void damageIsDescribedInGerman()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, where);
+        const ParseResult r = TerminParser::parseArray(content);
+        QVERIFY(!r.complete());
+        QVERIFY2(r.problem.contains(where), qPrintable(r.problem));
+        for (const char* english : {"JSON document", "improper", "error", "The "})
+            QVERIFY2(!r.problem.contains(QLatin1String(english)), qPrintable(r.problem));
     }
 
     void setAsideNamesDoNotCollide()
@@ -269,8 +309,10 @@ private Q_SLOTS:
         TerminListe loaded;
         test::writeAll(dir.filePath("termine.dat"), "erste");
         QVERIFY(!store.TermineLaden(loaded));
+        QVERIFY(store.TermineSpeichern(loaded));
         test::writeAll(dir.filePath("termine.dat"), "zweite");
         QVERIFY(!store.TermineLaden(loaded));
+        QVERIFY(store.TermineSpeichern(loaded));
         QCOMPARE(test::readAll(dir.filePath("termine.dat.unlesbar-20240305-140709")), QByteArray("erste"));
         QCOMPARE(test::readAll(dir.filePath("termine.dat.unlesbar-20240305-140709-2")), QByteArray("zweite"));
     }
@@ -283,8 +325,7 @@ private Q_SLOTS:
         const QString blocker = dir.filePath("daten");
         test::writeAll(blocker, "kein Ordner");
         TerminStore store(blocker);
-        const TerminListe liste{
-            entry(TerminTyp::Feiertag, 43232, QStringLiteral("Fest"), QStringLiteral("f"))};
+        TerminListe liste{entry(TerminTyp::Feiertag, 43232, QStringLiteral("Fest"), QStringLiteral("f"))};
 
         QVERIFY(!store.TermineSpeichern(liste));
         QCOMPARE(dialogs->messages.size(), 1);
@@ -308,9 +349,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         ScopedHeadlessDialogs dialogs;
         TerminStore store(dir.path());
-        const TerminListe one{entry(TerminTyp::Feiertag, 1, QString(), QStringLiteral("a"))};
+        TerminListe one{entry(TerminTyp::Feiertag, 1, QString(), QStringLiteral("a"))};
         QVERIFY(store.TermineSpeichern(one));
-        QVERIFY(store.TermineSpeichern(one + one));
+        TerminListe two = one + one;
+        QVERIFY(store.TermineSpeichern(two));
         QCOMPARE(filesIn(dir.path()), QStringList{"termine.dat"});
         TerminListe loaded;
         QVERIFY(store.TermineLaden(loaded));
