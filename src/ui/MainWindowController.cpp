@@ -119,6 +119,7 @@ void MainWindowController::attach(ProgramWindows& windows)
     fillHooks(*m_window);
     connectDayList();
     connectPanels();
+    connectOutsideChanges();
     connectSettings();
     installShortcuts(*m_window);
     if (QTimer* t = m_window->timer(QStringLiteral("MouseRestore")))
@@ -328,6 +329,7 @@ void MainWindowController::fillHooks(MainWindow& window)
         applyDisplaySettings();
         m_kalender.NotizdateienLaden();
         m_kalender.TermineLaden();
+        m_kalender.aenderungenBeobachten();
     };
     h.rebuildDayList = [this] {
         m_dayList->setHeuteYOffset(heuteYOffset());
@@ -622,6 +624,40 @@ void MainWindowController::connectPanels()
         const TagPtr t = m_kalender.GetTag(dateOfDay(tag));
         m_dayList->setAusgewaehlterTermin(trefferImTag(*t, m_kalender.termine(), index));
     });
+}
+
+// Entries that tirsanel-cli or another user of the folder stored while the window is
+// open appear without a restart. An open editor (or any other modal dialog) may hold an
+// entry; the changes then wait until it is closed.
+void MainWindowController::connectOutsideChanges()
+{
+    m_outsideRetry = new QTimer(this);
+    m_outsideRetry->setSingleShot(true);
+    m_outsideRetry->setInterval(500);
+    connect(m_outsideRetry, &QTimer::timeout, this, &MainWindowController::takeOverOutsideChanges);
+    connect(&m_kalender, &Kalender::termineVonAussenGeaendert, this,
+            &MainWindowController::takeOverOutsideChanges);
+    connect(&m_kalender, &Kalender::termineUebernommen, this, &MainWindowController::showTakenOverEntries);
+}
+
+void MainWindowController::takeOverOutsideChanges()
+{
+    if (QApplication::activeModalWidget()) {
+        m_outsideRetry->start();
+        return;
+    }
+    m_kalender.aenderungenVonAussenUebernehmen();
+}
+
+void MainWindowController::showTakenOverEntries()
+{
+    m_dayList->CneuFuellenClick();
+    m_taskPanel->fillCBListe();
+    m_taskPanel->AufgabenRefresh();
+    if (m_yearlyTab->isVisible())
+        m_yearlyTab->TabSheet3Show();
+    if (m_seriesTab->isVisible())
+        m_seriesTab->TabSheet2Show();
 }
 
 void MainWindowController::kalenderSeiteZeigen()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QMenu;
+class QTimer;
 class QSplitter;
 class QTabWidget;
 
@@ -71,6 +72,9 @@ private:
     QWidget* buildCalendarPage(QWidget* parent);
     QWidget* buildSidePanel(QWidget* parent);
     void connectPanels();
+    void connectOutsideChanges();
+    void takeOverOutsideChanges();
+    void showTakenOverEntries();
     void openSearch(bool fortsetzen);
     void connectSettings();
     void openSettings(int seite);
@@ -118,6 +122,8 @@ private:
     AboutWindow* m_about = nullptr;
     DayNoteWindow* m_dayNote = nullptr;
     bool m_filterGelesen = false;
+    // Retries taking over another process's changes while an editor holds an entry.
+    QTimer* m_outsideRetry = nullptr;
     QString m_farbenText; // "Farben.ini" as read, to write it back only after a change
     QSplitter* m_splitter = nullptr;
     GoToDateDialog* m_goTo = nullptr;

@@ -129,6 +129,69 @@ private Q_SLOTS:
         QCOMPARE(m_controller->kalender().GetTag(kHeute)->termine.first()->Text, QStringLiteral("Party"));
     }
 
+    // An entry that tirsanel-cli (or another user) stores while the window is open
+    // appears without a restart, also when an editor was open at that moment, and the
+    // calendar's own next change keeps it.
+    void outsideEntryAppearsAndIsKept_data()
+    {
+        QTest::addColumn<bool>("editorOffen");
+        QTest::newRow("nothing open") << false;
+        QTest::newRow("editor open") << true;
+    }
+
+    void outsideEntryAppearsAndIsKept()
+    {
+        QFETCH(bool, editorOffen);
+        auto vonAussen = [this] {
+            TerminStore anderer(m_daten);
+            TerminListe liste;
+            QVERIFY(anderer.TermineLaden(liste));
+            liste << termin(kHeute, QStringLiteral("Von außen"));
+            QVERIFY(anderer.TermineSpeichern(liste));
+        };
+        auto tagesTexte = [this] {
+            QStringList out;
+            for (const TerminPtr& t : m_controller->kalender().GetTag(kHeute)->termine)
+                out << t->Text;
+            return out;
+        };
+        DayList* liste = m_controller->dayList();
+        if (editorOffen) {
+            bool waehrendDesEditors = true;
+            QTimer::singleShot(200, [&] {
+                vonAussen();
+                // Give the watcher time: while the editor is open nothing is taken over.
+                QTest::qWait(800);
+                waehrendDesEditors = !tagesTexte().contains(QStringLiteral("Von außen"));
+                tippen(QStringLiteral("Party"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            });
+            liste->setFocus();
+            QTest::keyClick(liste, Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY(waehrendDesEditors);
+        } else {
+            vonAussen();
+            QTRY_VERIFY(tagesTexte().contains(QStringLiteral("Von außen")));
+            liste->setFocus();
+            QTimer::singleShot(200, [] {
+                tippen(QStringLiteral("Party"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            });
+            QTest::keyClick(liste, Qt::Key_Return, Qt::ControlModifier);
+        }
+        QTRY_VERIFY(tagesTexte().contains(QStringLiteral("Von außen")));
+        QVERIFY(tagesTexte().contains(QStringLiteral("Party")));
+
+        TerminListe gespeichert;
+        QVERIFY(TerminStore(m_daten).TermineLaden(gespeichert));
+        QStringList alle;
+        for (const TerminPtr& t : gespeichert)
+            alle << t->Text;
+        QCOMPARE(alle.size(), 4);
+        QVERIFY(alle.contains(QStringLiteral("Von außen")));
+        QVERIFY(alle.contains(QStringLiteral("Party")));
+    }
+
     // Every show re-reads the categories; a filter the user switched off stays off.
     void showingAgainKeepsTheFilters()
     {

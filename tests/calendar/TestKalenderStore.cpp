@@ -1,0 +1,112 @@
+// The calendar session and its store when other processes write the same folder or
+// the store is damaged: what the show sequence reads, what a change writes.
+#include "calendar/Kalender.h"
+#include "model/TerminStore.h"
+#include "support/KalenderFixture.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tirsanel;
+using namespace tirsanel::test;
+
+namespace {
+
+const QDateTime kJetzt(QDate(2026, 12, 13), QTime(10, 0));
+
+QStringList texte(const TerminListe& liste)
+{
+    QStringList out;
+    for (const TerminPtr& t : liste)
+        out << t->Text;
+    return out;
+}
+
+QStringList texteAm(Kalender& k, const QDate& tag)
+{
+    return texte(k.GetTag(tag)->termine);
+}
+
+} // namespace
+
+class TestKalenderStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A damaged store stays as it is through any number of shows; the first change
+    // keeps the original aside and writes the salvaged entries with the change.
+    void salvagedStoreSurvivesShowsUntilTheFirstChange()
+    {
+        KalenderFixture f(kJetzt);
+        {
+            Kalender schreiber(f.ordner(), nullptr);
+            schreiber.termine() << eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Erster"))
+                                << eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Zweiter"));
+            QVERIFY(schreiber.TermineSpeichern());
+        }
+        const QString pfad = f.pfad(QStringLiteral("termine.dat"));
+        const QByteArray ganz = test::readAll(pfad);
+        const QByteArray kaputt = ganz.left(ganz.indexOf("},{") + 10);
+        test::writeAll(pfad, kaputt);
+
+        QVERIFY(!f.kalender.TermineLaden());
+        QCOMPARE(texteAm(f.kalender, kJetzt.date()), QStringList{"Erster"});
+        QCOMPARE(f.dialoge->messages.size(), 1);
+        for (int show = 0; show < 3; ++show) {
+            f.kalender.TermineLaden();
+            QCOMPARE(texteAm(f.kalender, kJetzt.date()), QStringList{"Erster"});
+        }
+        QCOMPARE(f.dialoge->messages.size(), 1);
+        QCOMPARE(test::readAll(pfad), kaputt);
+        QCOMPARE(TerminStore::beiseitegelegteDateien(f.ordner()), QStringList{});
+
+        QVERIFY(
+            f.kalender.TerminHinzufuegen(eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Neu"))));
+        const QStringList beiseite = TerminStore::beiseitegelegteDateien(f.ordner());
+        QCOMPARE(beiseite.size(), 1);
+        QCOMPARE(test::readAll(f.pfad(beiseite.first())), kaputt);
+        QCOMPARE(texteAm(*f.vonPlatte(), kJetzt.date()), (QStringList{"Erster", "Neu"}));
+    }
+
+    // What another process stores while this one runs shows up and survives the next
+    // change made here.
+    void outsideChangesAreShownAndKept()
+    {
+        KalenderFixture f(kJetzt);
+        f.kalender.TermineLaden();
+        f.kalender.aenderungenBeobachten();
+        QVERIFY(
+            f.kalender.TerminHinzufuegen(eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Hier"))));
+        QSignalSpy gemeldet(&f.kalender, &Kalender::termineVonAussenGeaendert);
+
+        {
+            Kalender anderer(f.ordner(), nullptr);
+            anderer.TermineLaden();
+            QVERIFY(anderer.TerminHinzufuegen(
+                eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Von außen"))));
+        }
+        QTRY_VERIFY(gemeldet.count() > 0);
+        QVERIFY(f.kalender.aenderungenVonAussenUebernehmen());
+        QCOMPARE(texteAm(f.kalender, kJetzt.date()), (QStringList{"Hier", "Von außen"}));
+        QVERIFY(!f.kalender.aenderungenVonAussenUebernehmen());
+
+        // Even without looking first, a change here does not write the other one away.
+        {
+            Kalender anderer(f.ordner(), nullptr);
+            anderer.TermineLaden();
+            QVERIFY(anderer.TerminHinzufuegen(
+                eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Noch einer"))));
+        }
+        QVERIFY(f.kalender.TerminHinzufuegen(
+            eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Zuletzt"))));
+        const QStringList alle{"Hier", "Von außen", "Zuletzt", "Noch einer"};
+        QCOMPARE(texteAm(f.kalender, kJetzt.date()), alle);
+        QCOMPARE(texteAm(*f.vonPlatte(), kJetzt.date()), alle);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKalenderStore)
+#include "TestKalenderStore.moc"
