@@ -1,5 +1,6 @@
 #include "Autostart.h"
 
+#include "platform/SystemError.h"
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace tirsanel {
 
@@ -176,7 +178,7 @@ bool Autostart::DoAppToRun(const QString& name, const QString& program, const QS
             return true;
     }
     tellFailure(QStringLiteral("Der Autostart-Eintrag konnte nicht geschrieben werden:"), path,
-                file.errorString());
+                SystemError::fileText(file, errno));
     return false;
 }
 
@@ -194,7 +196,7 @@ bool Autostart::DelAppFromRun(const QString& name)
     if (file.remove())
         return true;
     tellFailure(QStringLiteral("Der Autostart-Eintrag konnte nicht gelöscht werden:"), path,
-                file.errorString());
+                SystemError::fileText(file, errno));
     return false;
 }
 

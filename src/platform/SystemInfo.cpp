@@ -1,5 +1,7 @@
 #include "SystemInfo.h"
 
+#include "platform/SystemError.h"
+
 #include <QSysInfo>
 
 #ifdef Q_OS_UNIX
@@ -26,7 +28,7 @@ SystemName passwdName()
     if (entry && entry->pw_name && *entry->pw_name)
         return SystemName{QString::fromLocal8Bit(entry->pw_name), QString()};
     const int err = errno;
-    return failed(err ? QString::fromLocal8Bit(std::strerror(err))
+    return failed(err ? SystemError::text(err)
                       : QStringLiteral("Kein Eintrag für die Benutzerkennung %1").arg(::geteuid()));
 }
 #endif

@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 
+#include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
 #include "platform/WebLinks.h"
 #include "storage/Einstellungen.h"
@@ -20,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cerrno>
 
 namespace tirsanel {
 
@@ -118,9 +120,11 @@ void HelpWindow::hilfeLaden(const QString& pfad)
 {
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly)) {
+        const int fehler = errno;
         UserDialogs::instance().message(
             QStringLiteral("Fehler: Die Hilfedatei \"") + QDir::toNativeSeparators(pfad) +
-                QStringLiteral("\" konnte nicht gelesen werden.\r\n(") + datei.errorString() + u')',
+                QStringLiteral("\" konnte nicht gelesen werden.\r\n(") +
+                SystemError::fileText(datei, fehler == ENOENT ? 0 : fehler) + u')',
             UserDialogs::Icon::Error);
         return;
     }

@@ -14,6 +14,37 @@ namespace tirsanel {
 
 namespace {
 
+// Qt names JSON errors in English; the user of this program reads German.
+QString jsonFehlerText(QJsonParseError::ParseError fehler)
+{
+    switch (fehler) {
+    case QJsonParseError::UnterminatedObject:
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("eine Klammer wird nicht geschlossen");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("nach einem Namen fehlt der Doppelpunkt");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("zwischen zwei Werten fehlt das Komma");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("ein Wert ist ungültig");
+    case QJsonParseError::TerminationByNumber:
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("eine Zahl ist ungültig");
+    case QJsonParseError::IllegalEscapeSequence:
+    case QJsonParseError::IllegalUTF8String:
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("ein Text in Anführungszeichen ist ungültig");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("zu tief verschachtelt");
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("die Datei ist zu groß");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("nach dem Ende folgt weiterer Text");
+    default:
+        return QStringLiteral("der Aufbau ist fehlerhaft");
+    }
+}
+
 class JsonLeser
 {
 public:
@@ -173,8 +204,8 @@ QString designDateiLesen(const QString& pfad, GesamtDesign& ziel)
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parseFehler);
     if (parseFehler.error != QJsonParseError::NoError)
         return QStringLiteral("Die Datei ist kein gültiges JSON (%1 bei Zeichen %2).")
-            .arg(parseFehler.errorString())
-            .arg(parseFehler.offset);
+            .arg(jsonFehlerText(parseFehler.error))
+            .arg(parseFehler.offset + 1);
     if (!doc.isObject())
         return QStringLiteral("Die Datei enthält kein JSON-Objekt.");
     return designAusJson(doc.object(), ziel);
