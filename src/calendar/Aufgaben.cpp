@@ -19,6 +19,13 @@ bool lebendeAufgabe(const TTermin& t)
     return t.Typ == TerminTyp::Aufgabe && t.del != 1;
 }
 
+// The day an open item is sorted by. An impossible date goes behind every real one, so
+// the item stays in the panel, where it can be corrected, and its number cannot overflow.
+qint64 sortierTag(const TTermin& t)
+{
+    return istDarstellbar(t.DatumZeit) ? dayNumber(t.DatumZeit) : kLetzterDarstellbarerTag + 1;
+}
+
 } // namespace
 
 QStringList aufgabenListenSortiert(const TerminListe& termine)
@@ -78,14 +85,14 @@ AufgabenStand AufgabenRefresh(const TerminListe& termine, const QString& auswahl
         if (t.checked)
             stand.erledigt.append({i, i});
         else
-            stand.offen.append({dayNumber(t.DatumZeit) * kTagFaktor + i, i});
+            stand.offen.append({sortierTag(t) * kTagFaktor + i, i});
     }
     // By number, not by its text: a day number of another length (a task without
     // a due date is dated 30.12.1899) must not jump out of the date order.
     std::stable_sort(stand.offen.begin(), stand.offen.end(),
                      [&termine](const AufgabenZeile& a, const AufgabenZeile& b) {
-                         const qint64 ta = dayNumber(termine.at(a.index)->DatumZeit);
-                         const qint64 tb = dayNumber(termine.at(b.index)->DatumZeit);
+                         const qint64 ta = sortierTag(*termine.at(a.index));
+                         const qint64 tb = sortierTag(*termine.at(b.index));
                          return ta != tb ? ta < tb : a.index < b.index;
                      });
     return stand;

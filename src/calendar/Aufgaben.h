@@ -34,7 +34,7 @@ struct AufgabenZeile
 // Contents of the two task lists.
 struct AufgabenStand
 {
-    QList<AufgabenZeile> offen;    // by due day, then entry-list order
+    QList<AufgabenZeile> offen;    // by due day (impossible dates last), then entry-list order
     QList<AufgabenZeile> erledigt; // entry-list order
 };
 

@@ -39,13 +39,15 @@ int TageImMonat(int monat, int jahr)
 
 int Wochentag(qint64 tag)
 {
-    // Day 0 (30.12.1899) was a Saturday.
-    const qint64 seitMontag = ((tag + 5) % 7 + 7) % 7;
+    // Day 0 (30.12.1899) was a Saturday. Reduced first, so no day number can overflow.
+    const qint64 seitMontag = (tag % 7 + 12) % 7;
     return static_cast<int>(seitMontag) + 1;
 }
 
 int Kalenderwoche(qint64 tag)
 {
+    if (!istDarstellbarerTag(tag))
+        return 0;
     // The week belongs to the year that holds its Thursday.
     const qint64 donnerstag = tag - Wochentag(tag) + 4;
     const QDate d = dateOfDay(donnerstag);
@@ -55,6 +57,8 @@ int Kalenderwoche(qint64 tag)
 
 int Jahrestag(qint64 tag)
 {
+    if (!istDarstellbarerTag(tag))
+        return 0;
     const QDate d = dateOfDay(tag);
     return static_cast<int>(tag - dayNumber(toDateValue(QDate(d.year(), 1, 1))) + 1);
 }
@@ -178,7 +182,7 @@ QString CalcAge(const QString& text, int jahr)
 {
     return markenErsetzen(text, [jahr](QString& s, qsizetype i, int y) {
         s.remove(i, 6);
-        s.insert(i, u'(' + QString::number(jahr - y) + u')');
+        s.insert(i, u'(' + QString::number(qint64(jahr) - y) + u')');
     });
 }
 
@@ -187,7 +191,7 @@ QString CalcAge2(const QString& text, int jahr)
     return markenErsetzen(text, [jahr](QString& s, qsizetype i, int y) {
         s[i] = u'(';
         s[i + 5] = u')';
-        s.insert(i + 1, QString::number(jahr - y) + u'|');
+        s.insert(i + 1, QString::number(qint64(jahr) - y) + u'|');
     });
 }
 

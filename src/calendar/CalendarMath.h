@@ -27,14 +27,14 @@ int TageImMonat(int monat, int jahr);
 // Monday = 1 ... Sunday = 7 of a whole day number (days since 30.12.1899).
 int Wochentag(qint64 tag);
 
-// ISO 8601 week number (1 to 53) of a whole day number.
+// ISO 8601 week number (1 to 53) of a whole day number; 0 outside 01.01.0100 to 31.12.9999.
 int Kalenderwoche(qint64 tag);
 inline int Kalenderwoche(const QDate& date)
 {
-    return Kalenderwoche(dayNumber(toDateValue(date)));
+    return date.isValid() ? Kalenderwoche(date.toJulianDay() - kDateValueEpochJulianDay) : 0;
 }
 
-// Day of the year (1 to 366) of a whole day number.
+// Day of the year (1 to 366) of a whole day number; 0 outside 01.01.0100 to 31.12.9999.
 int Jahrestag(qint64 tag);
 
 // The day whose noon lies closest to a full moon, last quarter, new moon or first

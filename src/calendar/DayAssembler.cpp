@@ -1,8 +1,10 @@
 #include "DayAssembler.h"
 
 #include "calendar/CalendarMath.h"
+#include "model/TerminPruefung.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tirsanel {
 
@@ -34,6 +36,11 @@ void DayAssembler::setUseIndex(bool an)
 
 TagPtr DayAssembler::GetTag(DateValue datum)
 {
+    if (!istDarstellbar(datum)) {
+        auto leer = std::make_shared<TTag>();
+        leer->date = datum;
+        return leer;
+    }
     const qint64 d = dayNumber(datum);
     if (const auto it = m_cache.constFind(d); it != m_cache.cend())
         return it.value();
@@ -44,8 +51,19 @@ TagPtr DayAssembler::GetTag(DateValue datum)
     return tag;
 }
 
+TagPtr DayAssembler::GetTag(const QDate& datum)
+{
+    // An invalid QDate has no Julian day that could be turned into a date value.
+    return GetTag(datum.isValid() ? toDateValue(datum) : std::numeric_limits<DateValue>::quiet_NaN());
+}
+
 void DayAssembler::TagFuellen(TTag& tag, DateValue datum)
 {
+    if (!istDarstellbar(datum)) {
+        tag = TTag();
+        tag.date = datum;
+        return;
+    }
     const Tagesangaben angaben(dayNumber(datum));
     const QDate datumQ = dateOfDay(angaben.tag);
     tag.date = datum;
@@ -75,7 +93,8 @@ void DayAssembler::TagFuellen(TTag& tag, DateValue datum)
 std::vector<qsizetype> DayAssembler::termineAmTag(qint64 tag)
 {
     std::vector<qsizetype> out;
-    kandidatenSammeln(Tagesangaben(tag), out);
+    if (istDarstellbarerTag(tag))
+        kandidatenSammeln(Tagesangaben(tag), out);
     return out;
 }
 
@@ -102,7 +121,7 @@ void DayAssembler::kandidatenSammeln(const Tagesangaben& tag, std::vector<qsizet
 
 bool DayAssembler::faelltAufTag(const TTermin& t, const Tagesangaben& tag)
 {
-    if (t.del == 1)
+    if (t.del == 1 || !hatDarstellbareDaten(t))
         return false;
     const qint64 s = dayNumber(t.DatumZeit);
     switch (t.Typ) {

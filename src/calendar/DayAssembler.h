@@ -41,10 +41,12 @@ public:
     const ShownRange& bereich() const { return m_bereich; }
 
     // The filled day record of the whole day of datum, from the cache or freshly built.
+    // A date outside 01.01.0100 to 31.12.9999 (NaN, infinite, an invalid QDate) gets an
+    // empty record of creation values with that date, which is not cached.
     TagPtr GetTag(DateValue datum);
-    TagPtr GetTag(const QDate& datum) { return GetTag(toDateValue(datum)); }
+    TagPtr GetTag(const QDate& datum);
 
-    // Fills a fresh record for the day of datum.
+    // Fills a fresh record for the day of datum; outside the range above only the date is set.
     void TagFuellen(TTag& tag, DateValue datum);
 
     // Drops every cached day; holders of a record keep it, but it no longer follows the entries.
@@ -61,7 +63,8 @@ public:
     // The lookup structure is on by default; off, every fill walks the whole list.
     void setUseIndex(bool an);
 
-    // Positions in the entry list of the entries on the day, in list order (no sorting by key).
+    // Positions in the entry list of the entries on the day, in list order (no sorting by key);
+    // none for a day outside 01.01.0100 to 31.12.9999.
     std::vector<qsizetype> termineAmTag(qint64 tag);
 
 private:

@@ -1,5 +1,7 @@
 #include "EntryDayIndex.h"
 
+#include "model/TerminPruefung.h"
+
 #include <algorithm>
 
 namespace tirsanel {
@@ -33,7 +35,9 @@ void EntryDayIndex::rebuild(const QList<TerminPtr>& termine)
     m_schluessel.assign(static_cast<size_t>(m_termine.size()), 0);
     for (qsizetype pos = 0; pos < m_termine.size(); ++pos) {
         const TTermin& t = *m_termine.at(pos); // at(): a detach would end the sharing with the caller
-        if (t.del == 1)
+        // Entries with an impossible date fall on no day; left out, they also keep the
+        // day arithmetic below within the calendar's range.
+        if (t.del == 1 || !hatDarstellbareDaten(t))
             continue;
         m_schluessel[static_cast<size_t>(pos)] = SortSchluessel(t);
         const qint64 s = dayNumber(t.DatumZeit);

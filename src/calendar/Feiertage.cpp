@@ -14,6 +14,11 @@ namespace {
 
 const QString kEaster = QStringLiteral("Easter");
 const QString kAdditionalDatei = QStringLiteral("additional.hol");
+// Added to a weekday rule, e.g. "Th Karwoche": a day in the week before Easter Sunday
+// moves one week later (Näfelser Fahrt). A German word on purpose: it holds none of the
+// weekday abbreviations and no "-", so a reader that does not know it still finds the
+// weekday and the direction, and just keeps the day in Holy Week.
+const QString kKarwoche = QStringLiteral("Karwoche");
 
 int zielWochentag(const QString& regel)
 {
@@ -58,6 +63,7 @@ std::optional<FeiertagsRegel> FeiertagsRegel::aus(const QString& basis, const QS
     if (!w.isEmpty() && w != u"0") {
         r.wochentag = zielWochentag(wochentagsRegel);
         r.rueckwaerts = wochentagsRegel.contains(u'-');
+        r.ohneKarwoche = wochentagsRegel.contains(kKarwoche);
     }
 
     const QString v = versatz.trimmed();
@@ -79,6 +85,11 @@ QDate FeiertagsRegel::datum(int jahr) const
         const int schritt = rueckwaerts ? -1 : 1;
         while (d.dayOfWeek() != wochentag)
             d = d.addDays(schritt);
+    }
+    if (ohneKarwoche) {
+        const QDate ostersonntag = Feiertage::Ostern(d.year());
+        if (ostersonntag.isValid() && d >= ostersonntag.addDays(-7) && d < ostersonntag)
+            d = d.addDays(7);
     }
     d = d.addDays(versatz);
     return d.year() == jahr ? d : QDate();

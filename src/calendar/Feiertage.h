@@ -11,7 +11,8 @@
 namespace tirsanel {
 
 // The date rule of one table row: a base date (a day of the year or Easter Sunday),
-// optionally moved to a weekday, then shifted by whole days.
+// optionally moved to a weekday and, when that day falls in Holy Week, one week later,
+// then shifted by whole days.
 struct FeiertagsRegel
 {
     bool ostern = false;
@@ -19,6 +20,7 @@ struct FeiertagsRegel
     int monat = 0;
     int wochentag = 0; // 0 none, else Qt::DayOfWeek
     bool rueckwaerts = false;
+    bool ohneKarwoche = false; // the weekday rule names "Karwoche"
     int versatz = 0;
 
     // From columns 1 to 3 of a row. Nothing for an empty base (an inactive row) and for

@@ -14,6 +14,17 @@ int divUnten(int a, int b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
+
+// The months of the calendar's days, 01.0100 to 12.9999. QDate knows no year 0, and a
+// walk from day to day that starts on an invalid date never ends; a start month from a
+// damaged settings file must not get there.
+constexpr int kErsterMonat = 100 * 12;
+constexpr int kLetzterMonat = 9999 * 12 + 11;
+
+QDate ersterTagImBereich(qint64 nummer)
+{
+    return ersterTag(static_cast<int>(std::clamp<qint64>(nummer, kErsterMonat, kLetzterMonat)));
+}
 } // namespace
 
 int monatsNummer(const QDate& tag)
@@ -27,9 +38,14 @@ QDate ersterTag(int nummer)
     return QDate(jahr, nummer - jahr * 12 + 1, 1);
 }
 
+int startMonatBegrenzt(int startMonat)
+{
+    return std::clamp(startMonat, kErsterMonat, kLetzterMonat - 11);
+}
+
 int startMonatFuer(const QDate& heute)
 {
-    return heute.year() * 12 + heute.month() - 3;
+    return startMonatBegrenzt(heute.year() * 12 + heute.month() - 3);
 }
 
 Raster raster(const QSize& client)
@@ -39,12 +55,13 @@ Raster raster(const QSize& client)
 
 QDate ersterGezeigterTag(int startMonat)
 {
-    return ersterTag(startMonat);
+    return ersterTagImBereich(startMonat);
 }
 
 QDate letzterGezeigterTag(int startMonat)
 {
-    return ersterTag(startMonat + 12).addDays(-1);
+    const QDate letzterMonat = ersterTagImBereich(qint64(startMonat) + 11);
+    return letzterMonat.addDays(letzterMonat.daysInMonth() - 1);
 }
 
 int spalte(const QDate& tag, int startMonat)

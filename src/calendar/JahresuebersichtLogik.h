@@ -16,6 +16,9 @@ inline constexpr int kLupenBreite = 504;
 
 int monatsNummer(const QDate& tag);
 QDate ersterTag(int monatsNummer);
+// A start month (from the settings, or moved by keys) such that all twelve columns lie
+// within 01.0100 to 12.9999.
+int startMonatBegrenzt(int startMonat);
 // Two months before the month of `heute`: the overview's first column when it starts or on F5.
 int startMonatFuer(const QDate& heute);
 
@@ -27,7 +30,8 @@ struct Raster
 };
 Raster raster(const QSize& client);
 
-// First and last day shown from start month M: the 1st of M up to the day before the 1st of M + 12.
+// First and last day shown from start month M: the 1st of M up to the last day of M + 11.
+// Both stay within 01.01.0100 to 31.12.9999, so walking from one to the other ends.
 QDate ersterGezeigterTag(int startMonat);
 QDate letzterGezeigterTag(int startMonat);
 

@@ -3,6 +3,7 @@
 #include "calendar/CalendarMath.h"
 #include "calendar/Kategorien.h"
 #include "calendar/SerienRegel.h"
+#include "model/TerminPruefung.h"
 
 #include <algorithm>
 
@@ -24,10 +25,14 @@ QList<JaehrlicheZeile> jaehrlicheZeilen(const TerminListe& termine, const Katego
         const TTermin& t = *termine.at(i);
         if (t.Typ != TerminTyp::Jaehrlich || t.del == 1)
             continue;
-        const QDate d = dateOf(t.DatumZeit);
         JaehrlicheZeile z;
-        z.datum = zweistellig(d.month()) + QStringLiteral(" / ") + zweistellig(d.day());
-        z.sternzeichen = Sternzeichen(zweistellig(d.day()) + QLatin1Char('.') + zweistellig(d.month()));
+        // An impossible date leaves both date columns empty, which sorts the row first,
+        // where it can be found and corrected.
+        if (hatDarstellbareDaten(t)) {
+            const QDate d = dateOf(t.DatumZeit);
+            z.datum = zweistellig(d.month()) + QStringLiteral(" / ") + zweistellig(d.day());
+            z.sternzeichen = Sternzeichen(zweistellig(d.day()) + QLatin1Char('.') + zweistellig(d.month()));
+        }
         z.kategorie = kategorien.name(t.k);
         z.text = t.Text;
         z.index = i;

@@ -32,7 +32,8 @@ struct SerienZeile
 };
 
 // Every live yearly appointment, sorted by the date column ignoring case; rows of
-// the same day keep their entry-list order.
+// the same day keep their entry-list order. One with an impossible date has empty
+// date and sign columns.
 QList<JaehrlicheZeile> jaehrlicheZeilen(const TerminListe& termine, const Kategorien& kategorien);
 
 // Every live series appointment, sorted by text ignoring case; equal texts keep

@@ -1,6 +1,7 @@
 #include "SerienRegel.h"
 
 #include "calendar/CalendarMath.h"
+#include "model/TerminPruefung.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +10,12 @@
 
 namespace tirsanel {
 
-Tagesangaben::Tagesangaben(qint64 t) : tag(t)
+Tagesangaben::Tagesangaben(qint64 t) : tag(t), jahr(0), monat(0), tagImMonat(0), wochentag(0), monatsLaenge(0)
 {
+    // A day outside the calendar's range keeps the zeros: no rule, yearly entry or
+    // exception list matches it.
+    if (!istDarstellbarerTag(t))
+        return;
     const QDate d = dateOfDay(t);
     d.getDate(&jahr, &monat, &tagImMonat);
     wochentag = Wochentag(t);
@@ -79,10 +84,18 @@ bool regelDetailGueltig(int detail)
 } // namespace
 
 SerienRegel::SerienRegel(const TTermin& termin)
-    : m_erster(dayNumber(termin.DatumZeit)), m_letzter(dayNumber(termin.DatumZeitEnde)),
-      m_begrenzt(termin.checkable), m_art(termin.STconfi / 1000), m_detail(termin.STconfi % 1000),
-      m_n(termin.STconfiNumber)
+    : m_erster(0), m_letzter(0), m_begrenzt(termin.checkable), m_art(termin.STconfi / 1000),
+      m_detail(termin.STconfi % 1000), m_n(termin.STconfiNumber), m_ersterJahr(0), m_ersterMonat(0),
+      m_ersterTagImMonat(0), m_frueheste(std::numeric_limits<qint64>::max()),
+      m_spaeteste(std::numeric_limits<qint64>::min())
 {
+    // A series with an impossible first or last day has no occurrence at all, not even
+    // its added days: it falls on no day like every other entry with such a date.
+    if (!hatDarstellbareDaten(termin))
+        return;
+    m_erster = dayNumber(termin.DatumZeit);
+    if (m_begrenzt)
+        m_letzter = dayNumber(termin.DatumZeitEnde);
     const QDate erster = dateOfDay(m_erster);
     erster.getDate(&m_ersterJahr, &m_ersterMonat, &m_ersterTagImMonat);
     if (!termin.STException.isEmpty())
@@ -94,6 +107,9 @@ SerienRegel::SerienRegel(const TTermin& termin)
     m_frueheste = m_plus.empty() ? m_erster : std::min(m_erster, m_plus.front());
     m_spaeteste = !m_begrenzt ? std::numeric_limits<qint64>::max()
                               : (m_plus.empty() ? m_letzter : std::max(m_letzter, m_plus.back()));
+    // No occurrence outside the calendar's days, so day differences below cannot overflow.
+    m_frueheste = std::max(m_frueheste, kErsterDarstellbarerTag);
+    m_spaeteste = std::min(m_spaeteste, kLetzterDarstellbarerTag);
 }
 
 bool SerienRegel::trifft(const Tagesangaben& tag) const
@@ -163,7 +179,7 @@ bool SerienRegel::regelTrifft(const Tagesangaben& tag) const
 
 bool IstSerienTag(const TTermin& termin, DateValue datum)
 {
-    return SerienRegel(termin).trifft(Tagesangaben(dayNumber(datum)));
+    return istDarstellbar(datum) && SerienRegel(termin).trifft(Tagesangaben(dayNumber(datum)));
 }
 
 namespace {
@@ -274,10 +290,12 @@ void SerienSeite::ausTermin(const TTermin& termin)
     default:
         break;
     }
-    startdatum = dateOf(termin.DatumZeit);
-    const QTime t = timeOf(termin.DatumZeit);
+    // An impossible date gives an invalid field rather than a made-up day.
+    const bool start = istDarstellbar(termin.DatumZeit);
+    startdatum = start ? dateOf(termin.DatumZeit) : QDate();
+    const QTime t = start ? timeOf(termin.DatumZeit) : QTime(0, 0);
     zeit = QTime(t.hour(), t.minute());
-    enddatum = dateOf(termin.DatumZeitEnde);
+    enddatum = istDarstellbar(termin.DatumZeitEnde) ? dateOf(termin.DatumZeitEnde) : QDate();
     mitEnde = termin.checkable;
     text = termin.Text;
     ausnahmen = termin.STException;

@@ -1,5 +1,6 @@
 #include "Suche.h"
 
+#include "model/TerminPruefung.h"
 #include "storage/SideFiles.h"
 
 #include <QHash>
@@ -67,7 +68,8 @@ QList<SuchTreffer> suchen(const TerminListe& termine, const SideFiles& dateien, 
     QHash<qint64, bool> gefunden;
     for (int i = 0; i < termine.size(); ++i) {
         const TTermin& t = *termine.at(i);
-        if (t.del == 1 || !artGesucht(t.Typ, optionen))
+        // An entry with an impossible date is on no day the result could show.
+        if (t.del == 1 || !artGesucht(t.Typ, optionen) || !hatDarstellbareDaten(t))
             continue;
         if (!suchNormalform(t.Text, optionen.grossKlein).contains(gesucht))
             continue;

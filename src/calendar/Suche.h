@@ -46,14 +46,13 @@ QDate notizTag(const QString& dateiname);
 
 // The result days in ascending order. Each entry counts on the day of its start
 // (a series on its first day, a yearly entry on its stored date), so it gives one
-// result at most; the first matching entry of a day is remembered for it. Day notes
-// that cannot be read are skipped.
+// result at most; the first matching entry of a day is remembered for it. Entries with
+// an impossible date and day notes that cannot be read are skipped.
 QList<SuchTreffer> suchen(const TerminListe& termine, const SideFiles& dateien, const QString& suchtext,
                           const SuchOptionen& optionen);
 
 // Position of the entry-list entry `index` within the day's entries, -1 when it is
 // not there (or index is -1).
 int trefferImTag(const TTag& tag, const TerminListe& termine, int index);
-
 
 } // namespace tirsanel

@@ -2,6 +2,7 @@
 
 #include "calendar/Kalender.h"
 #include "platform/GermanFormats.h"
+#include "platform/UserDialogs.h"
 #include "storage/SideFiles.h"
 
 namespace tirsanel {
@@ -11,7 +12,15 @@ TagesNotizInhalt tagesNotizInhalt(const SideFiles& dateien, const QDate& tag)
     TagesNotizInhalt inhalt;
     inhalt.name = SideFiles::notizName(tag);
     inhalt.titel = QStringLiteral("Notizen zum ") + german::formatLongDate(tag);
-    dateien.loadNotiz(inhalt.name, inhalt.zeilen);
+    QString grund;
+    if (dateien.notizLesen(inhalt.name, inhalt.zeilen, &grund) == TextDatei::ReadStatus::Unreadable) {
+        inhalt.lesbar = false;
+        UserDialogs::instance().message(
+            TextDatei::readErrorText(dateien.notizPfad(inhalt.name), grund) +
+                QStringLiteral("\r\nDie Notiz bleibt unverändert und kann erst wieder "
+                               "bearbeitet werden, wenn die Datei lesbar ist."),
+            UserDialogs::Icon::Error);
+    }
     return inhalt;
 }
 
@@ -19,7 +28,7 @@ bool OpenTagesNotiz(Kalender& kalender, const QDate& datum, const TagPtr& tag,
                     const std::function<void(const TagesNotizInhalt&)>& bearbeiten)
 {
     const TagesNotizInhalt inhalt = tagesNotizInhalt(kalender.seitendateien(), datum);
-    if (bearbeiten)
+    if (bearbeiten && inhalt.lesbar)
         bearbeiten(inhalt);
     kalender.NotizdateienLaden();
     const bool vorhanden = kalender.seitendateien().notizVorhanden(inhalt.name);

@@ -3,6 +3,7 @@
 #include "DemoKalender.h"
 #include "calendar/Kalender.h"
 #include "calendar/MarkierteTageText.h"
+#include "calendar/UnmoeglicheDaten.h"
 #include "model/JsonText.h"
 #include "model/TerminJson.h"
 #include "platform/Clock.h"
@@ -461,6 +462,8 @@ int CliBefehle::check(const Global& g, const QStringList& args)
         if (mitEnde && dayNumber(t.DatumZeitEnde) < dayNumber(t.DatumZeit))
             befunde << wer + QStringLiteral(": Ende vor dem Anfang");
         ++uids[t.TUID];
+        if (const QString text = unmoeglichesDatumText(t); !text.isEmpty())
+            befunde << wer + QStringLiteral(" liegt auf keinem Tag: ") + text;
     }
     for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
         if (it.value() > 1)

@@ -13,14 +13,45 @@ using DateValue = double;
 
 inline constexpr qint64 kDateValueEpochJulianDay = 2415019; // 30.12.1899
 
+// The whole day of a value. Values that no qint64 can hold (NaN, infinities, damaged
+// stores) give a day far outside every date, so QDate calls on it yield an invalid
+// date instead of undefined behaviour.
 inline qint64 dayNumber(DateValue value)
 {
+    constexpr qint64 kWeitDraussen = qint64(1) << 60;
+    if (std::isnan(value))
+        return -kWeitDraussen;
+    if (value >= 1e18)
+        return kWeitDraussen;
+    if (value <= -1e18)
+        return -kWeitDraussen;
     return static_cast<qint64>(std::trunc(value));
 }
 
 inline DateValue toDateValue(const QDate& date)
 {
     return static_cast<DateValue>(date.toJulianDay() - kDateValueEpochJulianDay);
+}
+
+// The days the calendar computes with: 01.01.0100 to 31.12.9999. A date outside them,
+// NaN or infinite, can only come from a damaged store, an exchange file or a sync answer;
+// such an entry is kept as it is but falls on no day, since day arithmetic, QDate and
+// the series rules are only sound within this range.
+inline constexpr qint64 kErsterDarstellbarerTag = -657434;  // 01.01.0100
+inline constexpr qint64 kLetzterDarstellbarerTag = 2958465; // 31.12.9999
+
+inline bool istDarstellbarerTag(qint64 day)
+{
+    return day >= kErsterDarstellbarerTag && day <= kLetzterDarstellbarerTag;
+}
+
+// Whether the whole day of the value is such a day; false for NaN and infinities.
+// Compared as a double: turning a huge value into qint64 is undefined.
+inline bool istDarstellbar(DateValue value)
+{
+    const double day = std::trunc(value);
+    return day >= static_cast<double>(kErsterDarstellbarerTag) &&
+           day <= static_cast<double>(kLetzterDarstellbarerTag);
 }
 
 inline QDate dateOf(DateValue value)

@@ -39,11 +39,16 @@ bool hasCheckBox(quint8 typ)
 }
 
 // Whole days of a date value, towards zero; a broken value gives day 0.
-qint64 wholeDays(double value)
+// The whole days of an end date. An absurd end of a damaged store or a foreign file is
+// kept as it came (in the real form; readers cut reals in integer members towards
+// zero), so saving never changes what it does not understand.
+char* writeWholeDays(char* p, double value)
 {
-    if (!std::isfinite(value) || std::fabs(value) > 9.0e15)
-        return 0;
-    return static_cast<qint64>(std::trunc(value));
+    if (std::isfinite(value) && std::fabs(value) > 9.0e15)
+        return writeReal(p, std::trunc(value));
+    if (!std::isfinite(value))
+        return writeInteger(p, 0);
+    return writeInteger(p, static_cast<qint64>(std::trunc(value)));
 }
 
 // Writes a literal without its terminating zero.
@@ -97,7 +102,7 @@ void writeTerminJson(QByteArray& out, const TTermin& t, QStringView text, QStrin
     p = writeReal(p, t.DatumZeit);
     if (hasEndDay(typ)) {
         p = put(p, ",\"DatumEnde\":");
-        p = writeInteger(p, wholeDays(t.DatumZeitEnde));
+        p = writeWholeDays(p, t.DatumZeitEnde);
     }
     if (hasColour(typ)) {
         p = put(p, ",\"TFcolor\":");
@@ -356,7 +361,10 @@ QString hexText(std::string_view s)
 // unknown keys do not matter.
 struct Members
 {
-    qint64 typ = 0, datumEnde = 0, tfcolor = 0, stconfi = 0, stconfiN = 0, rev = 0, del = 0, k = 0;
+    // The end day is kept as a double: an absurd end of a damaged file must survive a
+    // load and a save unchanged, and no qint64 holds it.
+    double datumEnde = 0;
+    qint64 typ = 0, tfcolor = 0, stconfi = 0, stconfiN = 0, rev = 0, del = 0, k = 0;
     double datum = 0, ts = 0;
     bool checked = false, checkable = false;
     std::string_view termin, links, liste, tuid, stException;
@@ -410,7 +418,7 @@ struct Members
             break;
         case 9:
             if (key == "DatumEnde")
-                datumEnde = readInteger(v);
+                datumEnde = std::trunc(readReal(v));
             else if (key == "checkable")
                 checkable = readReal(v) != 0;
             break;
@@ -450,11 +458,11 @@ void apply(const Members& m, TTermin& t)
         break;
     case TerminTyp::Mehrtaegig:
     case TerminTyp::Tagesfarbe:
-        t.DatumZeitEnde = static_cast<double>(m.datumEnde);
+        t.DatumZeitEnde = m.datumEnde;
         t.TFcolor = static_cast<qint32>(m.tfcolor);
         break;
     case TerminTyp::Serie:
-        t.DatumZeitEnde = static_cast<double>(m.datumEnde);
+        t.DatumZeitEnde = m.datumEnde;
         t.STconfi = static_cast<qint32>(m.stconfi);
         t.STconfiNumber = static_cast<qint32>(m.stconfiN);
         t.checkable = m.checkable;

@@ -180,7 +180,7 @@ TerminListe TerminStore::basisListe()
     return m_parser->parse(text).termine;
 }
 
-void TerminStore::meldeLeseproblem(const Gelesen& g) const
+void TerminStore::meldeLeseproblem(const Gelesen& g, qsizetype geladen) const
 {
     if (g.zustand == Zustand::Unlesbar) {
         UserDialogs::instance().message(QStringLiteral("Die Termine konnten nicht gelesen werden: %1\n\n"
@@ -195,7 +195,7 @@ void TerminStore::meldeLeseproblem(const Gelesen& g) const
                            "nächsten Änderung wird sie unter dem Namen \"%4…\" aufbewahrt und durch die "
                            "geladenen Termine ersetzt.")
                 .arg(nativePath(m_path), g.problem)
-                .arg(g.termine.size())
+                .arg(geladen)
                 .arg(kAsidePrefix),
             UserDialogs::Icon::Warning);
     }
@@ -204,6 +204,7 @@ void TerminStore::meldeLeseproblem(const Gelesen& g) const
 bool TerminStore::TermineLaden(TerminListe& termine)
 {
     Gelesen g = lesen();
+    const qsizetype geladen = g.termine.size();
     termine = std::move(g.termine);
     m_zustand = g.zustand;
     m_problem = g.problem;
@@ -217,7 +218,7 @@ bool TerminStore::TermineLaden(TerminListe& termine)
         m_stamp = g.stamp;
     }
     updateCurrentRev(termine);
-    meldeLeseproblem(g);
+    meldeLeseproblem(g, geladen);
     return g.zustand == Zustand::Gelesen;
 }
 
@@ -231,7 +232,7 @@ TerminStore::Abgleich TerminStore::abgleichen(TerminListe& termine)
     if (g.zustand == Zustand::Unlesbar) {
         m_zustand = Zustand::Unlesbar;
         m_stamp = g.stamp; // reported once per state of the file
-        meldeLeseproblem(g);
+        meldeLeseproblem(g, 0);
         return Abgleich::Fehler;
     }
     const bool vorherUnlesbar = m_zustand == Zustand::Unlesbar;
@@ -241,7 +242,7 @@ TerminStore::Abgleich TerminStore::abgleichen(TerminListe& termine)
     m_stamp = g.stamp;
     m_zustand = g.zustand;
     updateCurrentRev(termine);
-    meldeLeseproblem(g);
+    meldeLeseproblem(g, g.termine.size());
     return r.listeGeaendert() || vorherUnlesbar ? Abgleich::Uebernommen : Abgleich::Unveraendert;
 }
 

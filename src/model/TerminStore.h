@@ -80,7 +80,7 @@ public:
 private:
     struct Gelesen;
     Gelesen lesen();
-    void meldeLeseproblem(const Gelesen& gelesen) const;
+    void meldeLeseproblem(const Gelesen& gelesen, qsizetype geladen) const;
     TerminListe basisListe();
     bool abgleichenUnterSperre(TerminListe& termine, bool& abgeglichen);
     bool beiseitelegen(QString& fehler);

@@ -6,7 +6,6 @@
 #include "storage/TextDatei.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tirsanel {
@@ -37,21 +36,27 @@ QString folderValue(const QString& path)
 // permissions to the user's files.
 void copyIfMissing(const QString& source, const QString& target)
 {
-    if (QFile::exists(target) || !QFile::exists(source))
+    if (TextDatei::exists(target) || !TextDatei::exists(source))
         return;
-    QFile in(source);
+    QByteArray bytes;
     QString error;
-    if (in.open(QIODevice::ReadOnly) && TextDatei::writeBytes(target, in.readAll(), &error))
+    if (TextDatei::readBytes(source, bytes, &error) != TextDatei::ReadStatus::Read) {
+        UserDialogs::instance().message(TextDatei::readErrorText(source, error), UserDialogs::Icon::Error);
         return;
-    if (error.isEmpty())
-        error = in.errorString();
+    }
+    {
+        std::optional<FolderLock> lock;
+        if (TextDatei::lockFolderOf(target, lock, &error) &&
+            (TextDatei::exists(target) || TextDatei::writeBytes(target, bytes, &error)))
+            return;
+    }
     UserDialogs::instance().message(TextDatei::writeErrorText(target, error), UserDialogs::Icon::Error);
 }
 
 void writeIfMissing(const QString& path, const QStringList& lines)
 {
-    if (!QFile::exists(path))
-        TextDatei::writeLines(path, lines);
+    if (!TextDatei::exists(path))
+        TextDatei::createLines(path, lines);
 }
 
 } // namespace
@@ -102,6 +107,10 @@ QString DataFolder::resolveDatapathLine(const QString& line, const QString& prog
         return folderValue(SystemPaths::fileSystemRoot(program) + rest);
 #endif
     }
+    // Anything else that is not absolute belongs to the program folder as well: the
+    // working directory is wherever the program happened to be started from.
+    if (QDir::isRelativePath(QDir::fromNativeSeparators(SystemPaths::nativeFolder(line))))
+        return folderValue(program + line);
     return folderValue(line);
 }
 
@@ -172,7 +181,17 @@ bool DataFolder::determine()
     m_usesDatapathFile = QFileInfo(datapath).isFile();
     if (m_usesDatapathFile) {
         QStringList lines;
-        TextDatei::readLines(datapath, lines);
+        QString reason;
+        // Without its first line the calendar would start on some other, empty folder
+        // and the user's data would seem gone.
+        if (TextDatei::readFile(datapath, lines, &reason) != TextDatei::ReadStatus::Read) {
+            UserDialogs::instance().message(
+                TextDatei::readErrorText(datapath, reason) +
+                    QStringLiteral("\r\nOhne sie ist das Datenverzeichnis unbekannt; "
+                                   "das Programm wird beendet."),
+                UserDialogs::Icon::Error);
+            return false;
+        }
         m_dataFolder = resolveDatapathLine(lines.value(0), m_programFolder);
         m_mode = lines.value(1);
         if (m_mode.size() > 1)
@@ -222,7 +241,7 @@ void DataFolder::setupnewuser(const QString& programFolder, const QString& dataF
                     QStringLiteral("Sammeln Sie hier z.B. Dinge, die Ihnen bei der Bedienung von Tirsanel "
                                    "aufgefallen sind."),
                     QString(), QStringLiteral("...")});
-    if (!QFile::exists(data + DateiNamen::Kategorien))
+    if (!TextDatei::exists(data + DateiNamen::Kategorien))
         SideFiles(data).saveKategorien(SideFiles::standardKategorien());
     copyIfMissing(program + DateiNamen::EinstellungenVorlage, data + DateiNamen::Einstellungen);
 

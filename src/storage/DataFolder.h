@@ -15,9 +15,11 @@ namespace tirsanel {
 // Line 1: a leading "\" is relative to the program folder, a leading "?" stands for the
 // drive of the program folder (on systems without drive letters: the root of the file
 // system that holds the program folder, i.e. its mount point, so a portable copy on a
-// stick stays on that stick), "apppath" is the program folder itself, anything else is
-// taken as it is. On Windows "/" works like "\"; elsewhere a leading "/" is the root of
-// an absolute path. Backslashes inside the line are read as separators.
+// stick stays on that stick), "apppath" is the program folder itself, an absolute
+// folder is taken as it is and any other folder lies below the program folder (never
+// below the working directory). On Windows "/" works like "\"; elsewhere a leading "/"
+// is the root of an absolute path. Backslashes inside the line are read as separators.
+// The file may be written by a Windows editor (ANSI) or a Linux one (UTF-8).
 // Every folder value ends with the native separator.
 class DataFolder
 {
@@ -36,8 +38,9 @@ public:
     explicit DataFolder(Environment environment = Environment::system());
 
     // Runs the start steps: reads "datapath.dat", creates missing folders, runs the
-    // first-run set-up and provides the settings file. False when a folder could not be
-    // created; the user has been told and the program has to end.
+    // first-run set-up and provides the settings file. False when "datapath.dat" cannot
+    // be read or a folder could not be created; the user has been told and the program
+    // has to end.
     bool determine();
 
     const QString& programFolder() const { return m_programFolder; }

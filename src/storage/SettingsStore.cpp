@@ -1,12 +1,9 @@
 #include "SettingsStore.h"
 
 #include "platform/UserDialogs.h"
-#include "storage/Cp1252.h"
 #include "storage/TextDatei.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace tirsanel {
 
@@ -58,17 +55,10 @@ QString unquote(const QString& raw)
     return out;
 }
 
-// UTF-8 as written by the store; a file without BOM that is no valid UTF-8 is an older
-// ANSI file.
-QString decodeSettings(const QByteArray& bytes)
+// Section and key names compare without case.
+bool sameName(const QString& a, const QString& b)
 {
-    TextDatei::Encoding encoding;
-    const QString withBom = TextDatei::decode(bytes, &encoding);
-    if (encoding != TextDatei::Encoding::Cp1252)
-        return withBom;
-    QStringDecoder utf8(QStringConverter::Utf8);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? Cp1252::decode(bytes) : text;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 std::optional<bool> parseBool(const QString& text)
@@ -92,6 +82,8 @@ void SettingsStore::setFileName(const QString& fileName)
 {
     m_fileName = fileName;
     m_sections.clear();
+    m_pending.clear();
+    m_fileBytes.clear();
     m_loaded = false;
     m_stamp = {};
 }
@@ -107,20 +99,26 @@ SettingsStore::FileStamp SettingsStore::stamp() const
 
 void SettingsStore::refresh() const
 {
-    // Pending values of a batch must not be replaced by the file.
-    if (m_batchDepth > 0 && m_loaded)
-        return;
     if (m_fileName.isEmpty())
         return;
     const FileStamp now = stamp();
     if (m_loaded && now == m_stamp)
         return;
-    m_sections.clear();
-    QFile file(m_fileName);
-    if (now.exists && file.open(QIODevice::ReadOnly))
-        parse(decodeSettings(file.readAll()));
+    // An unreadable file reads as no values; a write then refuses to replace it.
+    QByteArray bytes;
+    TextDatei::readBytes(m_fileName, bytes);
+    rebuild(bytes);
     m_stamp = now;
     m_loaded = true;
+}
+
+void SettingsStore::rebuild(const QByteArray& fileBytes) const
+{
+    m_sections.clear();
+    parse(TextDatei::decode(fileBytes));
+    for (const Change& c : m_pending)
+        apply(c);
+    m_fileBytes = fileBytes;
 }
 
 void SettingsStore::parse(const QString& text) const
@@ -166,6 +164,11 @@ void SettingsStore::parse(const QString& text) const
 QString SettingsStore::toText() const
 {
     refresh();
+    return render();
+}
+
+QString SettingsStore::render() const
+{
     QString text;
     for (const Section& s : m_sections) {
         if (!text.isEmpty())
@@ -178,6 +181,51 @@ QString SettingsStore::toText() const
     return text;
 }
 
+void SettingsStore::apply(const Change& change) const
+{
+    if (change.kind == Change::Kind::RemoveSection) {
+        m_sections.removeIf([&](const Section& s) { return sameName(s.name, change.section); });
+        return;
+    }
+    Section* section = nullptr;
+    for (Section& s : m_sections) {
+        if (sameName(s.name, change.section)) {
+            section = &s;
+            break;
+        }
+    }
+    if (change.kind == Change::Kind::Remove) {
+        if (section)
+            section->entries.removeIf([&](const Entry& e) { return sameName(e.key, change.key); });
+        return;
+    }
+    if (!section) {
+        m_sections.append(Section{change.section, {}});
+        section = &m_sections.last();
+    }
+    for (Entry& e : section->entries) {
+        if (sameName(e.key, change.key)) {
+            e.value = change.value;
+            return;
+        }
+    }
+    section->entries.append(Entry{change.key, change.value});
+}
+
+void SettingsStore::record(Change change)
+{
+    // A later change of the same key (or a removal of its section) makes an earlier
+    // pending one pointless; dropping it keeps the list short across failing writes.
+    m_pending.removeIf([&](const Change& old) {
+        if (!sameName(old.section, change.section))
+            return false;
+        return change.kind == Change::Kind::RemoveSection ||
+               (old.kind != Change::Kind::RemoveSection && sameName(old.key, change.key));
+    });
+    apply(change);
+    m_pending.append(std::move(change));
+}
+
 bool SettingsStore::store()
 {
     if (m_batchDepth > 0) {
@@ -185,7 +233,7 @@ bool SettingsStore::store()
         return true;
     }
     QString error;
-    if (m_fileName.isEmpty() || !TextDatei::writeBytes(m_fileName, toText().toUtf8(), &error)) {
+    if (!writeMerged(error)) {
         // One message per run of failures; a window saving 80 properties shows one box.
         if (!m_lastWriteFailed)
             UserDialogs::instance().message(TextDatei::writeErrorText(m_fileName, error),
@@ -194,6 +242,36 @@ bool SettingsStore::store()
         return false;
     }
     m_lastWriteFailed = false;
+    return true;
+}
+
+bool SettingsStore::writeMerged(QString& error)
+{
+    if (m_fileName.isEmpty())
+        return false;
+    std::optional<FolderLock> lock;
+    if (!TextDatei::lockFolderOf(m_fileName, lock, &error))
+        return false;
+    // Under the lock the file is what the other writers left; compared by content, as
+    // time stamps on shared folders can be too coarse to show a change.
+    const FileStamp before = stamp();
+    QByteArray bytes;
+    if (TextDatei::readBytes(m_fileName, bytes, &error) == TextDatei::ReadStatus::Unreadable) {
+        error = QStringLiteral("Die Datei kann nicht gelesen werden: ") + error +
+                QStringLiteral(
+                    ". Damit die übrigen Einstellungen erhalten bleiben, wird sie nicht überschrieben.");
+        return false;
+    }
+    if (!m_loaded || bytes != m_fileBytes) {
+        rebuild(bytes);
+        m_stamp = before;
+        m_loaded = true;
+    }
+    const QByteArray out = render().toUtf8();
+    if (!TextDatei::writeBytes(m_fileName, out, &error))
+        return false;
+    m_pending.clear();
+    m_fileBytes = out;
     m_stamp = stamp();
     return true;
 }
@@ -255,18 +333,7 @@ int SettingsStore::intValue(const QString& section, const QString& key, int defa
 bool SettingsStore::setValue(const QString& section, const QString& key, const QString& value)
 {
     refresh();
-    Section* s = findSection(section);
-    if (!s) {
-        m_sections.append(Section{section, {}});
-        s = &m_sections.last();
-    }
-    for (Entry& e : s->entries) {
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            e.value = value;
-            return store();
-        }
-    }
-    s->entries.append(Entry{key, value});
+    record(Change{Change::Kind::Set, section, key, value});
     return store();
 }
 
@@ -282,21 +349,19 @@ bool SettingsStore::setInt(const QString& section, const QString& key, int value
 
 bool SettingsStore::remove(const QString& section, const QString& key)
 {
-    refresh();
-    Section* s = findSection(section);
-    if (!s)
+    if (!contains(section, key))
         return true;
-    const auto removed =
-        s->entries.removeIf([&key](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
-    return removed ? store() : true;
+    record(Change{Change::Kind::Remove, section, key, {}});
+    return store();
 }
 
 bool SettingsStore::removeSection(const QString& section)
 {
     refresh();
-    const auto removed = m_sections.removeIf(
-        [&section](const Section& s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
-    return removed ? store() : true;
+    if (!findSection(section))
+        return true;
+    record(Change{Change::Kind::RemoveSection, section, {}, {}});
+    return store();
 }
 
 QStringList SettingsStore::sections() const

@@ -15,6 +15,11 @@ namespace tirsanel {
 //
 // Every change is written to the file at once (whole-file atomic rewrite, UTF-8 without
 // BOM); every read first reloads the file when another program or instance changed it.
+// A write holds the lock of the folder that holds the file and merges: it re-reads the
+// file when it changed since our last read or write and puts only this store's own
+// changes on top, so two instances that each change a key both keep their change. A
+// write that fails (lock not free, disk full, file unreadable) is reported; the change
+// stays in memory, shows in every read and goes to the file with the next write.
 // Section and key names compare case-insensitively and keep the case they were first
 // written with. Values are stored as they are; a value with a line break, surrounding
 // blanks or a leading double quote is written in double quotes with C escapes.
@@ -80,6 +85,20 @@ private:
         QString key;
         QString value;
     };
+    // One change of ours that is not in the file yet.
+    struct Change
+    {
+        enum class Kind
+        {
+            Set,
+            Remove,
+            RemoveSection
+        };
+        Kind kind;
+        QString section;
+        QString key;
+        QString value;
+    };
     struct Section
     {
         QString name;
@@ -95,9 +114,14 @@ private:
     };
 
     void refresh() const;
+    void rebuild(const QByteArray& fileBytes) const;
     void parse(const QString& text) const;
+    void apply(const Change& change) const;
+    void record(Change change);
+    QString render() const;
     FileStamp stamp() const;
     bool store();
+    bool writeMerged(QString& error);
     const Section* findSection(const QString& name) const;
     Section* findSection(const QString& name);
     const Entry* findEntry(const QString& section, const QString& key) const;
@@ -105,7 +129,9 @@ private:
     QString m_fileName;
     mutable QList<Section> m_sections;
     mutable FileStamp m_stamp;
+    mutable QByteArray m_fileBytes; // the file as last read or written
     mutable bool m_loaded = false;
+    QList<Change> m_pending;
     int m_batchDepth = 0;
     bool m_batchDirty = false;
     bool m_lastWriteFailed = false;

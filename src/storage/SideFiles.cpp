@@ -1,11 +1,12 @@
 #include "SideFiles.h"
 
+#include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
-#include "storage/TextDatei.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 
 namespace tirsanel {
 
@@ -30,34 +31,98 @@ std::optional<qint32> parseDecimal(const QString& line)
 
 SideFiles::SideFiles(const QString& dataFolder) : m_dataFolder(dataFolder) {}
 
-QStringList SideFiles::loadTodo() const
+TextDatei::ReadStatus SideFiles::lesen(const QString& file, QStringList& lines, QString* reason) const
 {
+    const TextDatei::ReadStatus status = TextDatei::readFile(file, lines, reason);
+    if (status == TextDatei::ReadStatus::Unreadable)
+        m_unlesbar.insert(file);
+    else
+        m_unlesbar.remove(file);
+    return status;
+}
+
+TextDatei::ReadStatus SideFiles::lesenOderMelden(const QString& file, QStringList& lines,
+                                                 const QString& folge) const
+{
+    QString reason;
+    const TextDatei::ReadStatus status = lesen(file, lines, &reason);
+    if (status == TextDatei::ReadStatus::Unreadable)
+        UserDialogs::instance().message(TextDatei::readErrorText(file, reason) + QStringLiteral("\r\n") +
+                                            folge,
+                                        UserDialogs::Icon::Error);
+    return status;
+}
+
+bool SideFiles::darfSchreiben(const QString& file) const
+{
+    // Also a file that turned unreadable since it was read: replacing it would lose
+    // whatever it holds now.
+    const bool jetztUnlesbar = TextDatei::exists(file) && !SystemError::whyUnreadable(file).isEmpty();
+    if (!m_unlesbar.contains(file) && !jetztUnlesbar)
+        return true;
+    UserDialogs::instance().message(
+        TextDatei::writeErrorText(file,
+                                  QStringLiteral("Die Datei konnte nicht gelesen werden; damit ihr Inhalt "
+                                                 "erhalten bleibt, wird sie nicht überschrieben.")),
+        UserDialogs::Icon::Error);
+    return false;
+}
+
+bool SideFiles::schreiben(const QString& file, const QStringList& lines) const
+{
+    return darfSchreiben(file) && TextDatei::writeLines(file, lines);
+}
+
+std::optional<QStringList> SideFiles::loadTodo() const
+{
+    const QString file = path(DateiNamen::Todo);
     QStringList lines;
-    if (QFile::exists(path(DateiNamen::Todo)) && TextDatei::readLines(path(DateiNamen::Todo), lines))
+    const QString folge = QStringLiteral("Die Datei bleibt unverändert; die Notizen können erst wieder "
+                                         "bearbeitet werden, wenn sie lesbar ist.");
+    switch (lesenOderMelden(file, lines, folge)) {
+    case TextDatei::ReadStatus::Read:
         return lines;
+    case TextDatei::ReadStatus::Unreadable:
+        return std::nullopt;
+    case TextDatei::ReadStatus::Missing:
+        break;
+    }
     UserDialogs::instance().message(
         QStringLiteral("Fehler: Todo-Datei \"Todo.txt\" nicht gefunden. Neu erzeugt!"),
         UserDialogs::Icon::Warning);
     lines = QStringList{QStringLiteral("-Notizen-")};
-    saveTodo(lines);
+    // Another instance may have created it in the meantime; then its note counts.
+    if (TextDatei::createLines(file, lines) == TextDatei::CreateResult::Existed) {
+        switch (lesenOderMelden(file, lines, folge)) {
+        case TextDatei::ReadStatus::Read:
+            return lines;
+        case TextDatei::ReadStatus::Unreadable:
+            return std::nullopt;
+        case TextDatei::ReadStatus::Missing:
+            lines = QStringList{QStringLiteral("-Notizen-")};
+            break;
+        }
+    }
     return lines;
 }
 
 bool SideFiles::saveTodo(const QStringList& lines) const
 {
-    return TextDatei::writeLines(path(DateiNamen::Todo), lines);
+    return schreiben(path(DateiNamen::Todo), lines);
 }
 
 QStringList SideFiles::loadMeineHilfe() const
 {
     QStringList lines;
-    TextDatei::readLines(path(DateiNamen::MeineHilfe), lines);
+    lesenOderMelden(path(DateiNamen::MeineHilfe), lines,
+                    QStringLiteral("Die Datei bleibt unverändert; Änderungen an \"Meine Hilfe\" werden nicht "
+                                   "gespeichert."));
     return lines;
 }
 
 bool SideFiles::saveMeineHilfe(const QStringList& lines) const
 {
-    return TextDatei::writeLines(path(DateiNamen::MeineHilfe), lines);
+    return schreiben(path(DateiNamen::MeineHilfe), lines);
 }
 
 QString SideFiles::notizName(const QDate& day)
@@ -75,24 +140,41 @@ bool SideFiles::notizVorhanden(const QString& name) const
     return QFile::exists(notizPfad(name));
 }
 
+TextDatei::ReadStatus SideFiles::notizLesen(const QString& name, QStringList& lines, QString* reason) const
+{
+    return lesen(notizPfad(name), lines, reason);
+}
+
 bool SideFiles::loadNotiz(const QString& name, QStringList& lines) const
 {
-    return TextDatei::readLines(notizPfad(name), lines);
+    return notizLesen(name, lines) == TextDatei::ReadStatus::Read;
 }
 
 bool SideFiles::saveNotiz(const QString& name, const QStringList& lines) const
 {
     const QString file = notizPfad(name);
     if (!lines.isEmpty())
-        return TextDatei::writeLines(file, lines);
-    if (!QFile::exists(file))
+        return schreiben(file, lines);
+    if (!TextDatei::exists(file))
         return true;
-    QFile note(file);
-    if (note.remove())
-        return true;
+    if (!darfSchreiben(file))
+        return false;
+    QString error;
+    {
+        std::optional<FolderLock> lock;
+        if (TextDatei::lockFolderOf(file, lock, &error)) {
+            if (!TextDatei::exists(file))
+                return true;
+            QFile note(file);
+            errno = 0;
+            if (note.remove())
+                return true;
+            error = SystemError::fileText(note, errno);
+        }
+    }
     UserDialogs::instance().message(QStringLiteral("Fehler: Die Notiz \"") + QDir::toNativeSeparators(file) +
-                                        QStringLiteral("\" konnte nicht gelöscht werden!\r\n(") +
-                                        note.errorString() + QLatin1Char(')'),
+                                        QStringLiteral("\" konnte nicht gelöscht werden!\r\n(") + error +
+                                        QLatin1Char(')'),
                                     UserDialogs::Icon::Error);
     return false;
 }
@@ -121,12 +203,17 @@ qint32 SideFiles::standardFarbe(qsizetype index)
 std::optional<QList<KategorieEintrag>> SideFiles::loadKategorien() const
 {
     QStringList names;
-    if (!QFile::exists(path(DateiNamen::Kategorien)) ||
-        !TextDatei::readLines(path(DateiNamen::Kategorien), names))
+    if (lesenOderMelden(
+            path(DateiNamen::Kategorien), names,
+            QStringLiteral("Es gelten die eingebauten Kategorien; die Datei bleibt unverändert.")) !=
+        TextDatei::ReadStatus::Read)
         return std::nullopt;
     QStringList colours;
-    const bool haveColours = QFile::exists(path(DateiNamen::KategorienFarben)) &&
-                             TextDatei::readLines(path(DateiNamen::KategorienFarben), colours);
+    // An unreadable colour file is treated like a missing one, but is not overwritten.
+    const bool haveColours =
+        lesenOderMelden(path(DateiNamen::KategorienFarben), colours,
+                        QStringLiteral("Es gelten die Standardfarben; die Datei bleibt unverändert.")) ==
+        TextDatei::ReadStatus::Read;
     QList<KategorieEintrag> list;
     list.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -148,9 +235,31 @@ bool SideFiles::saveKategorien(const QList<KategorieEintrag>& kategorien) const
         names.append(k.name);
         colours.append(QString::number(k.farbe));
     }
+    if (!darfSchreiben(path(DateiNamen::KategorienFarben)) || !darfSchreiben(path(DateiNamen::Kategorien)))
+        return false;
     // Colours first: a name list without its colours would fall back to the defaults.
-    const bool coloursOk = TextDatei::writeLines(path(DateiNamen::KategorienFarben), colours);
-    const bool namesOk = TextDatei::writeLines(path(DateiNamen::Kategorien), names);
+    // One lock for both, so no other writer's pair gets mixed with ours.
+    std::optional<FolderLock> lock;
+    QString error;
+    if (!TextDatei::lockFolderOf(path(DateiNamen::Kategorien), lock, &error)) {
+        UserDialogs::instance().message(TextDatei::writeErrorText(path(DateiNamen::Kategorien), error),
+                                        UserDialogs::Icon::Error);
+        return false;
+    }
+    QString coloursError;
+    QString namesError;
+    const bool coloursOk = TextDatei::writeBytes(path(DateiNamen::KategorienFarben),
+                                                 TextDatei::encodeLines(colours), &coloursError);
+    const bool namesOk = coloursOk && TextDatei::writeBytes(path(DateiNamen::Kategorien),
+                                                            TextDatei::encodeLines(names), &namesError);
+    lock.reset();
+    if (!coloursOk)
+        UserDialogs::instance().message(
+            TextDatei::writeErrorText(path(DateiNamen::KategorienFarben), coloursError),
+            UserDialogs::Icon::Error);
+    else if (!namesOk)
+        UserDialogs::instance().message(TextDatei::writeErrorText(path(DateiNamen::Kategorien), namesError),
+                                        UserDialogs::Icon::Error);
     return coloursOk && namesOk;
 }
 
@@ -190,7 +299,9 @@ SideFiles::FarbenDatei SideFiles::loadFarben() const
 {
     FarbenDatei result;
     QStringList lines;
-    if (!QFile::exists(path(DateiNamen::Farben)) || !TextDatei::readLines(path(DateiNamen::Farben), lines))
+    if (lesenOderMelden(path(DateiNamen::Farben), lines,
+                        QStringLiteral("Die eigenen Farben bleiben leer; die Datei bleibt unverändert.")) !=
+        TextDatei::ReadStatus::Read)
         return result;
     result.vorhanden = true;
     result.farben = parseFarben(lines);
@@ -207,7 +318,7 @@ bool SideFiles::saveFarbenIfChanged(const EigeneFarben& farben, QString& gelesen
     const QString text = farbenText(farben);
     if (text == gelesenerText)
         return true;
-    if (!TextDatei::writeLines(path(DateiNamen::Farben), TextDatei::splitLines(text)))
+    if (!schreiben(path(DateiNamen::Farben), TextDatei::splitLines(text)))
         return false;
     gelesenerText = text;
     return true;

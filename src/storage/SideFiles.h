@@ -1,9 +1,11 @@
 #pragma once
 
 #include "storage/KategorieEintrag.h"
+#include "storage/TextDatei.h"
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -16,6 +18,12 @@ using EigeneFarben = std::array<std::optional<quint32>, 16>;
 
 // The small text files of the data folder beside the entry store: to-do note, the
 // user's help notes, day notes, categories and custom colours.
+//
+// Only a missing file counts as missing. A file that is there but cannot be read (a
+// folder of that name, no permission, an I/O error) is reported and then never written
+// or deleted by this object until a later read of it succeeds: what the program holds
+// in its place is not the user's content, so writing it would destroy that content.
+// Every write holds the data folder's lock and replaces the file atomically.
 class SideFiles
 {
 public:
@@ -26,10 +34,11 @@ public:
 
     // --- to-do note "Todo.txt" ---
     // A missing note is re-created with the line "-Notizen-" after telling the user.
-    QStringList loadTodo() const;
+    // Nothing when the file is there but unreadable: the user is told and it is left alone.
+    std::optional<QStringList> loadTodo() const;
     bool saveTodo(const QStringList& lines) const;
 
-    // --- "MeineHilfe.txt" (empty list when missing) ---
+    // --- "MeineHilfe.txt" (empty list when missing or unreadable; the latter is reported) ---
     QStringList loadMeineHilfe() const;
     bool saveMeineHilfe(const QStringList& lines) const;
 
@@ -37,7 +46,10 @@ public:
     static QString notizName(const QDate& day); // "yyyy-mm-dd"
     QString notizPfad(const QString& name) const;
     bool notizVorhanden(const QString& name) const;
-    // False when the day has no note.
+    // Reads a note without telling the user; `reason` explains an unreadable one.
+    TextDatei::ReadStatus notizLesen(const QString& name, QStringList& lines,
+                                     QString* reason = nullptr) const;
+    // False when the day has no note or it cannot be read.
     bool loadNotiz(const QString& name, QStringList& lines) const;
     // A note without any line is deleted; a note of empty lines is kept.
     bool saveNotiz(const QString& name, const QStringList& lines) const;
@@ -64,8 +76,20 @@ public:
     // Writes when the colours' text differs from `gelesenerText`; updates it on success.
     bool saveFarbenIfChanged(const EigeneFarben& farben, QString& gelesenerText) const;
 
+    // Whether the last read of the file failed although it is there; such a file is
+    // not written.
+    bool unlesbar(const QString& fileName) const { return m_unlesbar.contains(path(fileName)); }
+
 private:
+    TextDatei::ReadStatus lesen(const QString& file, QStringList& lines, QString* reason) const;
+    TextDatei::ReadStatus lesenOderMelden(const QString& file, QStringList& lines,
+                                          const QString& folge) const;
+    bool darfSchreiben(const QString& file) const;
+    bool schreiben(const QString& file, const QStringList& lines) const;
+
     QString m_dataFolder;
+    // Paths whose last read failed, although something stands there.
+    mutable QSet<QString> m_unlesbar;
 };
 
 // File names of the data folder.

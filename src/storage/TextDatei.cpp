@@ -1,21 +1,37 @@
 #include "TextDatei.h"
 
+#include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
 #include "storage/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 
 namespace tirsanel::TextDatei {
 
 namespace {
 
-QString decodeUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
+std::atomic<int> g_lockTimeoutMs = FolderLock::DefaultTimeoutMs;
+
+QString decodeStrict(QByteArrayView bytes, QStringConverter::Encoding encoding, bool* valid = nullptr)
 {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder(bytes);
+    QString text = decoder(bytes);
+    if (valid)
+        *valid = !decoder.hasError();
+    return text;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char b) { return (static_cast<unsigned char>(b) & 0x80) == 0; });
 }
 
 } // namespace
@@ -29,10 +45,17 @@ QString decode(const QByteArray& bytes, Encoding* detected)
         text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
     } else if (bytes.startsWith("\xFF\xFE")) {
         found = Encoding::Utf16LeBom;
-        text = decodeUtf16(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE);
+        text = decodeStrict(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE);
     } else if (bytes.startsWith("\xFE\xFF")) {
         found = Encoding::Utf16BeBom;
-        text = decodeUtf16(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16BE);
+        text = decodeStrict(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16BE);
+    } else if (!isAscii(bytes)) {
+        bool valid = false;
+        text = decodeStrict(bytes, QStringConverter::Utf8, &valid);
+        if (valid)
+            found = Encoding::Utf8;
+        else
+            text = Cp1252::decode(bytes);
     } else {
         text = Cp1252::decode(bytes);
     }
@@ -77,38 +100,135 @@ QByteArray encodeLines(const QStringList& lines, Encoding* chosen)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-bool readLines(const QString& path, QStringList& lines, QString* error)
+bool exists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+ReadStatus readBytes(const QString& path, QByteArray& bytes, QString* reason)
+{
+    bytes.clear();
+    if (!exists(path))
+        return ReadStatus::Missing;
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int e = errno;
+        if (reason) {
+            // The file system's view names folders and permissions more exactly than
+            // the errno Qt leaves behind after its own checks.
+            *reason = SystemError::whyUnreadable(path);
+            if (reason->isEmpty())
+                *reason = SystemError::fileText(file, e);
+        }
+        return ReadStatus::Unreadable;
+    }
+    errno = 0;
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (reason)
+            *reason = SystemError::fileText(file, errno);
+        bytes.clear();
+        return ReadStatus::Unreadable;
+    }
+    return ReadStatus::Read;
+}
+
+ReadStatus readFile(const QString& path, QStringList& lines, QString* reason)
 {
     lines.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    const ReadStatus status = readBytes(path, bytes, reason);
+    if (status == ReadStatus::Read)
+        lines = splitLines(decode(bytes));
+    return status;
+}
+
+bool readLines(const QString& path, QStringList& lines, QString* error)
+{
+    const ReadStatus status = readFile(path, lines, error);
+    if (status == ReadStatus::Missing && error)
+        *error = SystemError::whyUnreadable(path);
+    return status == ReadStatus::Read;
+}
+
+int lockTimeoutMs()
+{
+    return g_lockTimeoutMs;
+}
+
+void setLockTimeoutMs(int ms)
+{
+    g_lockTimeoutMs = std::max(ms, 0);
+}
+
+bool lockFolderOf(const QString& path, std::optional<FolderLock>& lock, QString* error)
+{
+    // A missing folder would only show up as a lock file that cannot be created.
+    if (const QString why = SystemError::whyUnwritable(path); !why.isEmpty()) {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return false;
     }
-    lines = splitLines(decode(file.readAll()));
-    return true;
+    lock.emplace(QFileInfo(path).absolutePath(), g_lockTimeoutMs);
+    if (lock->isLocked())
+        return true;
+    if (error)
+        *error = lock->errorText();
+    lock.reset();
+    return false;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
+    std::optional<FolderLock> lock;
+    if (!lockFolderOf(path, lock, error))
+        return false;
     QSaveFile file(path);
     // On file systems without atomic rename (some network shares) write in place
     // rather than not at all.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    const int e = errno;
+    if (error)
+        *error = SystemError::fileText(file, e);
+    file.cancelWriting();
+    return false;
+}
+
+CreateResult createLines(const QString& path, const QStringList& lines)
+{
+    QString error;
+    {
+        std::optional<FolderLock> lock;
+        if (lockFolderOf(path, lock, &error)) {
+            if (exists(path))
+                return CreateResult::Existed;
+            if (writeBytes(path, encodeLines(lines), &error))
+                return CreateResult::Written;
+        }
     }
-    return true;
+    // Told only after the lock is given back: a message box may stay open for long.
+    UserDialogs::instance().message(writeErrorText(path, error), UserDialogs::Icon::Error);
+    return CreateResult::Failed;
 }
 
 QString writeErrorText(const QString& path, const QString& reason)
 {
     QString text = QStringLiteral("Fehler: Die Datei \"") + QDir::toNativeSeparators(path) +
                    QStringLiteral("\" konnte nicht gespeichert werden!");
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n(") + reason + QLatin1Char(')');
+    return text;
+}
+
+QString readErrorText(const QString& path, const QString& reason)
+{
+    QString text = QStringLiteral("Fehler: Die Datei \"") + QDir::toNativeSeparators(path) +
+                   QStringLiteral("\" konnte nicht gelesen werden!");
     if (!reason.isEmpty())
         text += QStringLiteral("\r\n(") + reason + QLatin1Char(')');
     return text;

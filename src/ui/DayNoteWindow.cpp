@@ -55,7 +55,7 @@ DayNoteWindow::DayNoteWindow(const SideFiles& dateien, SettingsStore* settings, 
     leiste->setFixedHeight(41);
     auto* knoepfe = new QHBoxLayout(leiste);
     knoepfe->addStretch();
-    auto* loeschenKnopf =
+    auto* loeschenKnopf = m_loeschenKnopf =
         knopf(leiste, QStringLiteral("Löschen"), QStringLiteral("Loeschen"),
               QStringLiteral("Löscht die Notizen. [Strg.+a und Entf]. Danach Speichern  nicht vergessen."));
     auto* druckenKnopf = knopf(leiste, QStringLiteral("Drucken"), QStringLiteral("Drucken"),
@@ -63,7 +63,7 @@ DayNoteWindow::DayNoteWindow(const SideFiles& dateien, SettingsStore* settings, 
     auto* abbrechenKnopf =
         knopf(leiste, QStringLiteral("Abbrechen"), QStringLiteral("Abbrechen"),
               QStringLiteral("Schließt das Notizenfenster und verwirft die Änderungen. [ESC]"));
-    auto* okKnopf =
+    auto* okKnopf = m_okKnopf =
         knopf(leiste, QStringLiteral("Ok"), QStringLiteral("Ok"),
               QStringLiteral("Schließt das Fenster und speichert die Notizen [Strg.+Enter] oder [Strg.+ s]"));
     for (QPushButton* b : {loeschenKnopf, druckenKnopf, abbrechenKnopf, okKnopf})
@@ -103,6 +103,11 @@ void DayNoteWindow::setNotiz(const TagesNotizInhalt& inhalt)
     m_name = inhalt.name;
     setWindowTitle(inhalt.titel);
     setToolTip({});
+    m_lesbar = inhalt.lesbar;
+    m_memo->setReadOnly(!m_lesbar);
+    m_memo->setPlaceholderText(m_lesbar ? QString() : Gesperrt);
+    m_okKnopf->setEnabled(m_lesbar);
+    m_loeschenKnopf->setEnabled(m_lesbar);
     m_memo->setPlainText(inhalt.zeilen.join(u'\n'));
     m_geaendert = false;
     m_gespeichert = false;
@@ -119,6 +124,11 @@ void DayNoteWindow::ok()
 {
     if (m_name.isEmpty())
         return;
+    // The memo does not hold what the unreadable file holds; closing writes nothing.
+    if (!m_lesbar) {
+        abbrechen();
+        return;
+    }
     // A note that could not be written stays in the editor: nothing typed is lost.
     if (!m_dateien.saveNotiz(m_name, zeilen(m_memo->toPlainText())))
         return;
@@ -137,6 +147,8 @@ void DayNoteWindow::abbrechen()
 
 void DayNoteWindow::loeschen()
 {
+    if (!m_lesbar)
+        return;
     m_memo->clear();
     ok();
 }

@@ -17,12 +17,16 @@ class SideFiles;
 
 // The editor of one day's note (window "Form7"). "Ok" writes the note file, or
 // deletes it when the editor holds no line; "Abbrechen" writes nothing. Closing with
-// unsaved text asks first.
+// unsaved text asks first. A note whose file could not be read is shown read-only and
+// is neither written nor deleted.
 class DayNoteWindow : public QDialog
 {
     Q_OBJECT
 public:
     static inline const QString Frage = QStringLiteral("Möchten Sie die Änderungen der Notiz speichern?");
+    static inline const QString Gesperrt =
+        QStringLiteral("Die Notizdatei dieses Tages kann nicht gelesen werden. Sie bleibt unverändert, bis "
+                       "sie wieder lesbar ist.");
 
     DayNoteWindow(const SideFiles& dateien, SettingsStore* settings = nullptr, QWidget* parent = nullptr);
 
@@ -33,6 +37,7 @@ public:
 
     const QString& name() const { return m_name; }
     bool geaendert() const { return m_geaendert; }
+    bool gesperrt() const { return !m_lesbar; }
     QPlainTextEdit* memo() const { return m_memo; }
 
     // The memo's lines as they are stored: an empty last line does not count, so an
@@ -65,7 +70,10 @@ private:
     const SideFiles& m_dateien;
     SettingsStore* m_settings;
     QPlainTextEdit* m_memo;
+    QPushButton* m_okKnopf;
+    QPushButton* m_loeschenKnopf;
     QString m_name;
+    bool m_lesbar = true;
     bool m_geaendert = false;
     bool m_gespeichert = false;
     std::function<void(const QString&)> m_notizGeaendert;

@@ -255,14 +255,20 @@ void TaskPanel::BtnNewTaskClick()
 
 void TaskPanel::todoLaden()
 {
-    const QStringList zeilen = m_kalender.seitendateien().loadTodo();
-    m_todo->setPlainText(zeilen.join(u'\n'));
+    if (m_todoTag == 17 && !todoSpeichernWennGeaendert())
+        return;
+    const std::optional<QStringList> zeilen = m_kalender.seitendateien().loadTodo();
+    m_todoGesperrt = !zeilen;
+    m_todo->setReadOnly(m_todoGesperrt);
+    m_todo->setPlaceholderText(m_todoGesperrt ? TodoGesperrt : QString());
+    m_todo->setPlainText(zeilen ? zeilen->join(u'\n') : QString());
     m_todoTag = 0;
 }
 
 bool TaskPanel::todoSpeichernWennGeaendert()
 {
-    if (m_todoTag != 17)
+    // A locked memo does not hold the file's text; it must never replace it.
+    if (m_todoTag != 17 || m_todoGesperrt)
         return true;
     // After a failed write the mark stays, so the next occasion tries again.
     if (!m_kalender.seitendateien().saveTodo(m_todo->toPlainText().split(u'\n')))

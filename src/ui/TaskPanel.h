@@ -33,6 +33,9 @@ public:
     static inline const QString FehlerLink = QStringLiteral("Fehler e5953");
     static inline const QString TodoHinweis =
         QStringLiteral("Kleine to-do-Liste für alle anstehenden Arbeiten.[F8]");
+    static inline const QString TodoGesperrt =
+        QStringLiteral("Die Datei \"Todo.txt\" kann nicht gelesen werden. Die Notizen sind gesperrt, bis sie "
+                       "wieder lesbar ist; sie wird bis dahin nicht überschrieben.");
     static constexpr int kMindesthoehe = 30;
     static constexpr int kSyncStatusHoehe = 80;
 
@@ -64,10 +67,14 @@ public:
     const AufgabenStand& stand() const { return m_stand; }
 
     // --- to-do note ("Todo.txt") ---
+    // Re-reads the note. A file that is there but cannot be read locks the memo (read
+    // only) until a later load succeeds. Unsaved text that still cannot be written is
+    // kept instead of being replaced by the file.
     void todoLaden();
     // Writes the note when it changed since the last load or save; false when writing failed.
     bool todoSpeichernWennGeaendert();
     bool todoGeaendert() const { return m_todoTag == 17; }
+    bool todoGesperrt() const { return m_todoGesperrt; }
 
     // Stored properties of the main window: "PListe.Hint", "PanelDone.Height",
     // "PanelTodo.Height", "PanelNotizen.Height", "ToDo.Font".
@@ -115,6 +122,7 @@ private:
     AufgabenStand m_stand;
     bool m_fuellen = false;
     int m_todoTag = 0;
+    bool m_todoGesperrt = false;
 
     QSplitter* m_splitter;
     QComboBox* m_cbListe;

@@ -7,6 +7,7 @@
 #include "support/KalenderFixture.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace tirsanel;
 
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void refresh_data();
     void refresh();
     void itemNumbers();
+    void impossibleDueDatesLast();
     void selectorItems_data();
     void selectorItems();
     void listSelection_data();
@@ -125,6 +127,24 @@ void TestAufgaben::itemNumbers()
     QCOMPARE(stand.offen.at(0), (AufgabenZeile{9, 9}));
     QCOMPARE(stand.offen.at(1), (AufgabenZeile{erster * 1000000 + 1, 1}));
     QCOMPARE(stand.erledigt.at(0), (AufgabenZeile{3, 3}));
+}
+
+// A due date outside 01.01.0100 to 31.12.9999 (from a damaged store) keeps the task in
+// the panel, behind every real date, with a number that does not overflow.
+void TestAufgaben::impossibleDueDatesLast()
+{
+    Fixture f;
+    f.aufgabe(QDate(2025, 5, 2), QStringLiteral("Steuer"));                           // 0
+    f.aufgabe(QDate(2025, 5, 1), QStringLiteral("Fern"))->DatumZeit = 1e300;          // 1
+    f.aufgabe(QDate(2025, 5, 1), QStringLiteral("Urzeit"))->DatumZeit = -5e18;        // 2
+    f.aufgabe(QDate(2025, 5, 1), QStringLiteral("Nichts"))->DatumZeit = std::nan(""); // 3
+    f.aufgabe(QDate(2025, 5, 1), QStringLiteral("Brot"));                             // 4
+    f.aufgabe(QDate(10000, 1, 1), QStringLiteral("Jahr 10000"));                      // 5
+    const AufgabenStand stand = AufgabenRefresh(f.kalender.termine(), AufgabenAuswahl::Alle, Sichtbarkeit());
+    QCOMPARE(f.texte(stand.offen), (QStringList{"Brot", "Steuer", "Fern", "Urzeit", "Nichts", "Jahr 10000"}));
+    const qint64 dahinter = kLetzterDarstellbarerTag + 1;
+    QCOMPARE(stand.offen.at(2), (AufgabenZeile{dahinter * 1000000 + 1, 1}));
+    QCOMPARE(stand.offen.at(5), (AufgabenZeile{dahinter * 1000000 + 5, 5}));
 }
 
 void TestAufgaben::selectorItems_data()

@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <limits>
 #include <map>
 
 using namespace tirsanel;
@@ -31,6 +32,10 @@ private Q_SLOTS:
         QTest::newRow("New Year's Eve in week 1") << QDate(2024, 12, 31) << 1;
         QTest::newRow("Thursday 1 January") << QDate(2026, 1, 1) << 1;
         QTest::newRow("before 1899") << QDate(1899, 12, 29) << 52;
+        QTest::newRow("first day of the calendar") << QDate(100, 1, 1) << 53;
+        QTest::newRow("last day of the calendar") << QDate(9999, 12, 31) << 52;
+        QTest::newRow("before the calendar: none") << QDate(99, 12, 31) << 0;
+        QTest::newRow("after the calendar: none") << QDate(10000, 1, 1) << 0;
     }
     void weekNumber()
     {
@@ -49,6 +54,23 @@ private Q_SLOTS:
                 Jahrestag(t) != d.dayOfYear())
                 QFAIL(qPrintable(d.toString(Qt::ISODate)));
         }
+    }
+
+    // Day numbers from a damaged store must not overflow on their way into QDate.
+    void daysFarOutside_data()
+    {
+        QTest::addColumn<qint64>("tag");
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min();
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+        QTest::newRow("5e18") << qint64(5000000000000000000);
+        QTest::newRow("day before 01.01.0100") << kErsterDarstellbarerTag - 1;
+    }
+    void daysFarOutside()
+    {
+        QFETCH(qint64, tag);
+        QCOMPARE(Kalenderwoche(tag), 0);
+        QCOMPARE(Jahrestag(tag), 0);
+        QVERIFY(Wochentag(tag) >= 1 && Wochentag(tag) <= 7);
     }
 
     void dayOfYear_data()

@@ -224,6 +224,37 @@ private Q_SLOTS:
         QTest::newRow("leere Regelzellen") << "01.05"
                                            << ""
                                            << "" << 2024 << QDate(2024, 5, 1);
+        // Holy Week is the week before Easter Sunday (2026: 29.03. to 04.04.).
+        QTest::newRow("Karwoche: Donnerstag darin") << "01.04"
+                                                    << "Th Karwoche"
+                                                    << "0" << 2026 << QDate(2026, 4, 9);
+        QTest::newRow("Karwoche: Donnerstag danach") << "01.04"
+                                                     << "Th Karwoche"
+                                                     << "0" << 2029 << QDate(2029, 4, 5);
+        QTest::newRow("Karwoche: Donnerstag davor") << "01.04"
+                                                    << "Th Karwoche"
+                                                    << "0" << 2030 << QDate(2030, 4, 4);
+        QTest::newRow("Karwoche: Palmsonntag") << "29.03"
+                                               << "Su Karwoche"
+                                               << "0" << 2026 << QDate(2026, 4, 5);
+        QTest::newRow("Karwoche: Karsamstag") << "04.04"
+                                              << "Sa Karwoche"
+                                              << "0" << 2026 << QDate(2026, 4, 11);
+        QTest::newRow("Karwoche: Ostersonntag bleibt") << "05.04"
+                                                       << "Su Karwoche"
+                                                       << "0" << 2026 << QDate(2026, 4, 5);
+        QTest::newRow("Karwoche: rückwärts gesucht") << "05.04"
+                                                     << "Th- Karwoche"
+                                                     << "0" << 2026 << QDate(2026, 4, 9);
+        QTest::newRow("Karwoche: dann Versatz") << "01.04"
+                                                << "Th Karwoche"
+                                                << "1" << 2026 << QDate(2026, 4, 10);
+        QTest::newRow("ohne Karwoche bleibt der Tag darin") << "02.04"
+                                                            << "0"
+                                                            << "0" << 2026 << QDate(2026, 4, 2);
+        QTest::newRow("Karwoche: groß geschrieben") << "01.04"
+                                                    << "Th KARWOCHE"
+                                                    << "0" << 2026 << QDate(2026, 4, 2);
     }
     void zeilendatum()
     {

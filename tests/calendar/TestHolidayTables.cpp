@@ -253,6 +253,14 @@ private Q_SLOTS:
                                    << tage("01.01 29.03 01.04 09.05 20.05 01.08 05.09 25.12 31.12");
         QTest::newRow("Waadt 2024") << "Waadt" << 2024
                                     << tage("01.01 02.01 29.03 01.04 09.05 20.05 01.08 16.09 25.12");
+        // The Catholic holidays hold only in the Catholic communes.
+        QTest::newRow("Freiburg 2026")
+            << "Freiburg" << 2026 << tage("01.01 02.01 03.04 06.04 14.05 25.05 01.08 25.12 26.12");
+        QTest::newRow("Luzern 2026")
+            << "Luzern" << 2026
+            << tage("01.01 02.01 03.04 06.04 14.05 25.05 04.06 01.08 15.08 01.11 08.12 25.12 26.12");
+        QTest::newRow("Glarus 2026")
+            << "Glarus" << 2026 << tage("01.01 02.01 03.04 06.04 09.04 14.05 25.05 01.08 01.11 25.12 26.12");
     }
     void schweiz()
     {
@@ -260,6 +268,52 @@ private Q_SLOTS:
         QFETCH(int, jahr);
         QFETCH(QStringList, tage);
         QCOMPARE(gesetzlicheFeiertage(laden(QStringLiteral("Schweiz"), kanton), jahr), tage);
+    }
+
+    void schweizTexte_data()
+    {
+        QTest::addColumn<QString>("kanton");
+        QTest::addColumn<QDate>("datum");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Fronleichnam Freiburg") << "Freiburg" << QDate(2026, 6, 4) << "Fronleichnam ";
+        QTest::newRow("Mariä Himmelfahrt Freiburg")
+            << "Freiburg" << QDate(2026, 8, 15) << "Mariä Himmelfahrt ";
+        QTest::newRow("Allerheiligen Freiburg") << "Freiburg" << QDate(2026, 11, 1) << "Allerheiligen ";
+        QTest::newRow("Mariä Empfängnis Freiburg") << "Freiburg" << QDate(2026, 12, 8) << "Mariä Empfängnis ";
+        QTest::newRow("Fronleichnam Luzern") << "Luzern" << QDate(2026, 6, 4) << "#Fronleichnam ";
+        QTest::newRow("Allerheiligen Wallis") << "Wallis" << QDate(2026, 11, 1) << "#Allerheiligen ";
+    }
+    void schweizTexte()
+    {
+        QFETCH(QString, kanton);
+        QFETCH(QDate, datum);
+        QFETCH(QString, text);
+        QCOMPARE(laden(QStringLiteral("Schweiz"), kanton).FeiertagsText(datum), text);
+    }
+
+    // The first Thursday of April, one week later when it is Maundy Thursday.
+    void naefelserFahrt_data()
+    {
+        QTest::addColumn<int>("jahr");
+        QTest::addColumn<QDate>("erwartet");
+        QTest::newRow("2021 Ostern 04.04.") << 2021 << QDate(2021, 4, 8);
+        QTest::newRow("2023 Ostern 09.04.") << 2023 << QDate(2023, 4, 13);
+        QTest::newRow("2025 Ostern 20.04.") << 2025 << QDate(2025, 4, 3);
+        QTest::newRow("2026 Ostern 05.04.") << 2026 << QDate(2026, 4, 9);
+        QTest::newRow("2027 Ostern 28.03.") << 2027 << QDate(2027, 4, 1);
+        QTest::newRow("2029 Ostern 01.04.") << 2029 << QDate(2029, 4, 5);
+        QTest::newRow("2030 Ostern 21.04.") << 2030 << QDate(2030, 4, 4);
+    }
+    void naefelserFahrt()
+    {
+        QFETCH(int, jahr);
+        QFETCH(QDate, erwartet);
+        const Feiertage glarus = laden(QStringLiteral("Schweiz"), QStringLiteral("Glarus"));
+        for (QDate d(jahr, 4, 1); d.month() == 4; d = d.addDays(1)) {
+            const bool fahrt = glarus.FeiertagsText(d).contains(QStringLiteral("Näfelser Fahrt"));
+            QVERIFY2(fahrt == (d == erwartet), qPrintable(d.toString(Qt::ISODate)));
+        }
+        QCOMPARE(glarus.FeiertagsText(erwartet), QStringLiteral("#Näfelser Fahrt "));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "support/KalenderFixture.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace tirsanel;
 
@@ -30,6 +31,7 @@ class TestListenTabs : public QObject
 private Q_SLOTS:
     void yearlyRows();
     void yearlyRowsOfOneDayKeepEntryOrder();
+    void yearlyRowsWithImpossibleDates();
     void seriesRows();
     void rowAfterChange_data();
     void rowAfterChange();
@@ -71,6 +73,27 @@ void TestListenTabs::yearlyRowsOfOneDayKeepEntryOrder()
     QCOMPARE(zeilen.size(), 2);
     QCOMPARE(zeilen.at(0).index, 0);
     QCOMPARE(zeilen.at(1).index, 1);
+}
+
+// Rows from a damaged store stay listed, so they can be corrected, but show no made-up
+// day: empty date columns, which sort first.
+void TestListenTabs::yearlyRowsWithImpossibleDates()
+{
+    TerminListe liste;
+    eintrag(liste, TerminTyp::Jaehrlich, QDate(1990, 12, 24), QStringLiteral("Weihnachten"));           // 0
+    eintrag(liste, TerminTyp::Jaehrlich, QDate(1990, 1, 1), QStringLiteral("Fern"))->DatumZeit = 1e300; // 1
+    eintrag(liste, TerminTyp::Jaehrlich, QDate(1000000000, 3, 18), QStringLiteral("Jubiläum [2000]"));  // 2
+    eintrag(liste, TerminTyp::Jaehrlich, QDate(1990, 1, 1), QStringLiteral("Nichts"))->DatumZeit =
+        std::nan(""); // 3
+
+    const QList<JaehrlicheZeile> zeilen = jaehrlicheZeilen(liste, Kategorien());
+    QCOMPARE(zeilen.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(zeilen.at(i).index, i + 1);
+        QCOMPARE(zeilen.at(i).datum, QString());
+        QCOMPARE(zeilen.at(i).sternzeichen, QString());
+    }
+    QCOMPARE(zeilen.at(3).datum, QStringLiteral("12 / 24"));
 }
 
 void TestListenTabs::seriesRows()

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QTest>
+#include <cmath>
 
 using namespace tirsanel;
 
@@ -194,6 +195,35 @@ private Q_SLOTS:
         const TTermin t = serie(stconfi, n, start, limited, end, exceptions);
         QCOMPARE(IstSerienTag(t, toDateValue(day)), expected);
         QCOMPARE(IstSerienTag(t, toDateValue(day, QTime(7, 15))), expected);
+    }
+
+    // Dates outside 01.01.0100 to 31.12.9999 from a damaged store: a series with such a
+    // first or last day has no occurrence at all, and no series has one on such a day.
+    void impossibleDates_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end"); // the series is limited when this is not 0
+        QTest::addColumn<double>("day");
+        QTest::addColumn<bool>("expected");
+        const double montag = toDateValue(QDate(2025, 1, 6));
+        QTest::newRow("sane series on its first day") << montag << 0.0 << montag << true;
+        QTest::newRow("absurd end") << montag << 5e18 << montag + 1 << false;
+        QTest::newRow("absurd first day, added day") << 1e300 << 0.0 << montag << false;
+        QTest::newRow("NaN first day, added day") << std::nan("") << 0.0 << montag << false;
+        QTest::newRow("asking for day 1e300") << montag << 0.0 << 1e300 << false;
+        QTest::newRow("asking for NaN") << montag << 0.0 << double(std::nan("")) << false;
+        QTest::newRow("asking for 01.01.10000") << montag << 0.0 << toDateValue(QDate(10000, 1, 1)) << false;
+    }
+    void impossibleDates()
+    {
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(double, day);
+        QFETCH(bool, expected);
+        TTermin t = serie(0, 1, QDate(2025, 1, 6), end != 0, {}, QStringLiteral("+2025.01.06"));
+        t.DatumZeit = start;
+        t.DatumZeitEnde = end;
+        QCOMPARE(IstSerienTag(t, day), expected);
     }
 
     void initTestCase()

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace tirsanel;
 
@@ -45,6 +46,11 @@ struct Fixture : test::KalenderFixture
         add(TerminTyp::Termin, QDate(2025, 3, 14), QStringLiteral("Müller alt"))->del = 1; // 6
         add(TerminTyp::Mehrtaegig, QDate(2025, 3, 20), QStringLiteral("Müller Reise"));    // 7
         add(TerminTyp::Feiertag, QDate(2025, 3, 25), QStringLiteral("Müllertag"));         // 8
+        // Impossible dates from a damaged store (9 to 11): on no day, so never a result.
+        add(TerminTyp::Termin, QDate(2025, 3, 6), QStringLiteral("Müller fern"))->DatumZeit = 1e300;
+        add(TerminTyp::Mehrtaegig, QDate(2025, 3, 15), QStringLiteral("Müller Reise ohne Ende"))
+            ->DatumZeitEnde = 5e18;
+        add(TerminTyp::Aufgabe, QDate(2025, 3, 7), QStringLiteral("Müller nie"))->DatumZeit = std::nan("");
         notiz(QStringLiteral("2025-03-05.txt"), "m\xfcller\r\n"); // day already found through an entry
         notiz(QStringLiteral("2025-03-28.txt"), "Termin:\r\nAnruf M\xfcller\r\n");
         notiz(QStringLiteral("2025-03-29.txt"), "nichts\r\n");

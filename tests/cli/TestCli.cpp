@@ -250,6 +250,9 @@ private Q_SLOTS:
         QTest::newRow("end before start")
             << QByteArray("[{\"Typ\":2,\"Datum\":100,\"DatumEnde\":99,\"TUID\":\"a\"}]") << 1
             << QStringLiteral("Ende vor dem Anfang");
+        QTest::newRow("impossible date")
+            << QByteArray("[{\"Typ\":0,\"Datum\":1E300,\"TUID\":\"a\"}]") << 1
+            << QStringLiteral("Datum 1e+300 liegt außerhalb von 01.01.0100 bis 31.12.9999");
         QTest::newRow("duplicate") << QByteArray("[{\"Typ\":0,\"TUID\":\"a\"},{\"Typ\":1,\"TUID\":\"a\"}]")
                                    << 1 << QStringLiteral("TUID a kommt 2-mal vor");
     }

@@ -300,6 +300,54 @@ private Q_SLOTS:
             QVERIFY2(!r.problem.contains(QLatin1String(english)), qPrintable(r.problem));
     }
 
+    // Dates no calendar day has are not ours to change: a load and a save write them
+    // back as they were.
+    void impossibleDatesAreKeptAsTheyAre_data()
+    {
+        QTest::addColumn<QByteArray>("objekt");
+        QTest::newRow("huge") << QByteArray("{\"Typ\":0,\"Datum\":1E300,\"checked\":0,\"checkable\":0,"
+                                            "\"Termin\":\"4100\",\"TUID\":\"a\",\"TS\":1,\"Rev\":0}");
+        QTest::newRow("far before") << QByteArray("{\"Typ\":3,\"Datum\":-1E300,\"Termin\":\"\",\"TUID\":\"b\","
+                                                  "\"TS\":1,\"Rev\":0}");
+        QTest::newRow("absurd span")
+            << QByteArray("{\"Typ\":2,\"Datum\":-5E18,\"DatumEnde\":5E18,\"TFcolor\":0,\"Termin\":\"\","
+                          "\"TUID\":\"c\",\"TS\":1,\"Rev\":0}");
+        QTest::newRow("sane start, absurd end")
+            << QByteArray("{\"Typ\":5,\"Datum\":46000,\"DatumEnde\":1E20,\"TFcolor\":255,\"Termin\":\"\","
+                          "\"TUID\":\"d\",\"TS\":1,\"Rev\":0}");
+    }
+
+    void impossibleDatesAreKeptAsTheyAre()
+    {
+        QFETCH(QByteArray, objekt);
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        const QByteArray inhalt = kBom + "[" + objekt + "]\r\n";
+        test::writeAll(dir.filePath("termine.dat"), inhalt);
+        TerminStore store(dir.path());
+        TerminListe liste;
+        QVERIFY(store.TermineLaden(liste));
+        QCOMPARE(liste.size(), 1);
+        liste << entry(TerminTyp::Feiertag, 46001, QStringLiteral("x"), QStringLiteral("z"));
+        QVERIFY(store.TermineSpeichern(liste));
+        const QByteArray danach = test::readAll(dir.filePath("termine.dat"));
+        QVERIFY2(danach.startsWith(QByteArray(kBom + "[" + objekt + ",")), danach.constData());
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    void salvageMessageCountsWhatWasRead()
+    {
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        test::writeAll(dir.filePath("termine.dat"), "[{\"Typ\":3,\"TUID\":\"a\"},{\"Typ\":3,\"TU");
+        TerminStore store(dir.path());
+        TerminListe liste;
+        QVERIFY(!store.TermineLaden(liste));
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY2(dialogs->messages.first().contains(QStringLiteral("Geladen wurden 1 Termine")),
+                 qPrintable(dialogs->messages.first()));
+    }
+
     void setAsideNamesDoNotCollide()
     {
         QTemporaryDir dir;

@@ -4,8 +4,10 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace tirsanel;
 using tirsanel::test::readAll;
@@ -140,6 +142,94 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(expected + QStringLiteral("Todo.txt")), !existed);
         QCOMPARE(dialogs->messages,
                  existed ? QStringList() : QStringList{QStringLiteral("Herzlich Willkommen im Tirsanel!")});
+    }
+
+    // Line 1 as a Windows or a Linux editor writes it, and relative folders, which
+    // belong to the program folder whatever the working directory is.
+    void datapathEncodingAndRelativeFolders_data()
+    {
+        QTest::addColumn<QString>("line"); // "@" stands for an absolute test folder
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("expected"); // below that folder, or below the program folder
+        QTest::addColumn<bool>("absolute");
+
+        QTest::newRow("utf-8 umlaut path") << "@/jürgen/Kalender\n"
+                                           << "utf-8"
+                                           << "jürgen/Kalender" << true;
+        QTest::newRow("windows-1252 umlaut path") << "@/jürgen/Kalender\r\n"
+                                                  << "cp1252"
+                                                  << "jürgen/Kalender" << true;
+        QTest::newRow("utf-8 bom") << "@/jürgen\r\n"
+                                   << "utf-8 bom"
+                                   << "jürgen" << true;
+        QTest::newRow("utf-16 bom") << "@/jürgen\r\n"
+                                    << "utf-16 bom"
+                                    << "jürgen" << true;
+        QTest::newRow("relative folder") << "Kalender\r\n"
+                                         << "cp1252"
+                                         << "Kalender" << false;
+        QTest::newRow("relative utf-8 folder") << "Grüße/Daten"
+                                               << "utf-8"
+                                               << "Grüße/Daten" << false;
+        QTest::newRow("relative with dot") << "./Daten"
+                                           << "cp1252"
+                                           << "Daten" << false;
+        QTest::newRow("relative with backslashes") << "Daten\\Sub"
+                                                   << "cp1252"
+                                                   << "Daten/Sub" << false;
+    }
+
+    void datapathEncodingAndRelativeFolders()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, encoding);
+        QFETCH(QString, expected);
+        QFETCH(bool, absolute);
+        const QString base = QDir::cleanPath(m_program + QStringLiteral("../daten"));
+        line.replace(u'@', base);
+        QByteArray bytes;
+        if (encoding == QLatin1String("cp1252"))
+            bytes = line.toLatin1();
+        else if (encoding == QLatin1String("utf-8"))
+            bytes = line.toUtf8();
+        else if (encoding == QLatin1String("utf-8 bom"))
+            bytes = "\xEF\xBB\xBF" + line.toUtf8();
+        else
+            bytes = "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(line));
+        writeDatapath(bytes);
+        // Started from some other folder, as a desktop entry or a shell may do.
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+
+        ScopedHeadlessDialogs dialogs;
+        DataFolder df(environment());
+        const bool ok = df.determine();
+        QDir::setCurrent(before);
+        QVERIFY(ok);
+        const QString expectedFolder =
+            folder((absolute ? base : QDir::cleanPath(m_program)) + u'/' + expected);
+        QCOMPARE(df.dataFolder(), expectedFolder);
+        QVERIFY(QFileInfo(expectedFolder).isDir());
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 absolute ? QStringList{QStringLiteral("jürgen")} : QStringList{});
+    }
+
+    void unreadableDatapathEndsTheStart()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads every file");
+        writeDatapath("\\Daten\r\n");
+        QFile::setPermissions(m_program + QStringLiteral("datapath.dat"), QFileDevice::WriteOwner);
+        ScopedHeadlessDialogs dialogs;
+        DataFolder df(environment());
+        QVERIFY(!df.determine());
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY(dialogs->messages.first().startsWith(
+            QStringLiteral("Fehler: Die Datei \"") + QDir::toNativeSeparators(m_program) +
+            QStringLiteral("datapath.dat\" konnte nicht gelesen werden!\r\n(Zugriff verweigert")));
+        QVERIFY(!QDir(m_program + QStringLiteral("Daten")).exists());
     }
 
     void namesOnlyReadForModes()

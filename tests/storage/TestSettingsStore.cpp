@@ -1,10 +1,14 @@
+#include "platform/FolderLock.h"
 #include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
+#include "storage/TextDatei.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace tirsanel;
 using tirsanel::test::readAll;
@@ -18,6 +22,8 @@ class TestSettingsStore : public QObject
     QString m_path;
 
 private Q_SLOTS:
+    void initTestCase() { TextDatei::setLockTimeoutMs(100); }
+
     void init()
     {
         static int run = 0;
@@ -138,6 +144,109 @@ private Q_SLOTS:
         // A deleted file means no values.
         QFile::remove(m_path);
         QVERIFY(!store.contains(QStringLiteral("std"), QStringLiteral("a")));
+    }
+
+    // Two instances (or programs) on one file, each changing its own keys, in the order
+    // of the steps: "a:x=1" sets x in store a, "b:-x" removes it, "b[" and "b]" open and
+    // close a batch of b, "lock" and "unlock" stand for another program holding the
+    // folder's lock. Every instance reads the file before the steps begin.
+    void concurrentWritersKeepEachOthersChanges_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("after");    // the keys of section std in the file, "k=v" joined by ","
+        QTest::addColumn<int>("lockMessages"); // messages about the held lock
+
+        QTest::newRow("one after the other")
+            << QByteArray() << QStringList{"a:x=1", "b:y=2"} << "x=1,y=2" << 0;
+        QTest::newRow("both on a full file") << QByteArray("[std]\r\nx=0\r\ny=0\r\n")
+                                             << QStringList{"a:x=1", "b:y=2", "a:z=3"} << "x=1,y=2,z=3" << 0;
+        QTest::newRow("batch while the other writes")
+            << QByteArray("[std]\r\nw=0\r\n") << QStringList{"b[", "b:y=2", "a:x=1", "b:z=3", "b]"}
+            << "w=0,x=1,y=2,z=3" << 0;
+        QTest::newRow("same key: the last write wins")
+            << QByteArray() << QStringList{"a:x=1", "b:x=2"} << "x=2" << 0;
+        QTest::newRow("removal by one, change by the other")
+            << QByteArray("[std]\r\nx=0\r\ny=0\r\n") << QStringList{"a:-x", "b:y=22"} << "y=22" << 0;
+        QTest::newRow("failed write is kept and merged later")
+            << QByteArray("[std]\r\nw=0\r\n") << QStringList{"lock", "a:x=1", "unlock", "b:y=2", "a:z=3"}
+            << "w=0,y=2,x=1,z=3" << 1;
+        QTest::newRow("one message for a run of failures")
+            << QByteArray() << QStringList{"lock", "a:x=1", "a:y=2", "b:z=3", "unlock", "a:y=4", "b:w=5"}
+            << "x=1,y=4,z=3,w=5" << 2;
+    }
+
+    void concurrentWritersKeepEachOthersChanges()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, after);
+        QFETCH(int, lockMessages);
+        if (!before.isEmpty())
+            writeAll(m_path, before);
+        const QString std = SettingsStore::StdSection;
+        ScopedHeadlessDialogs dialogs;
+        SettingsStore a(m_path);
+        SettingsStore b(m_path);
+        a.keys(std);
+        b.keys(std);
+        std::optional<SettingsStore::Batch> batch;
+        QLockFile other(QFileInfo(m_path).dir().filePath(FolderLock::FileName));
+        for (const QString& step : steps) {
+            if (step == QLatin1String("lock")) {
+                QVERIFY(other.tryLock(0));
+                continue;
+            }
+            if (step == QLatin1String("unlock")) {
+                other.unlock();
+                continue;
+            }
+            SettingsStore& store = step.startsWith(u'a') ? a : b;
+            const QString change = step.mid(2);
+            if (step.endsWith(u'['))
+                batch.emplace(store);
+            else if (step.endsWith(u']'))
+                batch.reset();
+            else if (change.startsWith(u'-'))
+                store.remove(std, change.mid(1));
+            else
+                store.setValue(std, change.section(u'=', 0, 0), change.section(u'=', 1));
+        }
+
+        SettingsStore reread(m_path);
+        QStringList pairs;
+        for (const QString& key : reread.keys(std))
+            pairs.append(key + u'=' + reread.value(std, key));
+        QCOMPARE(pairs.join(u','), after);
+        QCOMPARE(dialogs->messages.size(), lockMessages);
+        for (const QString& message : dialogs->messages) {
+            QVERIFY2(message.startsWith(QStringLiteral("Fehler: Die Datei \"") +
+                                        QDir::toNativeSeparators(m_path) +
+                                        QStringLiteral("\" konnte nicht gespeichert werden!")),
+                     qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("Ein anderes Programm (oder ein anderer Benutzer)")),
+                     qPrintable(message));
+        }
+        // What the stores show agrees with the file once every write went through.
+        for (const QString& key : reread.keys(std)) {
+            QCOMPARE(a.value(std, key), reread.value(std, key));
+            QCOMPARE(b.value(std, key), reread.value(std, key));
+        }
+    }
+
+    void unreadableFileIsNotReplaced()
+    {
+        QVERIFY(QDir().mkpath(m_path));
+        writeAll(m_path + QStringLiteral("/drin"), "bleibt");
+        ScopedHeadlessDialogs dialogs;
+        SettingsStore store(m_path);
+        QVERIFY(!store.setValue(QStringLiteral("std"), QStringLiteral("a"), QStringLiteral("1")));
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY(dialogs->messages.first().endsWith(
+            QStringLiteral("(Es handelt sich um einen Ordner, nicht um eine Datei)")));
+        QVERIFY(QFileInfo(m_path).isDir());
+        QCOMPARE(readAll(m_path + QStringLiteral("/drin")), QByteArray("bleibt"));
+        QCOMPARE(store.value(QStringLiteral("std"), QStringLiteral("a")), QStringLiteral("1"));
     }
 
     void batchWritesOnce()

@@ -3,12 +3,16 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace tirsanel;
 using tirsanel::test::readAll;
 using tirsanel::test::writeAll;
+
+Q_DECLARE_METATYPE(TextDatei::ReadStatus)
 
 class TestSideFiles : public QObject
 {
@@ -19,7 +23,64 @@ class TestSideFiles : public QObject
 
     QString file(const QString& name) const { return m_files->path(name); }
 
+    static QString dateiVon(const QString& aktion)
+    {
+        if (aktion == QLatin1String("todo") || aktion == QLatin1String("todo neu"))
+            return DateiNamen::Todo;
+        if (aktion == QLatin1String("hilfe"))
+            return DateiNamen::MeineHilfe;
+        if (aktion.startsWith(QLatin1String("notiz")))
+            return QStringLiteral("2026-03-07.txt");
+        if (aktion == QLatin1String("kategorienfarben"))
+            return DateiNamen::KategorienFarben;
+        if (aktion == QLatin1String("kategorien"))
+            return DateiNamen::Kategorien;
+        return DateiNamen::Farben;
+    }
+
+    // The read each side file gets at start or from its editor.
+    void laden(const QString& aktion) const
+    {
+        QStringList zeilen;
+        if (aktion.startsWith(QLatin1String("todo")))
+            m_files->loadTodo();
+        else if (aktion == QLatin1String("hilfe"))
+            m_files->loadMeineHilfe();
+        else if (aktion.startsWith(QLatin1String("notiz")))
+            m_files->loadNotiz(QStringLiteral("2026-03-07"), zeilen);
+        else if (aktion.startsWith(QLatin1String("kategorien")))
+            m_files->loadKategorien();
+        else
+            m_files->loadFarben();
+    }
+
+    // The write each side file gets from its editor; true when it reached the disk.
+    bool speichern(const QString& aktion) const
+    {
+        const QStringList neu{QStringLiteral("neu")};
+        if (aktion == QLatin1String("todo"))
+            return m_files->saveTodo(neu);
+        if (aktion == QLatin1String("todo neu")) {
+            m_files->loadTodo();
+            return QFile::exists(file(DateiNamen::Todo));
+        }
+        if (aktion == QLatin1String("hilfe"))
+            return m_files->saveMeineHilfe(neu);
+        if (aktion == QLatin1String("notiz"))
+            return m_files->saveNotiz(QStringLiteral("2026-03-07"), neu);
+        if (aktion == QLatin1String("notiz leer"))
+            return m_files->saveNotiz(QStringLiteral("2026-03-07"), {});
+        if (aktion.startsWith(QLatin1String("kategorien")))
+            return m_files->saveKategorien({{QStringLiteral("neu"), 1}});
+        EigeneFarben farben;
+        farben[0] = 0x123456;
+        QString gelesen = QStringLiteral("alt");
+        return m_files->saveFarbenIfChanged(farben, gelesen);
+    }
+
 private Q_SLOTS:
+    void initTestCase() { TextDatei::setLockTimeoutMs(100); }
+
     void init()
     {
         static int run = 0;
@@ -32,14 +93,14 @@ private Q_SLOTS:
     {
         writeAll(file("Todo.txt"), "Einkaufen\r\nM\xFClltonne\r\n");
         ScopedHeadlessDialogs dialogs;
-        QCOMPARE(m_files->loadTodo(), (QStringList{"Einkaufen", "Mülltonne"}));
+        QCOMPARE(m_files->loadTodo().value(), (QStringList{"Einkaufen", "Mülltonne"}));
         QVERIFY(dialogs->messages.isEmpty());
     }
 
     void missingTodoIsRecreated()
     {
         ScopedHeadlessDialogs dialogs;
-        QCOMPARE(m_files->loadTodo(), QStringList{"-Notizen-"});
+        QCOMPARE(m_files->loadTodo().value(), QStringList{"-Notizen-"});
         QCOMPARE(dialogs->messages,
                  QStringList{QStringLiteral("Fehler: Todo-Datei \"Todo.txt\" nicht gefunden. Neu erzeugt!")});
         QCOMPARE(readAll(file("Todo.txt")), QByteArray("-Notizen-\r\n"));
@@ -51,7 +112,7 @@ private Q_SLOTS:
         const QStringList note{"Ω-Schaltung löten", "😀"};
         QVERIFY(m_files->saveTodo(note));
         QVERIFY(readAll(file("Todo.txt")).startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(m_files->loadTodo(), note);
+        QCOMPARE(m_files->loadTodo().value(), note);
     }
 
     void dayNotes()
@@ -89,6 +150,142 @@ private Q_SLOTS:
         QCOMPARE(m_files->Notizdateien(), (QStringList{"2026-01-02.txt", "Todo.txt"}));
     }
 
+    // A side file that is there but cannot be read is reported with its path and the
+    // reason, and then neither replaced nor deleted until it can be read again.
+    void unreadableFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("aktion");
+        QTest::addColumn<bool>("ordner"); // a folder of that name, else a file without read permission
+        QTest::addColumn<bool>("gemeldet");
+        for (const bool ordner : {true, false}) {
+            const char* art = ordner ? "folder" : "no permission";
+            for (const char* aktion : {"todo", "hilfe", "kategorien", "kategorienfarben", "farben"})
+                QTest::addRow("%s %s", aktion, art) << QString::fromUtf8(aktion) << ordner << true;
+            // Day notes are also read by the search, which must not raise a box per file;
+            // the note editor reports them.
+            QTest::addRow("notiz %s", art) << QStringLiteral("notiz") << ordner << false;
+            QTest::addRow("notiz leer %s", art) << QStringLiteral("notiz leer") << ordner << false;
+        }
+    }
+
+    void unreadableFileIsLeftAlone()
+    {
+        QFETCH(QString, aktion);
+        QFETCH(bool, ordner);
+        QFETCH(bool, gemeldet);
+        if (!ordner && geteuid() == 0)
+            QSKIP("root reads every file");
+        const QString datei = dateiVon(aktion);
+        const QString pfad = file(datei);
+        if (aktion == QLatin1String("kategorienfarben"))
+            writeAll(file(DateiNamen::Kategorien), "Arbeit\r\n");
+        if (ordner) {
+            QVERIFY(QDir().mkpath(pfad));
+            writeAll(pfad + QStringLiteral("/drin"), "bleibt");
+        } else {
+            writeAll(pfad, "geheim\r\n");
+            QVERIFY(QFile::setPermissions(pfad, QFileDevice::WriteOwner));
+        }
+        const auto unversehrt = [&] {
+            if (ordner)
+                return QFileInfo(pfad).isDir() && readAll(pfad + QStringLiteral("/drin")) == "bleibt";
+            QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const bool gleich = readAll(pfad) == "geheim\r\n";
+            QFile::setPermissions(pfad, QFileDevice::WriteOwner);
+            return gleich;
+        };
+        const QString grund = ordner ? QStringLiteral("Es handelt sich um einen Ordner, nicht um eine Datei")
+                                     : QStringLiteral("Zugriff verweigert (keine Berechtigung)");
+
+        ScopedHeadlessDialogs dialogs;
+        // What each reader hands on in place of the content.
+        if (aktion == QLatin1String("todo")) {
+            QVERIFY(!m_files->loadTodo().has_value());
+        } else if (aktion == QLatin1String("hilfe")) {
+            QVERIFY(m_files->loadMeineHilfe().isEmpty());
+        } else if (aktion.startsWith(QLatin1String("notiz"))) {
+            QStringList zeilen;
+            QString warum;
+            QCOMPARE(m_files->notizLesen(QStringLiteral("2026-03-07"), zeilen, &warum),
+                     TextDatei::ReadStatus::Unreadable);
+            QCOMPARE(warum, grund);
+        } else if (aktion == QLatin1String("kategorien")) {
+            QVERIFY(!m_files->loadKategorien().has_value());
+        } else if (aktion == QLatin1String("kategorienfarben")) {
+            QCOMPARE(m_files->loadKategorien().value(), (QList<KategorieEintrag>{{"Arbeit", 255}}));
+        } else {
+            QVERIFY(!m_files->loadFarben().vorhanden);
+        }
+        QVERIFY(m_files->unlesbar(datei));
+        if (gemeldet) {
+            QCOMPARE(dialogs->messages.size(), 1);
+            QCOMPARE(dialogs->messages.first().section(QStringLiteral("\r\n"), 0, 1),
+                     QStringLiteral("Fehler: Die Datei \"") + QDir::toNativeSeparators(pfad) +
+                         QStringLiteral("\" konnte nicht gelesen werden!\r\n(") + grund + u')');
+        } else {
+            QVERIFY(dialogs->messages.isEmpty());
+        }
+        QVERIFY(unversehrt());
+
+        dialogs->messages.clear();
+        QVERIFY(!speichern(aktion));
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY(dialogs->messages.first().contains(QDir::toNativeSeparators(pfad)));
+        QVERIFY(dialogs->messages.first().contains(QStringLiteral("wird sie nicht überschrieben")));
+        QVERIFY(unversehrt());
+
+        // Once the file can be read again, it is written again.
+        if (ordner)
+            QVERIFY(QDir(pfad).removeRecursively());
+        QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeAll(pfad, "wieder da\r\n");
+        laden(aktion);
+        QVERIFY(!m_files->unlesbar(datei));
+        dialogs->messages.clear();
+        QVERIFY(speichern(aktion));
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    // Every writer holds the data folder's lock; while another program keeps it, the
+    // write fails with a German message and leaves the file as it was.
+    void writesWaitForTheFolderLock_data()
+    {
+        QTest::addColumn<QString>("aktion");
+        for (const char* aktion :
+             {"todo", "todo neu", "hilfe", "notiz", "notiz leer", "kategorien", "farben"})
+            QTest::newRow(aktion) << QString::fromUtf8(aktion);
+    }
+
+    void writesWaitForTheFolderLock()
+    {
+        QFETCH(QString, aktion);
+        const bool neu = aktion == QLatin1String("todo neu");
+        const QString pfad = file(dateiVon(aktion));
+        if (!neu)
+            writeAll(pfad, "alt\r\n");
+
+        ScopedHeadlessDialogs dialogs;
+        QLockFile fremd(file(FolderLock::FileName));
+        QVERIFY(fremd.tryLock(0));
+        QVERIFY(!speichern(aktion));
+        const QString meldung = dialogs->messages.last();
+        QVERIFY2(meldung.contains(QDir::toNativeSeparators(pfad)), qPrintable(meldung));
+        QVERIFY2(meldung.contains(
+                     QStringLiteral("Ein anderes Programm (oder ein anderer Benutzer) schreibt gerade")),
+                 qPrintable(meldung));
+        QCOMPARE(dialogs->messages.size(), neu ? 2 : 1);
+        QCOMPARE(QFile::exists(pfad), !neu);
+        if (!neu)
+            QCOMPARE(readAll(pfad), QByteArray("alt\r\n"));
+        QVERIFY(!QFile::exists(pfad + QStringLiteral(".new")));
+
+        fremd.unlock();
+        dialogs->messages.clear();
+        QVERIFY(speichern(aktion));
+        QCOMPARE(dialogs->messages.size(), neu ? 1 : 0);
+        QCOMPARE(QFile::exists(pfad), aktion != QLatin1String("notiz leer"));
+    }
+
     void categories_data()
     {
         QTest::addColumn<QByteArray>("names");
@@ -101,6 +298,9 @@ private Q_SLOTS:
         QTest::newRow("non-number and missing lines give 0")
             << QByteArray("a\r\nb\r\nc\r\n") << QByteArray("12x\r\n\r\n")
             << QList<KategorieEintrag>{{"a", 0}, {"b", 0}, {"c", 0}};
+        QTest::newRow("utf-8 names from a linux editor")
+            << QByteArray("Gr\xC3\xBCn\nB\xC3\xBCro\n") << QByteArray("1\n2\n")
+            << QList<KategorieEintrag>{{"Grün", 1}, {"Büro", 2}};
         QTest::newRow("blanks around a number")
             << QByteArray("a\r\n") << QByteArray(" 42 \r\n") << QList<KategorieEintrag>{{"a", 42}};
         QTest::newRow("no colour file: defaults, then 0")

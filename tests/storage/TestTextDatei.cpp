@@ -3,14 +3,17 @@
 #include "storage/TextDatei.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace tirsanel;
 using tirsanel::test::readAll;
 using tirsanel::test::writeAll;
 
 Q_DECLARE_METATYPE(TextDatei::Encoding)
+Q_DECLARE_METATYPE(TextDatei::ReadStatus)
 
 class TestTextDatei : public QObject
 {
@@ -56,26 +59,48 @@ private Q_SLOTS:
         QCOMPARE(Cp1252::encode(QStringLiteral("a😀Ωb")), QByteArray("a??b"));
     }
 
-    void decodeHonoursByteOrderMarks_data()
+    // A byte-order mark decides first; without one, valid UTF-8 beyond ASCII (a Linux
+    // editor) is UTF-8 and everything else Windows-1252.
+    void decodeChoosesEncoding_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::addColumn<TextDatei::Encoding>("encoding");
         QTest::newRow("ansi") << QByteArray("Gr\xFCn") << QStringLiteral("Grün")
                               << TextDatei::Encoding::Cp1252;
+        QTest::newRow("ansi umlaut before a letter")
+            << QByteArray("/home/j\xFCrgen/Kalender") << QStringLiteral("/home/jürgen/Kalender")
+            << TextDatei::Encoding::Cp1252;
+        QTest::newRow("ansi pair that starts like utf-8")
+            << QByteArray("\xC4\xD6") << QStringLiteral("ÄÖ") << TextDatei::Encoding::Cp1252;
+        QTest::newRow("ansi euro and quotes")
+            << QByteArray("\x80 \x84x\x93") << QStringLiteral("€ „x“") << TextDatei::Encoding::Cp1252;
+        QTest::newRow("utf-8 without bom")
+            << QByteArray("/home/j\xC3\xBCrgen/Kalender") << QStringLiteral("/home/jürgen/Kalender")
+            << TextDatei::Encoding::Utf8;
+        QTest::newRow("utf-8 beyond the code page")
+            << QByteArray("\xCE\xA9 \xF0\x9F\x98\x80") << QStringLiteral("Ω 😀") << TextDatei::Encoding::Utf8;
+        QTest::newRow("utf-8 cut off at the end")
+            << QByteArray("a\xC3") << QStringLiteral("aÃ") << TextDatei::Encoding::Cp1252;
+        QTest::newRow("overlong utf-8 is no utf-8")
+            << QByteArray("\xC0\xAF") << QStringLiteral("À¯") << TextDatei::Encoding::Cp1252;
+        QTest::newRow("utf-8 surrogate is no utf-8")
+            << QByteArray("\xED\xA0\x80") << QStringLiteral("í\u00A0€") << TextDatei::Encoding::Cp1252;
         QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBFGr\xC3\xBCn \xCE\xA9")
                                    << QStringLiteral("Grün Ω") << TextDatei::Encoding::Utf8Bom;
+        QTest::newRow("utf-8 bom with ansi bytes")
+            << QByteArray("\xEF\xBB\xBFGr\xFCn") << QStringLiteral("Gr\uFFFDn")
+            << TextDatei::Encoding::Utf8Bom;
         QTest::newRow("utf-16 le bom") << QByteArray("\xFF\xFEG\0\xFC\0\xA9\x03", 8) << QStringLiteral("GüΩ")
                                        << TextDatei::Encoding::Utf16LeBom;
         QTest::newRow("utf-16 be bom") << QByteArray("\xFE\xFF\0G\0\xFC\x03\xA9", 8) << QStringLiteral("GüΩ")
                                        << TextDatei::Encoding::Utf16BeBom;
-        // UTF-8 without mark is not guessed: the bytes are ANSI.
-        QTest::newRow("utf-8 without bom")
-            << QByteArray("\xC3\xBC") << QStringLiteral("Ã¼") << TextDatei::Encoding::Cp1252;
+        QTest::newRow("ascii") << QByteArray("Kalender\r\n") << QStringLiteral("Kalender\r\n")
+                               << TextDatei::Encoding::Cp1252;
         QTest::newRow("empty") << QByteArray() << QString() << TextDatei::Encoding::Cp1252;
     }
 
-    void decodeHonoursByteOrderMarks()
+    void decodeChoosesEncoding()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
@@ -83,6 +108,49 @@ private Q_SLOTS:
         TextDatei::Encoding found;
         QCOMPARE(TextDatei::decode(bytes, &found), text);
         QCOMPARE(found, encoding);
+    }
+
+    // Only where nothing stands is a file missing; everything else that cannot be read
+    // is unreadable, with a German reason.
+    void readTellsMissingFromUnreadable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<TextDatei::ReadStatus>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file") << "file" << TextDatei::ReadStatus::Read << QString();
+        QTest::newRow("missing") << "missing" << TextDatei::ReadStatus::Missing << QString();
+        QTest::newRow("folder") << "folder" << TextDatei::ReadStatus::Unreadable
+                                << QStringLiteral("Es handelt sich um einen Ordner, nicht um eine Datei");
+        QTest::newRow("link to nowhere") << "dangling link" << TextDatei::ReadStatus::Unreadable
+                                         << QStringLiteral("Datei oder Ordner nicht gefunden");
+        QTest::newRow("no permission") << "no permission" << TextDatei::ReadStatus::Unreadable
+                                       << QStringLiteral("Zugriff verweigert (keine Berechtigung)");
+    }
+
+    void readTellsMissingFromUnreadable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(TextDatei::ReadStatus, status);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("no permission") && geteuid() == 0)
+            QSKIP("root reads every file");
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("Todo.txt"));
+        if (kind == QLatin1String("file") || kind == QLatin1String("no permission"))
+            writeAll(path, "a\r\n");
+        if (kind == QLatin1String("no permission"))
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+        if (kind == QLatin1String("folder"))
+            QDir().mkpath(path);
+        if (kind == QLatin1String("dangling link"))
+            QFile::link(tmp.filePath(QStringLiteral("weg.txt")), path);
+
+        QStringList lines{QStringLiteral("alt")};
+        QString why;
+        QCOMPARE(TextDatei::readFile(path, lines, &why), status);
+        QCOMPARE(why, reason);
+        QCOMPARE(lines, status == TextDatei::ReadStatus::Read ? QStringList{"a"} : QStringList{});
+        QCOMPARE(TextDatei::exists(path), status != TextDatei::ReadStatus::Missing);
     }
 
     void splitLines_data()
@@ -147,6 +215,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs->messages.size(), 1);
         QVERIFY(dialogs->messages.first().startsWith(QStringLiteral("Fehler: Die Datei \"") + path +
                                                      QStringLiteral("\" konnte nicht gespeichert werden!")));
+        QVERIFY(dialogs->messages.first().endsWith(QStringLiteral("(Ein Teil des Pfads ist kein Ordner)")));
         QCOMPARE(readAll(tmp.filePath(QStringLiteral("datei"))), QByteArray("x"));
     }
 };

@@ -11,6 +11,7 @@
 #include "ui/HelpWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <unistd.h>
 
 using namespace tirsanel;
 
@@ -223,6 +225,86 @@ private Q_SLOTS:
         QVERIFY(!OpenTagesNotiz(kalender, kTag, tag, eintippen(QString())));
         QVERIFY(!tag->notizfileavailable);
         QVERIFY(!kalender.GetTag(kTag)->notizfileavailable);
+    }
+
+    // A day note or "MeineHilfe.txt" that is there but cannot be read is reported with
+    // its path and the reason, and the windows neither replace nor delete it.
+    void unreadableFilesAreLeftAlone_data()
+    {
+        QTest::addColumn<bool>("notiz");  // the day note, else the user's help notes
+        QTest::addColumn<bool>("ordner"); // a folder of that name, else a file without read permission
+        QTest::newRow("day note folder") << true << true;
+        QTest::newRow("day note without permission") << true << false;
+        QTest::newRow("my help folder") << false << true;
+        QTest::newRow("my help without permission") << false << false;
+    }
+
+    void unreadableFilesAreLeftAlone()
+    {
+        QFETCH(bool, notiz);
+        QFETCH(bool, ordner);
+        if (!ordner && geteuid() == 0)
+            QSKIP("root reads every file");
+        const QString datei = notiz ? notizDatei() : m_dateien->path(DateiNamen::MeineHilfe);
+        if (ordner) {
+            QVERIFY(QDir().mkpath(datei));
+        } else {
+            test::writeAll(datei, "geheim\r\n");
+            QVERIFY(QFile::setPermissions(datei, QFileDevice::WriteOwner));
+        }
+        const auto unversehrt = [&] {
+            if (ordner)
+                return QFileInfo(datei).isDir();
+            QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const bool gleich = test::readAll(datei) == "geheim\r\n";
+            QFile::setPermissions(datei, QFileDevice::WriteOwner);
+            return gleich;
+        };
+        const QString lesefehler =
+            QStringLiteral("Fehler: Die Datei \"") + QDir::toNativeSeparators(datei) +
+            QStringLiteral("\" konnte nicht gelesen werden!\r\n(") +
+            (ordner ? QStringLiteral("Es handelt sich um einen Ordner, nicht um eine Datei")
+                    : QStringLiteral("Zugriff verweigert (keine Berechtigung)")) +
+            u')';
+
+        if (notiz) {
+            // The calendar does not open the editor on it.
+            SettingsStore settings(m_f->pfad(QStringLiteral("settings41.ini")));
+            Kalender kalender(m_f->ordner(), &settings);
+            bool geoeffnet = false;
+            OpenTagesNotiz(kalender, kTag, kalender.GetTag(kTag),
+                           [&](const TagesNotizInhalt&) { geoeffnet = true; });
+            QVERIFY(!geoeffnet);
+            QCOMPARE(dialoge().messages.size(), 1);
+            QVERIFY(dialoge().messages.first().startsWith(lesefehler));
+
+            // Handed to the editor all the same, it stays read-only and writes nothing.
+            const TagesNotizInhalt inhalt = tagesNotizInhalt(*m_dateien, kTag);
+            QVERIFY(!inhalt.lesbar);
+            m_notiz->setNotiz(inhalt);
+            m_notiz->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_notiz.get()));
+            QVERIFY(m_notiz->gesperrt());
+            QVERIFY(m_notiz->memo()->isReadOnly());
+            QCOMPARE(m_notiz->memo()->placeholderText(), DayNoteWindow::Gesperrt);
+            QVERIFY(!m_notiz->findChild<QPushButton*>(QStringLiteral("Ok"))->isEnabled());
+            QVERIFY(!m_notiz->findChild<QPushButton*>(QStringLiteral("Loeschen"))->isEnabled());
+            m_notiz->loeschen();
+            QTest::keyClick(m_notiz->memo(), Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY(!m_notiz->isVisible());
+            QCOMPARE(dialoge().messages.size(), 2);
+        } else {
+            HelpWindow hilfe(test::programDir() + u'/', *m_dateien);
+            QCOMPARE(dialoge().messages.size(), 1);
+            QVERIFY(dialoge().messages.first().startsWith(lesefehler));
+            hilfe.show();
+            hilfe.seiten()->setCurrentIndex(1);
+            tippen(hilfe.meineHilfe(), QStringLiteral("neu"));
+            hilfe.close();
+            QCOMPARE(dialoge().messages.size(), 2);
+            QVERIFY(dialoge().messages.last().contains(QStringLiteral("wird sie nicht überschrieben")));
+        }
+        QVERIFY(unversehrt());
     }
 
     void helpTextIsShipped()

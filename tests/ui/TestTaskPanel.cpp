@@ -3,7 +3,9 @@
 
 #include "calendar/Kalender.h"
 #include "model/TerminStore.h"
+#include "platform/FolderLock.h"
 #include "storage/SettingsStore.h"
+#include "storage/TextDatei.h"
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 #include "ui/TaskPanel.h"
@@ -11,12 +13,15 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QToolButton>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace tirsanel;
 
@@ -88,6 +93,7 @@ class TestTaskPanel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { TextDatei::setLockTimeoutMs(100); }
     void tickingMovesBetweenTheLists();
     void pressOnTextOnlySelects();
     void pressBelowTheItemsDeselects();
@@ -101,6 +107,9 @@ private Q_SLOTS:
     void rowHeights();
     void storedPanelState();
     void todoNote();
+    void unreadableTodoLocksTheMemo_data();
+    void unreadableTodoLocksTheMemo();
+    void todoKeptWhileTheFolderIsLocked();
 };
 
 void TestTaskPanel::tickingMovesBetweenTheLists()
@@ -340,8 +349,111 @@ void TestTaskPanel::todoNote()
     QVERIFY(f.panel->todoGeaendert());
     f.panel->listenAuswahl()->setFocus(); // leaving the memo saves it
     QVERIFY(!f.panel->todoGeaendert());
-    const QStringList zeilen = f.kalender.seitendateien().loadTodo();
+    const QStringList zeilen = f.kalender.seitendateien().loadTodo().value();
     QCOMPARE(zeilen.first(), QStringLiteral("-Notizen- Bäcker"));
+}
+
+void TestTaskPanel::unreadableTodoLocksTheMemo_data()
+{
+    QTest::addColumn<bool>("ordner"); // a folder named "Todo.txt", else a file without read permission
+    QTest::newRow("folder named Todo.txt") << true;
+    QTest::newRow("no read permission") << false;
+}
+
+// A "Todo.txt" that is there but cannot be read is not re-created: the user is told
+// why, and the memo stays read-only and never writes until the file can be read again.
+void TestTaskPanel::unreadableTodoLocksTheMemo()
+{
+    QFETCH(bool, ordner);
+    if (!ordner && geteuid() == 0)
+        QSKIP("root reads every file");
+    Fixture f;
+    const QString datei = f.pfad(QStringLiteral("Todo.txt"));
+    if (ordner) {
+        QVERIFY(QDir().mkpath(datei));
+    } else {
+        test::writeAll(datei, "geheim\r\n");
+        QVERIFY(QFile::setPermissions(datei, QFileDevice::WriteOwner));
+    }
+    const auto unversehrt = [&] {
+        if (ordner)
+            return QFileInfo(datei).isDir() && QDir(datei).isEmpty();
+        QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const bool gleich = test::readAll(datei) == "geheim\r\n";
+        QFile::setPermissions(datei, QFileDevice::WriteOwner);
+        return gleich;
+    };
+
+    f.panel->todoLaden();
+    QCOMPARE(f.dialoge->messages.size(), 1);
+    const QString meldung = f.dialoge->messages.first();
+    QVERIFY2(meldung.startsWith(QStringLiteral("Fehler: Die Datei \"") + QDir::toNativeSeparators(datei) +
+                                QStringLiteral("\" konnte nicht gelesen werden!\r\n(") +
+                                (ordner ? QStringLiteral("Es handelt sich um einen Ordner")
+                                        : QStringLiteral("Zugriff verweigert"))),
+             qPrintable(meldung));
+    QPlainTextEdit* memo = f.panel->todo();
+    QVERIFY(f.panel->todoGesperrt());
+    QVERIFY(memo->isReadOnly());
+    QVERIFY(memo->toPlainText().isEmpty());
+    QCOMPARE(memo->placeholderText(), TaskPanel::TodoGesperrt);
+
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("neu"));
+    QVERIFY(memo->toPlainText().isEmpty());
+    QVERIFY(!f.panel->todoGeaendert());
+    // Even text put there by the program is never saved over the file.
+    memo->setPlainText(QStringLiteral("-Notizen-"));
+    f.panel->listenAuswahl()->setFocus();
+    QVERIFY(f.panel->todoSpeichernWennGeaendert());
+    QVERIFY(unversehrt());
+    QCOMPARE(f.dialoge->messages.size(), 1);
+
+    // The next show sequence finds it readable again.
+    if (ordner)
+        QVERIFY(QDir().rmdir(datei));
+    QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    test::writeAll(datei, "wieder da\r\n");
+    f.panel->todoLaden();
+    QCOMPARE(f.dialoge->messages.size(), 1);
+    QVERIFY(!f.panel->todoGesperrt());
+    QVERIFY(!memo->isReadOnly());
+    QCOMPARE(memo->toPlainText(), QStringLiteral("wieder da"));
+}
+
+// While another program holds the data folder's lock the note cannot be written; the
+// typed text stays in the memo, also through a show sequence, and is written later.
+void TestTaskPanel::todoKeptWhileTheFolderIsLocked()
+{
+    Fixture f;
+    const QString datei = f.pfad(QStringLiteral("Todo.txt"));
+    test::writeAll(datei, "alt\r\n");
+    f.panel->todoLaden();
+    QPlainTextEdit* memo = f.panel->todo();
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral(" und neu"));
+
+    QLockFile fremd(f.pfad(FolderLock::FileName));
+    QVERIFY(fremd.tryLock(0));
+    f.panel->listenAuswahl()->setFocus();
+    QCOMPARE(f.dialoge->messages.size(), 1);
+    QVERIFY2(f.dialoge->messages.first().startsWith(
+                 QStringLiteral("Fehler: Die Datei \"") + QDir::toNativeSeparators(datei) +
+                 QStringLiteral("\" konnte nicht gespeichert werden!\r\n(Ein "
+                                "anderes Programm (oder ein anderer Benutzer)")),
+             qPrintable(f.dialoge->messages.first()));
+    QVERIFY(f.panel->todoGeaendert());
+    QCOMPARE(test::readAll(datei), QByteArray("alt\r\n"));
+
+    f.panel->todoLaden();
+    QCOMPARE(memo->toPlainText(), QStringLiteral("alt und neu"));
+    QVERIFY(f.panel->todoGeaendert());
+
+    fremd.unlock();
+    QVERIFY(f.panel->todoSpeichernWennGeaendert());
+    QVERIFY(!f.panel->todoGeaendert());
+    QCOMPARE(test::readAll(datei), QByteArray("alt und neu\r\n"));
 }
 
 QTEST_MAIN(TestTaskPanel)

@@ -16,6 +16,8 @@
 //   "Mi bis 22.11."    the last Wednesday on or before 22 November
 //   "So ab 08.05."     the first Sunday on or after 8 May
 //   "So ab 01.09. +4"  as before, then shifted by days
+//   "Do ab 01.04. ohne Karwoche"   the first Thursday on or after 1 April, one week
+//                      later when it falls in Holy Week (the week before Easter Sunday)
 //   Weekdays: Mo Di Mi Do Fr Sa So.
 #include "calendar/HolTabelle.h"
 
@@ -67,8 +69,9 @@ std::optional<Zellen> regelLesen(const QString& regel)
 {
     static const QRegularExpression kFest(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.?$"));
     static const QRegularExpression kOstern(QStringLiteral("^Ostern(?:\\s*([+-])\\s*(\\d+))?$"));
-    static const QRegularExpression kWochentag(QStringLiteral(
-        "^(Mo|Di|Mi|Do|Fr|Sa|So) (ab|bis) (\\d{1,2})\\.(\\d{1,2})\\.?(?:\\s*([+-])\\s*(\\d+))?$"));
+    static const QRegularExpression kWochentag(
+        QStringLiteral("^(Mo|Di|Mi|Do|Fr|Sa|So) (ab|bis) (\\d{1,2})\\.(\\d{1,2})\\.?( ohne Karwoche)?"
+                       "(?:\\s*([+-])\\s*(\\d+))?$"));
     const QString r = regel.trimmed();
     Zellen z;
     if (const auto m = kFest.match(r); m.hasMatch()) {
@@ -83,7 +86,9 @@ std::optional<Zellen> regelLesen(const QString& regel)
         z.wochentag = kTabelle.at(kDeutsch.indexOf(m.captured(1)));
         if (m.captured(2) == u"bis")
             z.wochentag += u'-';
-        z.versatz = versatz(m, 5);
+        if (m.hasCaptured(5))
+            z.wochentag += QStringLiteral(" Karwoche");
+        z.versatz = versatz(m, 6);
     }
     if (z.basis.isEmpty())
         return std::nullopt;
