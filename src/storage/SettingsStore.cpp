@@ -88,13 +88,11 @@ void SettingsStore::setFileName(const QString& fileName)
     m_stamp = {};
 }
 
-SettingsStore::FileStamp SettingsStore::stamp() const
+// Inode and nanosecond times: a rename over the file by another writer shows even
+// within the same millisecond and at the same size.
+FileStamp SettingsStore::stamp() const
 {
-    QFileInfo info(m_fileName);
-    info.setCaching(false);
-    if (!info.exists())
-        return {};
-    return FileStamp{true, info.size(), info.lastModified(), info.metadataChangeTime()};
+    return FileStamp::of(m_fileName);
 }
 
 void SettingsStore::refresh() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QRect>
@@ -103,14 +105,6 @@ private:
     {
         QString name;
         QList<Entry> entries;
-    };
-    struct FileStamp
-    {
-        bool exists = false;
-        qint64 size = -1;
-        QDateTime modified;
-        QDateTime changed;
-        bool operator==(const FileStamp&) const = default;
     };
 
     void refresh() const;
