@@ -9,7 +9,7 @@ BUILD_DIR="${TIRSANEL_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-translations-l10n
-    libgl-dev libxkbcommon-dev
+    libgl-dev libxkbcommon-dev libxcb1-dev
     libssl-dev libjpeg-dev libzip-dev libsimdjson-dev qtkeychain-qt6-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core tzdata

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of what a user sees: builds the calendar, prepares the sample calendar of
-# "tirsanel-cli demo" in a private data folder and saves the windows as PNG files.
+# "tirsanel-cli demo" in a private data folder and saves the windows as PNG files, every
+# settings page, an alarm message and the egg timer counting among them.
 #   tools/screenshots.sh [OUTPUT_FOLDER]     (default: screenshots/)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

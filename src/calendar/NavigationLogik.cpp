@@ -45,6 +45,27 @@ SprungZiel sprungZiel(const ShownRange& bereich, qint64 tag, Sprungart art, int 
     return z;
 }
 
+qint64 scrollVerschiebung(int richtung, int zeilen, int oben, int letzteSichtbare)
+{
+    if (richtung > 0) {
+        // The top row must stay a row, and row 0 must not come on screen.
+        return std::clamp<qint64>(oben - 1, 0, kScrollVorTage);
+    }
+    if (richtung < 0) {
+        const int platzUnten = (zeilen - 1) - letzteSichtbare - 1;
+        return -std::clamp<qint64>(platzUnten, 0, kScrollZurueckTage);
+    }
+    return 0;
+}
+
+int zeileNachVerschiebung(int zeile, qint64 tage, int zeilen)
+{
+    if (zeile < 0)
+        return -1;
+    const qint64 neu = zeile - tage;
+    return neu >= 0 && neu < zeilen ? static_cast<int>(neu) : -1;
+}
+
 QDate datumsPanelZiel(const QDate& von, int x, bool linkeTaste, int schritt)
 {
     if (!von.isValid() || x == 65)

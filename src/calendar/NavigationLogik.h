@@ -32,6 +32,17 @@ struct SprungZiel
 inline constexpr int kScrollZurueckTage = 50;
 inline constexpr int kScrollVorTage = 37;
 
+// Endless scrolling: the days the range of `zeilen` rows moves by when the user reached its
+// first row (richtung -1, result negative) or its last one (+1), with rows `oben` to
+// `letzteSichtbare` on screen. Every row on screen must keep its day, and afterwards neither
+// end may be on screen, or the list would go on moving by itself; so a short range moves
+// less than 50 (37) days, and one that barely exceeds the screen not at all (0).
+qint64 scrollVerschiebung(int richtung, int zeilen, int oben, int letzteSichtbare);
+
+// The row of the same day after the range moved by `tage` days (its first day is `tage` later);
+// -1 when that day left the range. Row 0 is found like any other.
+int zeileNachVerschiebung(int zeile, qint64 tage, int zeilen);
+
 // Value of the "today's place" setting that puts the 1st of the month at the top.
 inline constexpr int kFixerMonatOffset = 99;
 

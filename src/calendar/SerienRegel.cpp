@@ -259,6 +259,7 @@ void SerienSeite::leeren(const QDate& start, const QDate& heute)
     jederWochentag = 0;
     imMonate = 0;
     startdatum = start.isValid() ? start : heute;
+    zeit = QTime(0, 0);
     enddatum = heute;
     mitEnde = false;
     text.clear();

@@ -95,8 +95,8 @@ struct SerienSeite
     QString text;               // st_STermin
     QString ausnahmen;          // st_STException
 
-    // Resets the page for a new series starting on start (an invalid date: heute).
-    // The fields of the last-weekday row, the weekly row and the time are kept.
+    // Resets the page for a new series starting on start (an invalid date: heute), without
+    // a time. The fields of the last-weekday row and the weekly row are kept.
     void leeren(const QDate& start, const QDate& heute);
 
     // Takes the rule of the entry; only the controls of its kind are set.

@@ -3,6 +3,7 @@
 #include "DemoKalender.h"
 #include "calendar/Kalender.h"
 #include "calendar/MarkierteTageText.h"
+#include "calendar/Migration.h"
 #include "calendar/UnmoeglicheDaten.h"
 #include "model/JsonText.h"
 #include "model/TerminJson.h"
@@ -11,6 +12,9 @@
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
+#include "storage/Datenuebernahme.h"
+#include "storage/Einstellungen.h"
+#include "storage/Sicherung.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +39,9 @@ Befehle:
   add      einen Termin eintragen
   check    die Termindatei prüfen
   demo     einen Beispielkalender anlegen
+  backup   alle Daten als ZIP-Archiv sichern
+  takeover die Daten einer Sicherung oder eines anderen Datenverzeichnisses übernehmen
+  migrate  die Daten von Tirsanel 5 übernehmen
 
 Globale Optionen:
   --data ORDNER          Datenverzeichnis (Vorgabe: das des Kalenders)
@@ -67,6 +74,24 @@ const QHash<QString, QString>& befehlsHilfe()
         {QStringLiteral("demo"),
          QStringLiteral("Aufruf: tirsanel-cli demo ORDNER\n\n"
                         "Legt in ORDNER ein Datenverzeichnis mit einem Beispielkalender an.\n")},
+        {QStringLiteral("backup"),
+         QStringLiteral("Aufruf: tirsanel-cli backup DATEI\n\n"
+                        "Sichert alle Termine, Notizen und Einstellungen des Datenverzeichnisses\n"
+                        "(alle *.txt, *.ini und *.dat, auch in Unterordnern) als ZIP-Archiv in DATEI.\n"
+                        "Eine vorhandene DATEI wird erst ersetzt, wenn das neue Archiv vollständig ist.\n")},
+        {QStringLiteral("takeover"),
+         QStringLiteral("Aufruf: tirsanel-cli takeover ARCHIV|ORDNER [--with-settings] --yes\n\n"
+                        "Ersetzt die Termine und die to-do-Liste des Datenverzeichnisses durch die einer\n"
+                        "Datensicherung (ZIP) oder eines anderen Datenverzeichnisses, mit --with-settings\n"
+                        "auch die Einstellungen. Vorher werden die bisherigen Daten im Sicherungsordner\n"
+                        "als Tirsanel_vor_Uebernahme_*.zip gesichert. Ohne --yes wird nur gezeigt, was\n"
+                        "übernommen würde. Ein laufender Kalender sollte danach neu gestartet werden.\n")},
+        {QStringLiteral("migrate"),
+         QStringLiteral("Aufruf: tirsanel-cli migrate ORDNER --yes\n\n"
+                        "Übernimmt ohne Rückfragen die Termine (T3.txt), Serientermine (S.txt),\n"
+                        "jährlichen Termine (B.txt), die to-do-Liste, \"Meine Hilfe\" und die\n"
+                        "Tagesnotizen von Tirsanel 5 aus ORDNER. Vorher werden die bisherigen Daten im\n"
+                        "Sicherungsordner gesichert. Jeder Aufruf fügt alle alten Termine erneut hinzu.\n")},
     };
     return texte;
 }
@@ -83,13 +108,19 @@ struct Optionen
     QStringList positionen;
     QString fehler;
 
-    static Optionen lesen(const QStringList& args, const QStringList& mitWert)
+    // `schalter` are options without a value; they read as "1" when given.
+    static Optionen lesen(const QStringList& args, const QStringList& mitWert,
+                          const QStringList& schalter = {})
     {
         Optionen o;
         for (qsizetype i = 0; i < args.size(); ++i) {
             const QString& a = args.at(i);
             if (a.startsWith(QStringLiteral("--")) && a.size() > 2) {
                 const QString name = a.mid(2);
+                if (schalter.contains(name)) {
+                    o.werte.insert(name, QStringLiteral("1"));
+                    continue;
+                }
                 if (!mitWert.contains(name)) {
                     o.fehler = QStringLiteral("Unbekannte Option: ") + a;
                     return o;
@@ -171,6 +202,11 @@ public:
             settings = std::make_unique<SettingsStore>(settingsDatei);
         kalender = std::make_unique<Kalender>(ordner, settings.get());
         return true;
+    }
+
+    Einstellungen einstellungen() const
+    {
+        return settings ? Einstellungen::laden(*settings) : Einstellungen();
     }
 
     bool feiertageEinrichten(const CliBefehle::Global& g)
@@ -275,6 +311,12 @@ int CliBefehle::run(const QStringList& args)
         return add(g, rest);
     if (befehl == QStringLiteral("check"))
         return check(g, rest);
+    if (befehl == QStringLiteral("backup"))
+        return backup(g, rest);
+    if (befehl == QStringLiteral("takeover"))
+        return takeover(g, rest);
+    if (befehl == QStringLiteral("migrate"))
+        return migrate(g, rest);
     return demo(g, rest);
 }
 
@@ -545,6 +587,112 @@ int CliBefehle::demo(const Global& g, const QStringList& args)
         kalender.seitendateien().saveNotiz(SideFiles::notizName(it.key()), it.value());
 
     m_out << QStringLiteral("Beispielkalender angelegt in ") << ordner << '\n';
+    return 0;
+}
+
+} // namespace tirsanel
+
+namespace tirsanel {
+
+QString CliBefehle::programmordner(const Global& g) const
+{
+    return mitTrenner(g.programm.isEmpty() ? QCoreApplication::applicationDirPath() : g.programm);
+}
+
+int CliBefehle::backup(const Global& g, const QStringList& args)
+{
+    if (args.size() != 1 || args.first().startsWith(QStringLiteral("--")))
+        return fehler(QStringLiteral("Aufruf: tirsanel-cli backup DATEI"));
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    const QString ziel = QFileInfo(args.first()).absoluteFilePath();
+    if (!QFileInfo(QFileInfo(ziel).absolutePath()).isDir())
+        return fehler(QStringLiteral("Der Ordner ") +
+                      QDir::toNativeSeparators(QFileInfo(ziel).absolutePath()) +
+                      QStringLiteral(" existiert nicht."));
+    const Sicherung::Ergebnis r = Sicherung::CreateBackup(k.kalender->datenordner(), ziel);
+    if (!r.ok)
+        return fehler(Sicherung::fehlerMeldung(ziel, r.fehler));
+    m_out << QStringLiteral("Gesichert: ") << r.dateien << QStringLiteral(" Dateien in ")
+          << QDir::toNativeSeparators(ziel) << QStringLiteral(" (") << (r.bytes + 1023) / 1024
+          << QStringLiteral(" KB)\n");
+    return 0;
+}
+
+int CliBefehle::takeover(const Global& g, const QStringList& args)
+{
+    const Optionen o = Optionen::lesen(args, {}, {QStringLiteral("yes"), QStringLiteral("with-settings")});
+    if (!o.fehler.isEmpty())
+        return fehler(o.fehler);
+    if (o.positionen.size() != 1)
+        return fehler(QStringLiteral("Aufruf: tirsanel-cli takeover ARCHIV|ORDNER [--with-settings] --yes"));
+    const QString quelle = o.positionen.first();
+    if (!QFileInfo::exists(quelle))
+        return fehler(QDir::toNativeSeparators(quelle) + QStringLiteral(" existiert nicht."));
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+
+    Datenuebernahme uebernahme(k.kalender->datenordner());
+    const bool gelesen = QFileInfo(quelle).isDir() ? uebernahme.DatenImVerzeichnisEinlesen(quelle)
+                                                   : uebernahme.archivOeffnen(quelle);
+    if (!gelesen)
+        return fehler(QStringLiteral("Es wurde nichts übernommen."));
+    for (const QString& zeile : uebernahme.inhalt())
+        m_out << zeile << '\n';
+    m_out.flush();
+    if (!o.werte.contains(QStringLiteral("yes")))
+        return fehler(QStringLiteral("Es wurde nichts übernommen; zum Übernehmen --yes angeben."));
+
+    QString grund;
+    const std::optional<QString> ordner = Sicherung::vorUebernahmeOrdner(
+        k.einstellungen(), k.kalender->datenordner(), programmordner(g), &grund);
+    if (!ordner)
+        return fehler(grund + QStringLiteral("; es wurde nichts übernommen."));
+    const Datenuebernahme::Ergebnis r =
+        uebernahme.uebernehmen(o.werte.contains(QStringLiteral("with-settings")), *ordner);
+    if (!r.vollstaendig)
+        return fehler(r.kopiert ? QStringLiteral("Die Daten wurden nur zum Teil übernommen.")
+                                : QStringLiteral("Es wurde nichts übernommen."));
+    m_out << QStringLiteral("Übernommen: ") << r.dateien.join(QStringLiteral(", ")) << '\n'
+          << QStringLiteral("Die bisherigen Daten wurden vorher gesichert in: ")
+          << QDir::toNativeSeparators(r.sicherung) << '\n';
+    return 0;
+}
+
+int CliBefehle::migrate(const Global& g, const QStringList& args)
+{
+    const Optionen o = Optionen::lesen(args, {}, {QStringLiteral("yes")});
+    if (!o.fehler.isEmpty())
+        return fehler(o.fehler);
+    if (o.positionen.size() != 1)
+        return fehler(QStringLiteral("Aufruf: tirsanel-cli migrate ORDNER --yes"));
+    const QString quelle = o.positionen.first();
+    if (!QFileInfo(quelle).isDir())
+        return fehler(QStringLiteral("Der Ordner ") + QDir::toNativeSeparators(quelle) +
+                      QStringLiteral(" existiert nicht."));
+    if (!o.werte.contains(QStringLiteral("yes")))
+        return fehler(
+            QStringLiteral("Es wurde nichts übernommen; zum Übernehmen ohne Rückfragen --yes angeben."));
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    if (!k.kalender->TermineLaden()) {
+        fehler(QStringLiteral("Die Termindatei ist nicht vollständig lesbar; es wurde nichts übernommen."));
+        return 2;
+    }
+    // The command line's dialogs answer the questions of the steps with yes; --yes stands for them.
+    Migration::Umgebung umgebung;
+    umgebung.programmordner = programmordner(g);
+    Migration migration(*k.kalender, umgebung);
+    const bool ok = migration.ausfuehren(mitTrenner(quelle));
+    if (!migration.sicherung().isEmpty())
+        m_out << QStringLiteral("Die bisherigen Daten wurden vorher gesichert in: ")
+              << QDir::toNativeSeparators(migration.sicherung()) << '\n';
+    if (!ok)
+        return fehler(QStringLiteral("Die Datenübernahme wurde nicht vollständig ausgeführt."));
+    m_out << QStringLiteral("Termine jetzt insgesamt: ") << k.kalender->termine().size() << '\n';
     return 0;
 }
 

@@ -31,6 +31,10 @@ private:
     int check(const Global& g, const QStringList& args);
     void beiseitegelegteNennen(const QString& datenordner);
     int demo(const Global& g, const QStringList& args);
+    int backup(const Global& g, const QStringList& args);
+    int takeover(const Global& g, const QStringList& args);
+    int migrate(const Global& g, const QStringList& args);
+    QString programmordner(const Global& g) const;
 
     int fehler(const QString& text);
     void hilfe();

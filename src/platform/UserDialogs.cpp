@@ -44,6 +44,12 @@ bool HeadlessDialogs::queryText(const QString&, const QString& prompt, QString& 
     return true;
 }
 
+int HeadlessDialogs::choose(const QString& text, const QStringList&, Icon icon)
+{
+    message(text, icon);
+    return scriptedChoices.isEmpty() ? 0 : scriptedChoices.takeFirst();
+}
+
 ScopedHeadlessDialogs::ScopedHeadlessDialogs()
 {
     auto dialogs = std::make_unique<HeadlessDialogs>();

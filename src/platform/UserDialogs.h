@@ -34,6 +34,14 @@ public:
                             bool withNo = true) = 0;
     // One-line text query; returns false when the user cancels.
     virtual bool queryText(const QString& caption, const QString& prompt, QString& value) = 0;
+    // A message that must be seen, with buttons of its own (the first is the default);
+    // returns the index of the chosen button, 0 when the box was closed otherwise.
+    virtual int choose(const QString& text, const QStringList& buttons, Icon icon = Icon::Information)
+    {
+        Q_UNUSED(buttons)
+        message(text, icon);
+        return 0;
+    }
 
     static UserDialogs& instance();
     static void setInstance(std::unique_ptr<UserDialogs> dialogs);
@@ -48,11 +56,13 @@ public:
     Answer question(const QString& text, bool withCancel = false, bool withAll = false,
                     bool withNo = true) override;
     bool queryText(const QString& caption, const QString& prompt, QString& value) override;
+    int choose(const QString& text, const QStringList& buttons, Icon icon = Icon::Information) override;
 
     QStringList messages;
     QStringList questions;
     QList<Answer> scriptedAnswers; // taken from the front; empty means Yes
     QStringList scriptedTexts;     // answers to queryText; empty means cancel
+    QList<int> scriptedChoices;    // answers to choose; empty means the first button
     bool echoToStderr = false;     // the command-line tool prints messages
 };
 

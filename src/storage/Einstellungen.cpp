@@ -101,6 +101,7 @@ const QList<Option>& optionen()
         {"ShowB.Down", &E::WeckerShowB},
         {"ShowY.Down", &E::WeckerShowY},
         {"ShowST.Down", &E::WeckerShowST},
+        {"WeckerSpaeter.Value", Ganzzahl{&E::WeckerSpaeterMinuten, 1, 1440}},
 
         {"ServerURL.Text", &E::ServerURL},
         {"SynchronisationAktiv.Checked", &E::SynchronisationAktiv},

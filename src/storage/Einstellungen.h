@@ -93,7 +93,8 @@ struct Einstellungen
     bool WeckerShowG = true;
     bool WeckerShowB = true;
     bool WeckerShowY = true;
-    bool WeckerShowST = true; // series
+    bool WeckerShowST = true;     // series
+    int WeckerSpaeterMinuten = 5; // "Später erinnern" rings again after these minutes, 1 ... 1440
 
     // --- "Synchronisation" -----------------------------------------------------------
     QString ServerURL; // the access key of the sync account

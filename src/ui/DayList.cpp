@@ -155,10 +155,10 @@ void DayList::zeilenNeuAufbauen()
 
     if (alteZeilen > 0) {
         const int t = rowOfDay(topTag);
-        m_top = t > 0 ? t : std::clamp(m_top, 0, m_zeilen - 1);
+        m_top = t >= 0 ? t : std::clamp(m_top, 0, m_zeilen - 1);
         if (hatteFokus) {
             const int f = rowOfDay(fokusTag);
-            m_current = f > 0 ? f : std::clamp(m_current, 0, m_zeilen - 1);
+            m_current = f >= 0 ? f : std::clamp(m_current, 0, m_zeilen - 1);
         }
     } else {
         m_top = 0;
@@ -510,13 +510,27 @@ void DayList::BitBtn2Click()
         setFocus();
 }
 
+int DayList::letzteGemalteZeile() const
+{
+    int oben = 0;
+    int letzte = m_top;
+    const int hoehe = viewport()->height();
+    for (int r = m_top; r < m_zeilen && oben < hoehe; ++r) {
+        oben += zeilenHoehe(r);
+        letzte = r;
+    }
+    return letzte;
+}
+
 void DayList::AnzeigebereichScrollen(int richtung)
 {
     m_scrollTimer->stop();
-    if (richtung == 0)
+    const qint64 tage = scrollVerschiebung(richtung, m_zeilen, m_top, letzteGemalteZeile());
+    // Nothing to move: not even a repaint, which would only start the timer again.
+    if (tage == 0)
         return;
-    bereich().Verschiebung += richtung < 0 ? -kScrollZurueckTage : kScrollVorTage;
-    // Rebuilding by day numbers moves the top and focused rows by the same 50 (37) rows.
+    bereich().Verschiebung += tage;
+    // Rebuilding by day numbers moves the top and focused rows by the same number of rows.
     CneuFuellenClick();
     if (m_current >= 0)
         m_markiert[static_cast<size_t>(m_current)] = 1;

@@ -91,7 +91,8 @@ public:
     void JumpToDate(const QDate& tag, Sprungart art = Sprungart::JumpToDate);
     // "Heute": today's row in the middle of the range, at today's place from the top.
     void BitBtn2Click();
-    // Endless scrolling: moves the range by 50 days back (-1) or 37 ahead (+1).
+    // Endless scrolling: moves the range by up to 50 days back (-1) or 37 ahead (+1),
+    // keeping the days on screen where they are.
     void AnzeigebereichScrollen(int richtung);
 
     // --- settings the owner passes in -------------------------------------------------
@@ -193,6 +194,8 @@ private:
     void CContextPopup(const QPoint& viewportPos);
     void CDblClick(const QPoint& pos);
     int sichtbareZeilenGeschaetzt() const;
+    // Last row that is at least partly on screen.
+    int letzteGemalteZeile() const;
 
     Kalender& m_kalender;
     DesignVerwaltung& m_designs;

@@ -126,6 +126,7 @@ public:
     void setRandom(std::function<int(int bound)> random) { m_random = std::move(random); }
     // Tests decide whether a notification area exists.
     void setTrayCheck(std::function<bool()> check) { m_trayAvailable = std::move(check); }
+    bool trayAvailable() const;
 
     // Restores the placement and shows the window, or, at a minimised autostart, runs
     // the show sequence and goes straight to the tray without ever appearing.
@@ -171,6 +172,10 @@ public:
 
     static QString todayText(const QDate& day);
 
+    // No menu for switching the tool bars off: hidden, the today label and the date panel
+    // would have no way back.
+    QMenu* createPopupMenu() override { return nullptr; }
+
 Q_SIGNALS:
     void showSequenceFinished(tirsanel::MainWindow::ShowReason reason);
     void dayChanged(const QDate& newDay);
@@ -192,7 +197,6 @@ private:
         if (hook)
             hook();
     }
-    bool trayAvailable() const;
     void appRestore();
     bool closeQuery();
     void formClose();

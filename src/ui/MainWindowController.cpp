@@ -11,7 +11,9 @@
 #include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
 #include "ui/AboutWindow.h"
+#include "ui/BackupController.h"
 #include "ui/CategoryFilterBar.h"
+#include "ui/CircumflexKey.h"
 #include "ui/DatePanel.h"
 #include "ui/DayList.h"
 #include "ui/DayNoteWindow.h"
@@ -21,6 +23,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MonthStrip.h"
 #include "ui/ProgramWindows.h"
+#include "ui/ReminderController.h"
 #include "ui/SearchWindow.h"
 #include "ui/SeriesListTab.h"
 #include "ui/SettingsWindow.h"
@@ -38,8 +41,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -55,13 +61,41 @@ namespace tirsanel {
 
 namespace {
 const QString kHauptfenster = QStringLiteral("Form1");
+
+// Menu commands whose windows (printing, picture and text export, the import/export window)
+// this version does not have yet; they say so instead of doing nothing.
+bool nochNichtVerfuegbar(Befehl befehl)
+{
+    switch (befehl) {
+    case Befehl::MarkierteTageDrucken:
+    case Befehl::MarkierteTageAlsText:
+    case Befehl::NotizenKopieren:
+    case Befehl::MarkierteTageAlsJpg:
+    case Befehl::MarkierteTermineExportieren:
+    case Befehl::Exportieren:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void nochNichtVerfuegbarMelden(const QString& menuePunkt)
+{
+    QString name = menuePunkt;
+    while (name.endsWith(u'.'))
+        name.chop(1);
+    UserDialogs::instance().message(u'"' + name + QStringLiteral("\" gibt es in dieser Version noch nicht."),
+                                    UserDialogs::Icon::Information);
+}
 } // namespace
 
 MainWindowController::MainWindowController(const QString& programFolder, const QString& dataFolder,
                                            SettingsStore& settings, std::shared_ptr<KeyringBackend> keyring,
                                            QObject* parent)
     : QObject(parent), m_programFolder(programFolder), m_keyring(std::move(keyring)), m_settings(settings),
-      m_kalender(dataFolder, &settings), m_designs(programFolder)
+      m_kalender(dataFolder, &settings), m_designs(programFolder),
+      m_reminders(std::make_unique<ReminderController>(m_kalender, settings, programFolder)),
+      m_backups(std::make_unique<BackupController>(m_kalender, programFolder))
 {
 }
 
@@ -109,6 +143,8 @@ void MainWindowController::registerWindows(ProgramWindows& windows)
         m_yearOverview->setWindowFlag(Qt::Window);
         return m_yearOverview;
     });
+    m_reminders->registerWindows(windows);
+    m_backups->registerWindows(windows);
 }
 
 void MainWindowController::attach(ProgramWindows& windows)
@@ -121,7 +157,16 @@ void MainWindowController::attach(ProgramWindows& windows)
     connectPanels();
     connectOutsideChanges();
     connectSettings();
+    m_reminders->attach(*m_window, *m_settingsWindow, *m_dayList, *m_befehle);
+    m_backups->attach(*m_window, *m_settingsWindow, *m_taskPanel);
     installShortcuts(*m_window);
+    tagesAktionenAnlegen();
+    // "^" reaches the window's key handling wherever the focus is, text fields included.
+    CircumflexKey::install();
+    qApp->installEventFilter(this);
+    m_heuteLabel = m_window->todayLabel();
+    m_heuteLabel->installEventFilter(this);
+    m_heuteLabel->setToolTip(QStringLiteral("Springt zum heutigen Tag [F5]"));
     if (QTimer* t = m_window->timer(QStringLiteral("MouseRestore")))
         connect(t, &QTimer::timeout, this, &MainWindowController::mouseRestoreCheck);
     restoreWindowSettings();
@@ -173,6 +218,7 @@ QWidget* MainWindowController::buildTopBar(QWidget* parent)
     layout->addWidget(m_designSelector);
     m_filterBar = new CategoryFilterBar(m_kalender.sichtbarkeit(), m_kalender.kategorien(), bar);
     layout->addWidget(m_filterBar);
+    layout->addWidget(m_reminders->buildToolButtons(bar));
     layout->addStretch(1);
 
     auto* jahr = new QPushButton(QStringLiteral("Jahr"), bar);
@@ -182,20 +228,28 @@ QWidget* MainWindowController::buildTopBar(QWidget* parent)
     auto* heute = new QPushButton(QStringLiteral("Heute"), bar);
     heute->setObjectName(QStringLiteral("BitBtn2"));
     heute->setToolTip(QStringLiteral("Springt zum heutigen Tag [F5]"));
-    connect(heute, &QPushButton::clicked, this, [this] { m_dayList->BitBtn2Click(); });
+    connect(heute, &QPushButton::clicked, this, &MainWindowController::heuteZeigen);
     auto* geheZu = new QPushButton(QStringLiteral("Gehe zu..."), bar);
     geheZu->setObjectName(QStringLiteral("dxButton6"));
     geheZu->setToolTip(QStringLiteral("Springt zu einem beliebigen Datum [F4]"));
-    connect(geheZu, &QPushButton::clicked, this, [this] { m_goTo->dxButton6Click(*m_dayList); });
+    connect(geheZu, &QPushButton::clicked, this, &MainWindowController::geheZuOeffnen);
     auto* einstellungen = new QPushButton(QStringLiteral(" Einstellungen"), bar);
     einstellungen->setObjectName(QStringLiteral("dxButton3"));
     einstellungen->setToolTip(QStringLiteral("Öffnet das Einstellungen-Fenster.[F11]"));
-    connect(einstellungen, &QPushButton::clicked, this, [this] { openSettings(0); });
+    connect(einstellungen, &QPushButton::clicked, this, [this] { openSettings(); });
+    m_einstellungenKnopf = einstellungen;
     auto* hilfe = new QPushButton(QStringLiteral("Hilfe"), bar);
     hilfe->setToolTip(QStringLiteral("Hilfe, Tipps und Tastenkombinationen [F1]"));
-    connect(hilfe, &QPushButton::clicked, this, [this] { m_help->zeigen(); });
+    connect(hilfe, &QPushButton::clicked, this, [this] {
+        kalenderFokusAufSeite();
+        m_help->zeigen();
+    });
     auto* info = new QPushButton(QStringLiteral("Info"), bar);
-    connect(info, &QPushButton::clicked, this, [this] { m_about->zeigen(); });
+    info->setToolTip(QStringLiteral("Info über Tirsanel"));
+    connect(info, &QPushButton::clicked, this, [this] {
+        m_about->zeigen();
+        kalenderFokusAufSeite();
+    });
     layout->addWidget(jahr);
     layout->addWidget(heute);
     layout->addWidget(geheZu);
@@ -297,6 +351,30 @@ void MainWindowController::openSettings(int seite)
     m_settingsWindow->oeffnen(static_cast<TForm3::Seite>(seite));
 }
 
+void MainWindowController::openSettings()
+{
+    m_settingsWindow->oeffnen();
+}
+
+void MainWindowController::heuteZeigen()
+{
+    kalenderSeiteZeigen();
+    m_dayList->BitBtn2Click();
+}
+
+void MainWindowController::geheZuOeffnen()
+{
+    kalenderSeiteZeigen();
+    m_goTo->dxButton6Click(*m_dayList);
+}
+
+// After the help or the about window the user goes on in the calendar, when it is showing.
+void MainWindowController::kalenderFokusAufSeite()
+{
+    if (m_pages->currentIndex() == 0 && m_dayList->isEnabled() && m_dayList->isVisible())
+        m_dayList->setFocus();
+}
+
 void MainWindowController::openDayNote(const QDate& tag)
 {
     OpenTagesNotiz(m_kalender, tag, m_kalender.GetTag(tag),
@@ -334,6 +412,11 @@ void MainWindowController::fillHooks(MainWindow& window)
     h.rebuildDayList = [this] {
         m_dayList->setHeuteYOffset(heuteYOffset());
         m_dayList->umHeuteAufbauen(anzeigeMonate());
+    };
+    h.showFirstPage = [this] { kalenderSeiteZeigen(); };
+    h.showInfoWindow = [this] {
+        m_about->zeigenMitTimer();
+        kalenderFokusAufSeite();
     };
     h.goToToday = [this] { m_dayList->BitBtn2Click(); };
     h.rebuildMonthPopup = [this] { m_monthStrip->setPopupMonths(); };
@@ -383,11 +466,14 @@ void MainWindowController::mouseRestoreCheck()
         return;
     const bool amRand =
         mausAmRand(QCursor::pos(), screen->geometry(), static_cast<Bildschirmrand>(e.welcherRand));
-    const MausRandAktion aktion = mouseRestoreSchritt(amRand, m_window->inTray(), false);
+    const MausRandAktion aktion =
+        mouseRestoreSchritt(amRand, m_window->inTray(), m_reminders->eieruhrLaeuftVersteckt());
     if (aktion.timerStoppen)
         m_window->timer(QStringLiteral("MouseRestore"))->stop();
     if (aktion.hauptfensterZeigen)
         m_window->showFromTray();
+    if (aktion.eieruhrZeigen)
+        m_reminders->eieruhrZeigen();
 }
 
 void MainWindowController::applyCategories()
@@ -463,6 +549,7 @@ void MainWindowController::connectDayList()
     connect(m_designSelector, &DesignSelector::hauptDesignGeladen, m_dayList, &DayList::designGeaendert);
     connect(m_designSelector, &DesignSelector::jahresDesignGeladen, m_yearOverview,
             qOverload<>(&QWidget::update));
+    m_designSelector->setJahresuebersichtSichtbar([this] { return m_yearOverview->isVisible(); });
     connect(m_filterBar, &CategoryFilterBar::filterGeaendert, this,
             [this] { m_dayList->CneuFuellenClick(); });
     connect(b, &TerminBefehle::kalenderNeuZeichnen, m_dayList->viewport(), qOverload<>(&QWidget::update));
@@ -475,38 +562,68 @@ void MainWindowController::connectDayList()
     connect(b, &TerminBefehle::programmBeenden, qApp, &QApplication::quit);
 }
 
+// The day menu's actions live on the list: their shortcuts work whenever it has the focus,
+// not only while the menu is open.
+void MainWindowController::tagesAktionenAnlegen()
+{
+    for (const MenuEintrag& e : tagesKontextMenue()) {
+        if (e.trenner())
+            continue;
+        auto* a = new QAction(e.text, m_dayList);
+        a->setObjectName(e.name);
+        if (!e.kuerzel.isEmpty())
+            a->setShortcut(QKeySequence(e.kuerzel));
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setEnabled(!e.immerAus);
+        m_dayList->addAction(a);
+        const Befehl befehl = *e.befehl;
+        connect(a, &QAction::triggered, this, [this, befehl, text = e.text] { tagesBefehl(befehl, text); });
+        m_tagesAktionen.append(a);
+    }
+}
+
+void MainWindowController::tagesBefehl(Befehl befehl, const QString& text)
+{
+    // A shortcut may come while more rows are selected than the command takes.
+    if (!tagesMenueAktiv(befehl, m_dayList->selectedCount()))
+        return;
+    syncCommandState();
+    if (befehl == Befehl::MarkierteTageZwischenablage) {
+        QList<TagPtr> tage;
+        for (int row : m_dayList->selectedRows())
+            tage.append(m_kalender.GetTag(m_dayList->dateOfRow(row)));
+        const Sichtbarkeit& sicht = m_kalender.sichtbarkeit();
+        QApplication::clipboard()->setText(
+            MarkierteTageText::zeilen(tage, [&sicht](const TTermin& t) { return sicht.showThisT(t); })
+                .join(QStringLiteral("\r\n")));
+        return;
+    }
+    if (nochNichtVerfuegbar(befehl)) {
+        nochNichtVerfuegbarMelden(text);
+        return;
+    }
+    m_befehle->ausfuehren(befehl);
+}
+
 void MainWindowController::showDayMenu(const QPoint& global)
 {
     syncCommandState();
     QMenu menu(m_dayList);
     const int markiert = m_dayList->selectedCount();
+    int i = 0;
     for (const MenuEintrag& e : tagesKontextMenue()) {
         if (e.trenner()) {
             menu.addSeparator();
             continue;
         }
-        QAction* a = menu.addAction(e.text);
-        a->setObjectName(e.name);
-        if (!e.kuerzel.isEmpty())
-            a->setShortcut(QKeySequence(e.kuerzel));
+        QAction* a = m_tagesAktionen.at(i++);
         a->setEnabled(!e.immerAus && tagesMenueAktiv(*e.befehl, markiert));
-        const Befehl befehl = *e.befehl;
-        connect(a, &QAction::triggered, this, [this, befehl] {
-            if (befehl == Befehl::MarkierteTageZwischenablage) {
-                QList<TagPtr> tage;
-                for (int row : m_dayList->selectedRows())
-                    tage.append(m_kalender.GetTag(m_dayList->dateOfRow(row)));
-                const Sichtbarkeit& sicht = m_kalender.sichtbarkeit();
-                QApplication::clipboard()->setText(
-                    MarkierteTageText::zeilen(tage, [&sicht](const TTermin& t) {
-                        return sicht.showThisT(t);
-                    }).join(QStringLiteral("\r\n")));
-                return;
-            }
-            m_befehle->ausfuehren(befehl);
-        });
+        menu.addAction(a);
     }
     menu.exec(global);
+    // The shortcuts stay on; the command checks the selection when it comes.
+    for (int k = 0; k < m_tagesAktionen.size(); ++k)
+        m_tagesAktionen[k]->setEnabled(m_tagesAktionen[k]->objectName() != QStringLiteral("erminesortieren2"));
 }
 
 void MainWindowController::showEntryMenu(const QPoint& global, bool ausKalender)
@@ -526,7 +643,12 @@ void MainWindowController::showEntryMenu(const QPoint& global, bool ausKalender)
             a->setChecked(m_befehle->duplizierModus());
         }
         const Befehl befehl = *e.befehl;
-        connect(a, &QAction::triggered, this, [this, befehl] { m_befehle->ausfuehren(befehl); });
+        connect(a, &QAction::triggered, this, [this, befehl, text = e.text] {
+            if (nochNichtVerfuegbar(befehl))
+                nochNichtVerfuegbarMelden(text);
+            else
+                m_befehle->ausfuehren(befehl);
+        });
     }
     menu.exec(global);
 }
@@ -539,16 +661,19 @@ void MainWindowController::installShortcuts(MainWindow& window)
         connect(s, &QShortcut::activated, this, aktion);
     };
     kurz(QKeySequence(Qt::Key_F2), [this] { m_designSelector->naechstesDesign(); });
-    kurz(QKeySequence(Qt::Key_F4), [this] { m_goTo->dxButton6Click(*m_dayList); });
-    kurz(QKeySequence(Qt::Key_F5), [this] { m_dayList->BitBtn2Click(); });
+    kurz(QKeySequence(Qt::Key_F4), [this] { geheZuOeffnen(); });
+    kurz(QKeySequence(Qt::Key_F5), [this] { heuteZeigen(); });
     kurz(QKeySequence(Qt::Key_F8), [this] { m_taskPanel->todo()->setFocus(); });
     kurz(QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { m_taskPanel->BtnNewTaskClick(); });
     kurz(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openSearch(false); });
     kurz(QKeySequence(Qt::Key_F3), [this] { openSearch(m_search->hatErgebnisse()); });
     kurz(QKeySequence(Qt::Key_F12), [this] { m_yearOverview->show(); });
     kurz(QKeySequence(Qt::Key_F1), [this] { m_help->zeigen(); });
-    kurz(QKeySequence(Qt::Key_F10), [this] { openSettings(0); });
-    kurz(QKeySequence(Qt::Key_F11), [this] { openSettings(0); });
+    kurz(QKeySequence(Qt::Key_F10), [this] {
+        m_einstellungenKnopf->setFocus();
+        openSettings();
+    });
+    kurz(QKeySequence(Qt::Key_F11), [this] { openSettings(); });
     kurz(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { m_dayList->selectAll(); });
     kurz(QKeySequence(Qt::Key_F6), [this] { ordnerOeffnen(m_kalender.datenordner()); });
     kurz(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ordnerOeffnen(m_programFolder); });
@@ -558,18 +683,41 @@ void MainWindowController::installShortcuts(MainWindow& window)
                            Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0};
     for (int i = 0; i < 10; ++i)
         kurz(QKeySequence(Qt::CTRL | ziffern[i]), [this, i] { kategorieUmschalten(i + 1); });
-    for (int taste : {int(Qt::Key_AsciiCircum), int(Qt::Key_Dead_Circumflex)}) {
-        kurz(QKeySequence(Qt::CTRL | taste), [this] { kategorieUmschalten(0); });
-        kurz(QKeySequence(taste), [this] { alleFilterUmschalten(); });
-    }
+    // "^" and Ctrl+^ are no shortcuts: as a dead key "^" is no key sequence (eventFilter).
     kurz(QKeySequence(Qt::Key_Escape), [this] {
         if (m_dayList->verschiebungAbbrechen())
             return;
         if (m_befehle->DuplizierenBeenden())
             return;
-        if (m_dayList->hasFocus())
-            m_dayList->terminAuswahlAufheben();
+        if (m_dayList->hasFocus() && m_dayList->terminAuswahlAufheben())
+            return;
+        m_window->close();
     });
+}
+
+bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_heuteLabel) {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            heuteZeigen();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* taste = static_cast<QKeyEvent*>(event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != m_window || !CircumflexKey::matches(*taste))
+        return false;
+    // Also in the to-do note: the key switches and is never typed there.
+    if (taste->modifiers() & Qt::ControlModifier)
+        kategorieUmschalten(0);
+    else
+        alleFilterUmschalten();
+    taste->accept();
+    return true;
 }
 
 void MainWindowController::connectPanels()

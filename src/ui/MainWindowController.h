@@ -1,12 +1,16 @@
 #pragma once
 
 #include "calendar/Kalender.h"
+#include "calendar/TerminBefehle.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QObject>
 #include <memory>
 
+class QAction;
+class QLabel;
 class QMenu;
+class QPushButton;
 class QTimer;
 class QSplitter;
 class QTabWidget;
@@ -23,9 +27,11 @@ class MainWindow;
 class MonthStrip;
 class ProgramWindows;
 class AboutWindow;
+class BackupController;
 class DayNoteWindow;
 class HelpWindow;
 class KeyringBackend;
+class ReminderController;
 class SearchWindow;
 class TForm3;
 class SeriesListTab;
@@ -64,9 +70,19 @@ public:
     SearchWindow* searchWindow() const { return m_search; }
     TForm3* settingsWindow() const { return m_settingsWindow; }
     HelpWindow* helpWindow() const { return m_help; }
+    ReminderController* reminders() const { return m_reminders.get(); }
+    BackupController* backups() const { return m_backups.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void kalenderSeiteZeigen();
+    void kalenderFokusAufSeite();
+    void heuteZeigen();
+    void geheZuOeffnen();
+    void tagesAktionenAnlegen();
+    void tagesBefehl(Befehl befehl, const QString& text);
     QWidget* buildCentralContent(MainWindow& window);
     QWidget* buildTopBar(QWidget* parent);
     QWidget* buildCalendarPage(QWidget* parent);
@@ -78,6 +94,7 @@ private:
     void openSearch(bool fortsetzen);
     void connectSettings();
     void openSettings(int seite);
+    void openSettings(); // on the page shown last
     void openDayNote(const QDate& tag);
     void applyDisplaySettings();
     void fillHooks(MainWindow& window);
@@ -105,6 +122,8 @@ private:
     Kalender m_kalender;
     DesignVerwaltung m_designs;
     std::unique_ptr<TerminBefehle> m_befehle;
+    std::unique_ptr<ReminderController> m_reminders;
+    std::unique_ptr<BackupController> m_backups;
 
     MainWindow* m_window = nullptr;
     DayList* m_dayList = nullptr;
@@ -126,6 +145,9 @@ private:
     QTimer* m_outsideRetry = nullptr;
     QString m_farbenText; // "Farben.ini" as read, to write it back only after a change
     QSplitter* m_splitter = nullptr;
+    QPushButton* m_einstellungenKnopf = nullptr;
+    QLabel* m_heuteLabel = nullptr;
+    QList<QAction*> m_tagesAktionen; // the day menu's items, in menu order
     GoToDateDialog* m_goTo = nullptr;
     YearOverviewWindow* m_yearOverview = nullptr;
     TTerminForm* m_editor = nullptr;

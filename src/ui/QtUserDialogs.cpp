@@ -68,6 +68,22 @@ UserDialogs::Answer QtUserDialogs::question(const QString& text, bool withCancel
     return (no && clicked == no) || !cancel ? Answer::No : Answer::Cancel;
 }
 
+int QtUserDialogs::choose(const QString& text, const QStringList& buttons, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), title(), text, QMessageBox::NoButton, parentWindow());
+    // Over every other window, also over one that stays on top itself.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QList<QPushButton*> knoepfe;
+    for (const QString& beschriftung : buttons)
+        knoepfe.append(box.addButton(beschriftung, QMessageBox::AcceptRole));
+    if (!knoepfe.isEmpty()) {
+        box.setDefaultButton(knoepfe.first());
+        box.setEscapeButton(knoepfe.first());
+    }
+    box.exec();
+    return std::max<int>(0, int(knoepfe.indexOf(box.clickedButton())));
+}
+
 bool QtUserDialogs::queryText(const QString& caption, const QString& prompt, QString& value)
 {
     QInputDialog dialog(parentWindow());

@@ -21,6 +21,7 @@ public:
     Answer question(const QString& text, bool withCancel = false, bool withAll = false,
                     bool withNo = true) override;
     bool queryText(const QString& caption, const QString& prompt, QString& value) override;
+    int choose(const QString& text, const QStringList& buttons, Icon icon = Icon::Information) override;
 
 private:
     static QWidget* parentWindow();

@@ -7,6 +7,8 @@
 #include "platform/UserDialogs.h"
 #include "platform/WebLinks.h"
 #include "storage/SettingsStore.h"
+#include "ui/AlarmSettingsPage.h"
+#include "ui/BackupSettingsSection.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -161,14 +163,14 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
     m_seiten->addTab(seiteStartEnde(), QStringLiteral("Start && Ende"));
     m_seiten->addTab(new QWidget, QStringLiteral("Als Desktophintergrund"));
     m_seiten->addTab(seiteFeiertage(), QStringLiteral("Feiertage && Co."));
-    m_seiten->addTab(new QWidget, QStringLiteral("Wecker"));
+    m_weckerSeite = new AlarmSettingsPage;
+    m_seiten->addTab(m_weckerSeite, QStringLiteral("Wecker"));
     m_seiten->addTab(seiteSynchronisation(), QStringLiteral("Synchronisation"));
     m_seiten->addTab(seiteWartung(), QStringLiteral("Wartung"));
     m_seiten->addTab(seiteKategorien(), QStringLiteral("Kategorien"));
     m_seiten->addTab(seiteDebug(), QStringLiteral("Debug"));
-    // Their options are kept, but the pages come with the wallpaper and the alarm.
+    // Its options are kept, but the page comes with the wallpaper.
     m_seiten->setTabEnabled(Desktophintergrund, false);
-    m_seiten->setTabEnabled(Wecker, false);
 
     auto* ok = new QPushButton(QStringLiteral("Ok"));
     ok->setObjectName(QStringLiteral("dxButton1"));
@@ -630,23 +632,8 @@ QWidget* TForm3::seiteWartung()
                 &TForm3::Button6Click);
 
     l->addWidget(ueberschrift(QStringLiteral("Daten und Einstellungen sichern / wiederherstellen")));
-    auto* sichern = new QHBoxLayout;
-    // Backup, restore and the take-over of version 5 data come with their own features.
-    for (QPushButton* b :
-         {knopf("Button3", QStringLiteral("Als ZIP-Archiv sichern..."),
-                QStringLiteral(
-                    "Sichert alle derzeit in Tirsanel enthaltenen Termine samt Einstellungen in einer "
-                    "ZIP-Datei.")),
-          knopf("Button2", QStringLiteral("Wiederherstellen..."),
-                QStringLiteral(
-                    "Ermöglicht, die Termine einer früheren Datensicherung oder der früheren Tirsanel "
-                    "Version 4 zu übernehmen.")),
-          knopf("BitBtn3", QStringLiteral("Daten aus Tirsanel 5 übernehmen"), {})}) {
-        b->setEnabled(false);
-        sichern->addWidget(b);
-    }
-    sichern->addStretch();
-    l->addLayout(sichern);
+    m_sicherung = new BackupSettingsSection(m_datenordner, m_programmordner, this);
+    l->addWidget(m_sicherung->befehle());
 
     auto* alt = new QHBoxLayout;
     alt->addWidget(new QLabel(QStringLiteral("Termine, die älter als")));
@@ -676,26 +663,7 @@ QWidget* TForm3::seiteWartung()
     alle->addWidget(notiz, 1);
     l->addLayout(alle);
 
-    auto* gruppe = new QGroupBox(QStringLiteral("Automatische Sicherungen"));
-    auto* g = new QGridLayout(gruppe);
-    QCheckBox* aktiv = check("AutoBackupActive", QStringLiteral("aktivieren:"), {}, &E::AutoBackupActive);
-    g->addWidget(aktiv, 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Alle")), 0, 1);
-    g->addWidget(zahl("AutoBackupEveryXDays", 1, 9999, {}, &E::AutoBackupEveryXDays), 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("Tage")), 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("Letzte Sicherung:")), 0, 4);
-    m_letzteSicherung = new QLabel;
-    m_letzteSicherung->setObjectName(QStringLiteral("AutoBackupLastBackup"));
-    g->addWidget(m_letzteSicherung, 0, 5);
-    g->addWidget(new QLabel(QStringLiteral("Sicherungsordner:")), 1, 0);
-    g->addWidget(textfeld("autobackupPath", {}, &E::autobackupPath), 1, 1, 1, 4);
-    QPushButton* aendern = knopf("Button4", QStringLiteral("Ändern"), {});
-    QPushButton* oeffnen = knopf("Button5", QStringLiteral("..."), {});
-    aendern->setEnabled(false);
-    oeffnen->setEnabled(false);
-    g->addWidget(aendern, 1, 5);
-    g->addWidget(oeffnen, 1, 6);
-    l->addWidget(gruppe);
+    l->addWidget(m_sicherung->automatik());
     l->addStretch();
     return seite;
 }
@@ -829,7 +797,8 @@ void TForm3::inSteuerelemente(const Einstellungen& e)
     }
     AnzeigeMonateChange();
     AnzTageErinnernChange();
-    m_letzteSicherung->setText(e.AutoBackupLastBackupCaption);
+    m_sicherung->inSteuerelemente(e);
+    m_weckerSeite->inSteuerelemente(e);
     m_silentAlways->setEnabled(m_silentMode->isChecked());
     int seite = e.TabIndex;
     if (seite < 0 || seite >= m_seiten->count() || !m_seiten->isTabEnabled(seite))
@@ -855,6 +824,8 @@ void TForm3::ausSteuerelementen(Einstellungen& e) const
     e.AdditionalFT = hakenText(m_additional);
     e.AndereSpezielleTage = hakenText(m_spezial);
     e.StandardKategorie = m_kat.standard;
+    m_weckerSeite->ausSteuerelementen(e);
+    m_sicherung->ausSteuerelementen(e);
 }
 
 Einstellungen TForm3::einstellungen() const
@@ -896,6 +867,11 @@ int TForm3::oeffnen(Seite seite)
 {
     if (m_seiten->isTabEnabled(seite))
         m_seiten->setCurrentIndex(seite);
+    return exec();
+}
+
+int TForm3::oeffnen()
+{
     return exec();
 }
 

@@ -24,6 +24,8 @@ class QTabWidget;
 
 namespace tirsanel {
 
+class AlarmSettingsPage;
+class BackupSettingsSection;
 class Kalender;
 class KeyringBackend;
 class SettingsStore;
@@ -74,6 +76,8 @@ public:
 
     // Shows the window modally on a page.
     int oeffnen(Seite seite);
+    // Shows the window modally on the page shown last (also in an earlier run).
+    int oeffnen();
     // Sets "Autostart aktivieren" from the system without writing anything; until then
     // (and while it runs) the box does not touch the autostart entry.
     void autostartAusSystemLesen();
@@ -89,6 +93,8 @@ public:
     void setFarbWaehler(FarbWaehler waehler) { m_farbWaehler = std::move(waehler); }
 
     QTabWidget* seiten() const { return m_seiten; }
+    AlarmSettingsPage* weckerSeite() const { return m_weckerSeite; }
+    BackupSettingsSection* sicherung() const { return m_sicherung; }
     QPlainTextEdit* letzteServerAntwort() const { return m_lastServerResponse; }
     bool feiertageGeaendert() const { return m_feiertageGeaendert; }
 
@@ -192,6 +198,8 @@ private:
     QList<Bindung<QLineEdit>> m_texte;
 
     QTabWidget* m_seiten = nullptr;
+    AlarmSettingsPage* m_weckerSeite = nullptr;
+    BackupSettingsSection* m_sicherung = nullptr;
     QLabel* m_anzeigeLabel = nullptr;
     QAbstractSlider* m_anzeigeMonate = nullptr;
     QAbstractSlider* m_anzTageErinnern = nullptr;
@@ -213,7 +221,6 @@ private:
     QLineEdit* m_apppath = nullptr;
     QSpinBox* m_delTermineAlter = nullptr;
     QPlainTextEdit* m_lastServerResponse = nullptr;
-    QLabel* m_letzteSicherung = nullptr;
 
     QComboBox* m_land = nullptr;
     QComboBox* m_bundesland = nullptr;

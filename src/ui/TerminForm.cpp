@@ -1,8 +1,10 @@
 #include "TerminForm.h"
 
 #include "platform/Clock.h"
+#include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
 #include "ui/CategoryCombo.h"
+#include "ui/CircumflexKey.h"
 #include "ui/TimeEdit.h"
 
 #include <QButtonGroup>
@@ -292,6 +294,7 @@ QWidget* TTerminForm::seiteSerie()
     st_enddate->setToolTip(QStringLiteral("Datum, bis zu welchem die Termine angezeigt werden sollen."));
     st_Zeit = new TimeEdit;
     st_Zeit->setObjectName(QStringLiteral("st_Zeit"));
+    st_Zeit->setMinutenNachZweiZiffern(true);
     st_Zeit->setFont(grosseSchrift());
     auto* datumZeile = new QHBoxLayout;
     datumZeile->addWidget(new QLabel(QStringLiteral("Start")));
@@ -654,8 +657,9 @@ bool TTerminForm::FormKeyDown(QKeyEvent* e)
         kategorieWaehlen(10);
         return true;
     }
-    if (strg && (key == Qt::Key_AsciiCircum || key == Qt::Key_Dead_Circumflex)) {
+    if (strg && CircumflexKey::matches(*e)) {
         kategorieWaehlen(0);
+        e->accept();
         return true;
     }
     if (key == Qt::Key_PageDown) {
@@ -768,8 +772,33 @@ void TTerminForm::BrowseBitBtn1Click()
         DocumentLinkEdit->setText(QDir::toNativeSeparators(datei));
 }
 
+QString TTerminForm::serieOhneTag(QWidget** feld) const
+{
+    const int art = std::max(0, st_RadioGroup1->checkedId());
+    const QString folge = QStringLiteral(" ein, sonst erscheint der Serientermin an keinem Tag.");
+    if (art == SerienArt::AlleN && st_alleTageZahl->value() == 0) {
+        *feld = st_alleTageZahl;
+        return QStringLiteral("Bitte geben Sie bei \"alle\" eine Anzahl ab 1") + folge;
+    }
+    if (art == SerienArt::AmNten && st_JederAnz->value() == 0) {
+        *feld = st_JederAnz;
+        return QStringLiteral("Bitte geben Sie bei \"an jedem\" eine Zahl ab 1") + folge;
+    }
+    return {};
+}
+
 void TTerminForm::done(int result)
 {
+    // A series with an empty count would be saved and then never be seen again.
+    if (result == QDialog::Accepted && m_seite == EditorSeite::Serie) {
+        QWidget* feld = nullptr;
+        const QString fehler = serieOhneTag(&feld);
+        if (!fehler.isEmpty()) {
+            UserDialogs::instance().message(fehler, UserDialogs::Icon::Warning);
+            feld->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     // Cancelled or not, the next new appointment starts with this choice.
     m_checkableTag = t_checkable->isChecked();
     einstellungenSpeichern();

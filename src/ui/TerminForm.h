@@ -94,6 +94,9 @@ private:
     void anZeitfeld(QKeyEvent& event);
     void BrowseBitBtn1Click();
     void einstellungenLaden();
+    // The message when the series page's rule falls on no day (its count empty or 0) and
+    // the field to correct; empty when the rule is fine.
+    QString serieOhneTag(QWidget** feld) const;
 
     SettingsStore* m_settings;
     int m_seite = EditorSeite::Termin;

@@ -55,7 +55,8 @@ void TimeEdit::ziffer(int z)
         m_getippt = 1;
     }
     // An hour that cannot take a second digit is complete: "930" means 09:30.
-    if (m_feld == 0 && m_getippt == 1 && z > 2) {
+    const bool stundenFertig = (m_getippt == 1 && z > 2) || (m_getippt == 2 && m_minutenNachZweiZiffern);
+    if (m_feld == 0 && stundenFertig) {
         m_feld = 1;
         m_getippt = 0;
     }

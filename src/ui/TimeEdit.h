@@ -9,7 +9,8 @@ namespace tirsanel {
 // into like a clock face: digits fill the active field, ":" "." "," and the Right key
 // go on to the minutes, Left back to the hours, Up/Down step the active field. Unlike
 // QTimeEdit it moves on by itself only after an hour digit that cannot take a second
-// one (3 ... 9), so the editor decides when two-digit hours are complete.
+// one (3 ... 9), so the editor decides when two-digit hours are complete; a picker
+// without such an editor moves on after two hour digits (setMinutenNachZweiZiffern).
 class TimeEdit : public QLineEdit
 {
     Q_OBJECT
@@ -22,6 +23,10 @@ public:
     // 0 hours, 1 minutes.
     int feld() const { return m_feld; }
     void setFeld(int feld);
+
+    // Two hour digits complete the hours: "1800" gives 18:00, not a third digit that starts
+    // the hours again.
+    void setMinutenNachZweiZiffern(bool an) { m_minutenNachZweiZiffern = an; }
 
 Q_SIGNALS:
     void timeChanged(const QTime& time);
@@ -42,6 +47,7 @@ private:
     int m_minuten = 0;
     int m_feld = 0;
     int m_getippt = 0; // digits typed into the active field
+    bool m_minutenNachZweiZiffern = false;
 };
 
 } // namespace tirsanel

@@ -110,6 +110,37 @@ private Q_SLOTS:
         QCOMPARE(text, QStringLiteral("Herzlich Willkommen im Tirsanel!"));
         QCOMPARE(buttons, QStringList{"OK"});
     }
+
+    // A message with buttons of its own: the chosen one's index, the first for Esc.
+    void chooseAnswersWithTheButtonsIndex_data()
+    {
+        QTest::addColumn<QString>("click"); // empty: Esc
+        QTest::addColumn<int>("answer");
+        QTest::newRow("first") << "OK" << 0;
+        QTest::newRow("second") << "Später erinnern" << 1;
+        QTest::newRow("esc") << "" << 0;
+    }
+    void chooseAnswersWithTheButtonsIndex()
+    {
+        QFETCH(QString, click);
+        QStringList seen;
+        bool obenauf = false;
+        whenBoxOpens([&](QMessageBox* box) {
+            seen = buttonTexts(box);
+            obenauf = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            if (click.isEmpty())
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (QAbstractButton* b = buttonWithText(box, click))
+                b->click();
+            else
+                box->reject();
+        });
+        const int answer = QtUserDialogs().choose(QStringLiteral("10:00:00 Zahnarzt"),
+                                                  {QStringLiteral("OK"), QStringLiteral("Später erinnern")});
+        QCOMPARE(seen, (QStringList{"OK", "Später erinnern"}));
+        QVERIFY(obenauf);
+        QTEST(answer, "answer");
+    }
 };
 
 QTEST_MAIN(TestQtUserDialogs)

@@ -2,6 +2,7 @@
 #include "model/TerminStore.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
+#include "storage/ZipArchiv.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -327,6 +328,90 @@ private Q_SLOTS:
         QVERIFY(falsch.err.contains(QStringLiteral("Möglich sind: Baden-Württemberg")));
     }
 
+    void backupHoldsTheDataFolder()
+    {
+        test::writeAll(m_daten + QStringLiteral("/Todo.txt"), "Notiz\r\n");
+        const QString archiv = m_dir.path() + QStringLiteral("/sicherung.zip");
+        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("backup"), archiv});
+        QCOMPARE(l.status, 0);
+        QVERIFY2(l.out.startsWith(QStringLiteral("Gesichert: 2 Dateien in ")), qPrintable(l.out));
+        const ZipArchiv::Verzeichnis v = ZipArchiv::lesen(archiv);
+        QVERIFY(v.ok);
+        QCOMPARE(v.eintraege.size(), 2);
+        QCOMPARE(v.eintraege.at(0).name, QStringLiteral("Todo.txt"));
+        QCOMPARE(v.eintraege.at(1).name, QStringLiteral("termine.dat"));
+    }
+
+    void takeoverReplacesOnlyWithYes_data()
+    {
+        QTest::addColumn<QStringList>("optionen");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("termine");
+        QTest::addColumn<bool>("einstellungen");
+        QTest::newRow("preview only") << QStringList{} << 1 << false << false;
+        QTest::newRow("yes") << QStringList{QStringLiteral("--yes")} << 0 << true << false;
+        QTest::newRow("with settings")
+            << QStringList{QStringLiteral("--with-settings"), QStringLiteral("--yes")} << 0 << true << true;
+    }
+
+    void takeoverReplacesOnlyWithYes()
+    {
+        QFETCH(QStringList, optionen);
+        QFETCH(int, status);
+        QFETCH(bool, termine);
+        QFETCH(bool, einstellungen);
+        ScopedManualClock uhr(QDateTime(QDate(2026, 12, 13), QTime(10, 0, 7)));
+        const QString quelle = m_dir.path() + QStringLiteral("/quelle/");
+        QDir().mkpath(quelle);
+        TerminListe liste{eintrag(TerminTyp::Jaehrlich, QDate(1990, 4, 2), QStringLiteral("Ben"),
+                                  QStringLiteral("BBBB0001"))};
+        QVERIFY(TerminStore(quelle).TermineSpeichern(liste));
+        test::writeAll(quelle + QStringLiteral("settings41.ini"), "[Form3]\r\nquelle=1\r\n");
+        const QByteArray vorher = test::readAll(m_daten + QStringLiteral("/termine.dat"));
+
+        const Lauf l = cli(
+            QStringList{QStringLiteral("--data"), m_daten, QStringLiteral("takeover"), quelle} + optionen);
+        QCOMPARE(l.status, status);
+        QVERIFY2(l.out.startsWith(QStringLiteral("normale Termine (0)\njährliche Termine (1)\n")),
+                 qPrintable(l.out));
+        QCOMPARE(test::readAll(m_daten + QStringLiteral("/termine.dat")),
+                 termine ? test::readAll(quelle + QStringLiteral("termine.dat")) : vorher);
+        QCOMPARE(QFile::exists(m_daten + QStringLiteral("/settings41.ini")), einstellungen);
+        const QString sicherung = QDir::toNativeSeparators(
+            m_daten + QStringLiteral("/Sicherungen/Tirsanel_vor_Uebernahme_2026-12-13_10-00-07.zip"));
+        QCOMPARE(QFile::exists(sicherung), termine);
+        if (termine)
+            QVERIFY2(l.out.contains(QStringLiteral("vorher gesichert in: ") + sicherung), qPrintable(l.out));
+        else
+            QVERIFY2(l.err.contains(QStringLiteral("--yes")), qPrintable(l.err));
+    }
+
+    void migrateConvertsWithoutQuestions()
+    {
+        const QString alt = m_dir.path() + QStringLiteral("/alt/");
+        QDir().mkpath(alt);
+        QByteArray t3 = QByteArray::number(46368) + "\r\n";
+        for (int z = 1; z < 16; ++z)
+            t3 += (z == 3 ? QByteArray("\xA7M\xFCller") : QByteArray()) + "\r\n";
+        test::writeAll(alt + QStringLiteral("T3.txt"), t3);
+        test::writeAll(alt + QStringLiteral("2026-12-12.txt"), "Notiz\r\n");
+
+        const Lauf ohne = cli({QStringLiteral("--data"), m_daten, QStringLiteral("migrate"), alt});
+        QCOMPARE(ohne.status, 1);
+        QVERIFY(ohne.err.contains(QStringLiteral("--yes")));
+
+        const Lauf l =
+            cli({QStringLiteral("--data"), m_daten, QStringLiteral("migrate"), alt, QStringLiteral("--yes")});
+        QCOMPARE(l.status, 0);
+        QVERIFY2(l.out.contains(QStringLiteral("Termine jetzt insgesamt: 7")), qPrintable(l.out));
+        QVERIFY(l.out.contains(QStringLiteral("vorher gesichert in: ")));
+        TerminListe liste;
+        QVERIFY(TerminStore(m_daten + u'/').TermineLaden(liste));
+        QCOMPARE(liste.last()->Text, QStringLiteral("Müller"));
+        QCOMPARE(liste.last()->k, 1);
+        QCOMPARE(test::readAll(m_daten + QStringLiteral("/2026-12-12.txt")), QByteArray("Notiz\r\n"));
+    }
+
     void usageErrorsAndHelp_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -347,6 +432,20 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--data"), QStringLiteral("/nirgendwo/da"),
                            QStringLiteral("agenda")}
             << 1 << QStringLiteral("existiert nicht");
+        QTest::newRow("backup help") << QStringList{QStringLiteral("backup"), QStringLiteral("--help")} << 0
+                                     << QStringLiteral("als ZIP-Archiv in DATEI");
+        QTest::newRow("backup without file") << QStringList{QStringLiteral("backup")} << 1
+                                             << QStringLiteral("Aufruf: tirsanel-cli backup DATEI");
+        QTest::newRow("takeover of nothing")
+            << QStringList{QStringLiteral("takeover"), QStringLiteral("/nirgendwo/da"),
+                           QStringLiteral("--yes")}
+            << 1 << QStringLiteral("existiert nicht");
+        QTest::newRow("takeover unknown option")
+            << QStringList{QStringLiteral("takeover"), QStringLiteral("x"), QStringLiteral("--ja")} << 1
+            << QStringLiteral("Unbekannte Option: --ja");
+        QTest::newRow("migrate without folder")
+            << QStringList{QStringLiteral("migrate"), QStringLiteral("--yes")} << 1
+            << QStringLiteral("Aufruf: tirsanel-cli migrate ORDNER --yes");
     }
 
     void usageErrorsAndHelp()

@@ -32,22 +32,52 @@ void TestDayListRange::startsAroundToday()
     QCOMPARE(f.liste->selectedRows(), QList<int>{30});
 }
 
+// Reaching an end moves the range; every day on screen stays at its place, and the list
+// does not go on moving by itself. Rows are 40 pixels high; the ranges are those of 1, 2,
+// 10 and 240 months, the heights a small list, the 1060-pixel window of a full-HD screen
+// and one that shows all but one row of the smallest range.
 void TestDayListRange::endlessScrolling_data()
 {
+    QTest::addColumn<int>("halbbreite");
+    QTest::addColumn<int>("hoehe");
     QTest::addColumn<bool>("amEnde");
     QTest::addColumn<int>("verschiebung");
-    QTest::newRow("first row: 50 days back") << false << -50;
-    QTest::newRow("last row: 37 days ahead") << true << 37;
+    const struct
+    {
+        int monate;
+        int hoehe;
+        int zurueck; // days moved at the first row
+        int vor;     // days moved at the last row
+    } faelle[] = {
+        {1, 400, -20, 20},   // 31 rows, 10 on screen: the top row stays above row 0
+        {1, 1060, -3, 4},    // 27 on screen: only what is left beside them
+        {1, 1200, 0, 0},     // 30 of 31 on screen: no room to move at all
+        {2, 400, -50, 37},   // 61 rows
+        {2, 1060, -33, 34},  // a full-HD window: 37 days would drop the top rows
+        {10, 400, -50, 37},  // 301 rows
+        {10, 1060, -50, 37}, //
+        {240, 1060, -50, 37} // 7201 rows
+    };
+    for (const auto& f : faelle) {
+        const QByteArray name = QByteArray::number(f.monate) + " months, " + QByteArray::number(f.hoehe) + " px";
+        QTest::newRow(QByteArray(name + ", first row").constData()) << f.monate * 15 << f.hoehe << false << f.zurueck;
+        QTest::newRow(QByteArray(name + ", last row").constData()) << f.monate * 15 << f.hoehe << true << f.vor;
+    }
 }
 
 void TestDayListRange::endlessScrolling()
 {
+    QFETCH(int, halbbreite);
+    QFETCH(int, hoehe);
     QFETCH(bool, amEnde);
     QFETCH(int, verschiebung);
-    DayListFixture f(30);
+    DayListFixture f(halbbreite);
+    f.liste->resize(600, hoehe);
     QTest::keyClick(f.liste.get(), amEnde ? Qt::Key_End : Qt::Key_Home);
     const int top = f.liste->topRow();
-    const QDate topTag = f.liste->dateOfRow(top);
+    QList<QPair<QDate, QRect>> vorher;
+    for (int r = top; f.liste->rowRect(r).isValid(); ++r)
+        vorher.append({f.liste->dateOfRow(r), f.liste->rowRect(r)});
     const QDate fokusTag = f.liste->aktuellesDatum();
     f.malen();
     QVERIFY(f.liste->scrollTimer()->isActive());
@@ -55,13 +85,16 @@ void TestDayListRange::endlessScrolling()
 
     QCOMPARE(f.liste->bereich().Verschiebung, verschiebung);
     QCOMPARE(f.liste->topRow(), top - verschiebung);
-    QCOMPARE(f.liste->dateOfRow(f.liste->topRow()), topTag);
+    for (const auto& [tag, rect] : vorher)
+        QCOMPARE(f.liste->rowRect(f.liste->rowOfDay(f.nr(tag))), rect);
     QCOMPARE(f.liste->dateOfRow(f.liste->currentRow()), fokusTag);
     QCOMPARE(f.liste->aktuellesDatum(), fokusTag);
     QVERIFY(f.liste->isRowSelected(f.liste->currentRow()));
-    // Nothing more happens until the user reaches an end again.
-    f.malen();
-    QVERIFY(!f.liste->scrollTimer()->isActive());
+    // Once moved, neither end is on screen: nothing more happens until the user reaches one.
+    if (verschiebung != 0) {
+        f.malen();
+        QVERIFY(!f.liste->scrollTimer()->isActive());
+    }
 }
 
 void TestDayListRange::listThatFitsDoesNotScroll()

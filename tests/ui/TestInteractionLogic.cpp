@@ -31,6 +31,8 @@ private Q_SLOTS:
     void mouseRestoreStep();
     void jumpTarget_data();
     void jumpTarget();
+    void scrollStep_data();
+    void scrollStep();
     void datePanelStep_data();
     void datePanelStep();
     void stripMonthAndPosition();
@@ -233,6 +235,52 @@ void TestInteractionLogic::jumpTarget()
         b.Verschiebung = z.verschiebung;
         QCOMPARE(b.dayOfRow(z.fokusZeile), heute + tagVersatz);
     }
+}
+
+// Endless scrolling over ranges of 1, 2 and 10 months and screens of 10 to 60 rows: the days
+// on screen keep their rows' places, row 0 counts as a row, and neither end stays on screen.
+void TestInteractionLogic::scrollStep_data()
+{
+    QTest::addColumn<int>("richtung");
+    QTest::addColumn<int>("zeilen");
+    QTest::addColumn<int>("oben");
+    QTest::addColumn<int>("letzte"); // last row on screen
+    QTest::addColumn<int>("tage");
+    QTest::newRow("long range, last row: 37 ahead") << 1 << 301 << 275 << 300 << 37;
+    QTest::newRow("long range, first row: 50 back") << -1 << 301 << 0 << 26 << -50;
+    QTest::newRow("2 months, 27 rows on screen, last row") << 1 << 61 << 34 << 60 << 33;
+    QTest::newRow("2 months, 27 rows on screen, first row") << -1 << 61 << 0 << 26 << -33;
+    QTest::newRow("top row 37 would become row 0") << 1 << 61 << 37 << 60 << 36;
+    QTest::newRow("top row 38 moves the full 37") << 1 << 61 << 38 << 60 << 37;
+    QTest::newRow("1 month, 10 rows on screen") << 1 << 31 << 21 << 30 << 20;
+    QTest::newRow("list one row longer than the screen, last row") << 1 << 31 << 1 << 30 << 0;
+    QTest::newRow("list one row longer than the screen, first row") << -1 << 31 << 0 << 29 << 0;
+    QTest::newRow("list two rows longer, first row") << -1 << 31 << 0 << 28 << -1;
+    QTest::newRow("no direction") << 0 << 301 << 0 << 26 << 0;
+}
+
+void TestInteractionLogic::scrollStep()
+{
+    QFETCH(int, richtung);
+    QFETCH(int, zeilen);
+    QFETCH(int, oben);
+    QFETCH(int, letzte);
+    QFETCH(int, tage);
+    const qint64 t = scrollVerschiebung(richtung, zeilen, oben, letzte);
+    QCOMPARE(t, qint64(tage));
+    // Every row on screen is found again, row 0 included, and the same day stands in it.
+    for (int r = oben; r <= letzte; ++r) {
+        const int neu = zeileNachVerschiebung(r, t, zeilen);
+        QVERIFY2(neu >= 0, qPrintable(QStringLiteral("row %1 lost").arg(r)));
+        QCOMPARE(neu, int(r - t));
+    }
+    if (t != 0) {
+        QVERIFY(zeileNachVerschiebung(oben, t, zeilen) > 0);
+        QVERIFY(zeileNachVerschiebung(letzte, t, zeilen) < zeilen - 1);
+    }
+    QCOMPARE(zeileNachVerschiebung(37, 37, 61), 0);
+    QCOMPARE(zeileNachVerschiebung(36, 37, 61), -1);
+    QCOMPARE(zeileNachVerschiebung(60, -1, 61), -1);
 }
 
 void TestInteractionLogic::datePanelStep_data()

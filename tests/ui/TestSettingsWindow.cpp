@@ -7,6 +7,7 @@
 #include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
+#include "ui/AlarmSettingsPage.h"
 #include "ui/SettingsWindow.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tirsanel;
 
@@ -136,7 +138,7 @@ private Q_SLOTS:
         for (int i = 0; i < seiten->count(); ++i)
             QCOMPARE(seiten->tabText(i), erwartet.at(i));
         QVERIFY(!seiten->isTabEnabled(TForm3::Desktophintergrund));
-        QVERIFY(!seiten->isTabEnabled(TForm3::Wecker));
+        QVERIFY(seiten->isTabEnabled(TForm3::Wecker));
     }
 
     void changedValuesAreStoredOnClose()
@@ -230,6 +232,44 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("2 Tage im Voraus anzeigen"));
         QTest::keyClick(tage, Qt::Key_Home);
         QCOMPARE(label->text(), QStringLiteral("0 Tage im Voraus anzeigen"));
+    }
+
+    // The page "Wecker": its values are stored on close; the category buttons show "●" or
+    // "◐" by their state, in the colours of the main window's category buttons.
+    void alarmPage()
+    {
+        const QList<QColor> farben{Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow};
+        m_fenster->weckerSeite()->setKategorieFarben([farben] { return farben; });
+        zeigen(TForm3::Wecker);
+        QCOMPARE(m_fenster->seiten()->currentIndex(), int(TForm3::Wecker));
+        auto* minuten = ctl<QSpinBox>("WeckerMinuten");
+        QCOMPARE(minuten->value(), 15);
+        const char* namen[] = {"ShowR", "ShowG", "ShowB", "ShowY"};
+        for (int i = 0; i < 4; ++i) {
+            auto* k = ctl<QToolButton>(namen[i]);
+            QCOMPARE(k->text(), QStringLiteral("●"));
+            QCOMPARE(k->palette().color(QPalette::ButtonText), farben[i]);
+        }
+        auto* gruen = ctl<QToolButton>("ShowG");
+        QTest::mouseClick(gruen, Qt::LeftButton);
+        QCOMPARE(gruen->text(), QStringLiteral("◐"));
+        QTest::mouseClick(ctl<QToolButton>("ShowST"), Qt::LeftButton);
+        minuten->setValue(30);
+        ctl<QSpinBox>("WeckerSpaeter")->setValue(10);
+        anklicken(ctl<QCheckBox>("KlingelbisKlick"));
+        m_fenster->accept();
+
+        const Einstellungen e = gespeichert();
+        QCOMPARE(e.WeckerMinuten, 30);
+        QCOMPARE(e.WeckerSpaeterMinuten, 10);
+        QVERIFY(e.KlingelbisKlick);
+        QVERIFY(e.WeckerShowR && !e.WeckerShowG && !e.WeckerShowST);
+
+        fensterBauen(); // a new window reads them back
+        zeigen(TForm3::Wecker);
+        QVERIFY(!ctl<QToolButton>("ShowG")->isChecked());
+        QCOMPARE(ctl<QToolButton>("ShowG")->text(), QStringLiteral("◐"));
+        QCOMPARE(ctl<QSpinBox>("WeckerMinuten")->value(), 30);
     }
 
     void autostartBoxWritesAndRemovesEntry()
@@ -519,8 +559,6 @@ private Q_SLOTS:
         QCOMPARE(aufrufe, QList<int>{12});
         QCOMPARE(m_settings->intValue(QStringLiteral("Form3"), QStringLiteral("DelTermineAlter.Value"), 0),
                  12);
-        QVERIFY(!ctl<QPushButton>("Button3")->isEnabled());
-        QVERIFY(!ctl<QPushButton>("BitBtn3")->isEnabled());
     }
 
     void deleteAllEndsTheProgram()

@@ -9,8 +9,11 @@
 #include "storage/DataFolder.h"
 #include "ui/CalendarProgram.h"
 #include "ui/DayList.h"
+#include "ui/EggTimerWindow.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/QtUserDialogs.h"
+#include "ui/ReminderController.h"
 #include "ui/SearchWindow.h"
 #include "ui/SettingsWindow.h"
 #include "ui/TerminForm.h"
@@ -19,6 +22,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -46,6 +52,34 @@ void captureModal(QDialog* dialog, const QString& folder, const QString& name,
         dialog->reject();
     });
     open();
+}
+
+// The alarm's message for the first appointment of today that may ring, captured from
+// a timer while it is open, then closed. Real message boxes only for this picture.
+void captureAlarm(MainWindowController& controller, const QString& folder)
+{
+    const QDate heute = QDate::currentDate();
+    WeckerKlingeln klingeln;
+    klingeln.eintrag.text = QStringLiteral("09:00:00 Teambesprechung");
+    for (const WeckerEintrag& e :
+         Wecker::kandidaten(controller.kalender(), controller.settingsWindow()->einstellungen(), heute)) {
+        if (e.termin.date() == heute) {
+            klingeln.eintrag = e;
+            break;
+        }
+    }
+    UserDialogs::setInstance(std::make_unique<QtUserDialogs>());
+    QTimer::singleShot(400, [=] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible()) {
+                save(box, folder, QStringLiteral("wecker-meldung"));
+                box->buttons().first()->click();
+            }
+        }
+    });
+    controller.reminders()->klingeln(klingeln);
+    UserDialogs::setInstance(nullptr);
 }
 
 } // namespace
@@ -106,12 +140,25 @@ int main(int argc, char* argv[])
                              [settingsWindow, i] { settingsWindow->oeffnen(static_cast<TForm3::Seite>(i)); });
             SearchWindow* search = controller.searchWindow();
             captureModal(search, out, QStringLiteral("suche"), [search] { search->oeffnen(false); });
-            HelpWindow* help = controller.helpWindow();
-            help->resize(900, 700);
-            help->zeigen();
-            QTimer::singleShot(400, help, [=] {
-                save(help, out, QStringLiteral("hilfe"));
-                QApplication::exit(0);
+            captureAlarm(controller, out);
+            // The egg timer a moment after its start: the window and the tool-bar countdown.
+            ReminderController* reminders = controller.reminders();
+            EggTimerWindow* eggTimer = reminders->eggTimerWindow();
+            reminders->dxButton20Click();
+            eggTimer->secs()->setValue(5);
+            reminders->StartStoppClick();
+            QTimer::singleShot(2300, eggTimer, [&, reminders, eggTimer] {
+                save(eggTimer, out, QStringLiteral("eieruhr"));
+                save(&main, out, QStringLiteral("hauptfenster-eieruhr"));
+                reminders->StartStoppClick();
+                eggTimer->hide();
+                HelpWindow* help = controller.helpWindow();
+                help->resize(900, 700);
+                help->zeigen();
+                QTimer::singleShot(400, help, [=] {
+                    save(help, out, QStringLiteral("hilfe"));
+                    QApplication::exit(0);
+                });
             });
         });
     });

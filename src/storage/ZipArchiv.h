@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tirsanel::ZipArchiv {
+
+// The ZIP archives of the backups, written and read with libzip. Every text that can
+// reach the user is German; libzip's own error strings are English and never shown.
+
+// Called with the share of the work done (0 to 1), from the thread that writes.
+using Fortschritt = std::function<void(double anteil)>;
+
+struct Geschrieben
+{
+    bool ok = false;
+    QString fehler; // German reason when !ok
+    int dateien = 0;
+    qint64 bytes = 0; // size of the archive
+};
+
+// Writes the files (paths relative to `basis`, "/" separated) into a new archive at
+// `ziel`, each under its relative path with its modification time and permissions.
+// The archive is built under a temporary name beside `ziel` and renamed over it only
+// when it is complete, so a full disk or a crash never leaves a broken archive (or no
+// archive at all in place of an older one) under the final name.
+Geschrieben schreiben(const QString& ziel, const QString& basis, const QStringList& relativePfade,
+                      const Fortschritt& fortschritt = {});
+
+// One item of an archive as its directory lists it.
+struct Eintrag
+{
+    QString name; // as stored, "\" already turned into "/"
+    bool ordner = false;
+    bool link = false;  // a symbolic link (or reparse point) of the system that made it
+    qint64 groesse = 0; // unpacked size as the directory claims it
+};
+
+struct Verzeichnis
+{
+    bool ok = false;
+    QString fehler;
+    QList<Eintrag> eintraege;
+};
+
+Verzeichnis lesen(const QString& archiv);
+
+// How much an archive may unpack to; beyond it the archive counts as a "zip bomb".
+struct Grenzen
+{
+    qint64 maxBytes = qint64(512) * 1024 * 1024;
+    int maxEintraege = 200000;
+};
+
+// Why the archive must not be unpacked: an item whose path would leave the target
+// folder (absolute, drive letter, "..", a ":" that names a stream) or that is a link,
+// too many items or too many bytes. Empty when it may be.
+QString unsicher(const Verzeichnis& verzeichnis, const Grenzen& grenzen);
+
+// Whether the item is a file at the archive's top level named like `dateiname`
+// (case-insensitive, as on the system the backups come from).
+bool obersteEbene(const Eintrag& eintrag, const QString& dateiname);
+
+// Unpacks every item into `zielordner` (which must exist). Checks unsicher() first and
+// unpacks nothing when it finds anything; while unpacking, an item that yields more
+// bytes than its directory claims ends the unpacking as well. On any failure what was
+// unpacked is removed again. `fehler` gets the German reason.
+bool entpacken(const QString& archiv, const QString& zielordner, const Grenzen& grenzen, QString* fehler);
+
+} // namespace tirsanel::ZipArchiv

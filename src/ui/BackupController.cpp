@@ -1,0 +1,183 @@
+#include "BackupController.h"
+
+#include "calendar/Kalender.h"
+#include "calendar/Migration.h"
+#include "platform/Clock.h"
+#include "platform/SystemPaths.h"
+#include "platform/UserDialogs.h"
+#include "storage/DataFolder.h"
+#include "storage/Einstellungen.h"
+#include "storage/Sicherung.h"
+#include "ui/BackupRunner.h"
+#include "ui/BackupSettingsSection.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgramWindows.h"
+#include "ui/SettingsWindow.h"
+#include "ui/TakeOverWindow.h"
+#include "ui/TaskPanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QShortcut>
+#include <QTimer>
+
+namespace tirsanel {
+
+BackupController::BackupController(Kalender& kalender, const QString& programFolder, QObject* parent)
+    : QObject(parent), m_kalender(kalender), m_programFolder(programFolder),
+      m_vorversionsordner(DataFolder(DataFolder::Environment::system()).previousVersionFolder())
+{
+    m_speicherWahl = [this](const QString& vorschlag) {
+        QFileDialog dialog(fenster(), QString(), vorschlag, QStringLiteral("ZIP-Archive (*.zip)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("ZIP"));
+        dialog.selectFile(vorschlag);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    // Not quit(): since Qt 6 it closes every window first, and the main window's closing
+    // sequence would write its settings (and the to-do note) over the copied files.
+    m_programmEnde = [] { QCoreApplication::exit(0); };
+    m_ordnerWahl = [this]() -> std::optional<QString> {
+        const QString ordner =
+            QFileDialog::getExistingDirectory(fenster(), QStringLiteral("Ordner auswählen"));
+        if (ordner.isEmpty())
+            return std::nullopt;
+        return ordner;
+    };
+}
+
+void BackupController::registerWindows(ProgramWindows& windows)
+{
+    windows.setFactory(WindowId::BackupContent, [this](MainWindow& main, const WindowInfo&) {
+        TakeOverWindow::Kontext k;
+        k.datenordner = m_kalender.datenordner();
+        k.programmordner = m_programFolder;
+        k.vorversionsordner = m_vorversionsordner;
+        k.einstellungen = [this] {
+            return m_settingsWindow ? m_settingsWindow->einstellungen() : Einstellungen();
+        };
+        k.sichern = BackupRunner::fuer(&main);
+        m_takeOver = new TakeOverWindow(k, &main);
+        connect(m_takeOver, &TakeOverWindow::programmBeenden, this, &BackupController::programmBeenden);
+        return m_takeOver;
+    });
+}
+
+void BackupController::attach(MainWindow& window, TForm3& settingsWindow, TaskPanel& taskPanel)
+{
+    m_window = &window;
+    m_settingsWindow = &settingsWindow;
+    m_taskPanel = &taskPanel;
+    MainWindow::Hooks& h = window.hooks();
+    h.runAutomaticBackupIfDue = [this] {
+        if (automatischeSicherungFaellig())
+            doAutomaticBackup();
+    };
+    h.offerMigration = [this] { migrationAnbieten(); };
+
+    auto* f7 = new QShortcut(QKeySequence(Qt::Key_F7), &window);
+    f7->setContext(Qt::WindowShortcut);
+    connect(f7, &QShortcut::activated, this, &BackupController::takeOverZeigen);
+    auto* ctrlF7 = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F7), &window);
+    ctrlF7->setContext(Qt::WindowShortcut);
+    connect(ctrlF7, &QShortcut::activated, this, &BackupController::Button3Click);
+
+    BackupSettingsSection* seite = settingsWindow.sicherung();
+    connect(seite, &BackupSettingsSection::sichernAngefordert, this, &BackupController::Button3Click);
+    connect(seite, &BackupSettingsSection::migrationAngefordert, this, &BackupController::convert5to6);
+    // The take-over window is not modal: the settings window makes way for it.
+    connect(seite, &BackupSettingsSection::wiederherstellenAngefordert, this, [this] {
+        m_settingsWindow->accept();
+        QTimer::singleShot(0, this, &BackupController::takeOverZeigen);
+    });
+    connect(this, &BackupController::programmBeenden, this, [this] { m_programmEnde(); });
+}
+
+QWidget* BackupController::fenster() const
+{
+    if (QWidget* aktiv = QApplication::activeModalWidget())
+        return aktiv;
+    return m_window;
+}
+
+bool BackupController::automatischeSicherungFaellig() const
+{
+    const Einstellungen e = m_settingsWindow->einstellungen();
+    return Sicherung::faellig(e.AutoBackupActive, dayNumber(toDateValue(Clock::instance().currentDate())),
+                              e.AutoBackupEveryXDays, e.AutoBackupLastBackupTag);
+}
+
+void BackupController::doAutomaticBackup()
+{
+    const QString daten = m_kalender.datenordner();
+    const std::optional<QString> ordner =
+        Sicherung::automatischerOrdner(m_settingsWindow->einstellungen(), daten, m_programFolder);
+    if (!ordner)
+        return;
+    const QDateTime jetzt = Clock::instance().currentDateTime();
+    const QString ziel = *ordner + Sicherung::automatischerName(jetzt.date());
+    const Sicherung::Ergebnis r = BackupRunner::sichern(fenster(), daten, ziel);
+    if (!r.ok) {
+        // The last-backup values stay: the next show tries again.
+        UserDialogs::instance().message(Sicherung::fehlerMeldung(ziel, r.fehler), UserDialogs::Icon::Error);
+        return;
+    }
+    Einstellungen e = m_settingsWindow->einstellungen();
+    e.AutoBackupLastBackupCaption = Sicherung::letzteSicherungText(jetzt);
+    e.AutoBackupLastBackupTag = int(dayNumber(toDateValue(jetzt.date())));
+    m_settingsWindow->uebernehmen(e);
+}
+
+void BackupController::Button3Click()
+{
+    QString start = GetSpecialFolderPath(SpecialFolder::Documents);
+    if (start.isEmpty())
+        start = QDir::homePath();
+    const QString vorschlag =
+        SystemPaths::withTrailingSeparator(start) + Sicherung::manuellerName(Clock::instance().currentDate());
+    const QString datei = m_speicherWahl(vorschlag);
+    if (datei.isEmpty())
+        return;
+    const Sicherung::Ergebnis r = BackupRunner::sichern(fenster(), m_kalender.datenordner(), datei);
+    if (r.ok)
+        UserDialogs::instance().message(QStringLiteral("Die Daten und Einstellungen wurden gesichert!"));
+    else
+        UserDialogs::instance().message(Sicherung::fehlerMeldung(datei, r.fehler), UserDialogs::Icon::Error);
+}
+
+void BackupController::takeOverZeigen()
+{
+    m_takeOver->show();
+    m_takeOver->raise();
+    m_takeOver->activateWindow();
+}
+
+void BackupController::convert5to6()
+{
+    // The backup made first has to hold what the to-do note shows now.
+    m_taskPanel->todoSpeichernWennGeaendert();
+    Migration::Umgebung u;
+    u.programmordner = m_programFolder;
+    u.vorversionsordner = m_vorversionsordner;
+    u.datapathDatei = QFileInfo::exists(m_programFolder + DateiNamen::Datenpfad);
+    u.ordnerWaehlen = m_ordnerWahl;
+    u.sichern = BackupRunner::fuer(fenster());
+    u.termineUebernommen = [this] {
+        m_taskPanel->fillCBListe();
+        m_taskPanel->AufgabenRefresh();
+    };
+    u.seitendateienUebernommen = [this] { m_taskPanel->todoLaden(); };
+    Migration(m_kalender, u).convert5to6();
+}
+
+void BackupController::migrationAnbieten()
+{
+    if (!QFileInfo::exists(m_vorversionsordner + QStringLiteral("T3.txt")))
+        return;
+    if (UserDialogs::instance().question(MigrationsFrage) == UserDialogs::Answer::Yes)
+        convert5to6();
+}
+
+} // namespace tirsanel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace tirsanel {
+
+// Notices through the desktop's notification service (freedesktop notifications over
+// the session bus), for desktops without a notification area for the tray icon. Where
+// there is no session bus or no such service nothing is shown.
+class DesktopNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int anzeigeMs = 3000;
+
+    explicit DesktopNotifier(QObject* parent = nullptr);
+
+    // Whether a session bus can be reached without starting one.
+    static bool sitzungsbusVorhanden();
+    // Sends the notice; false when no service takes it.
+    bool zeigen(const QString& titel, const QString& text);
+
+private:
+    void faehigkeitenErfragen();
+
+    bool m_gefragt = false;
+    bool m_markup = false; // the service reads the body as markup: plain text must be escaped
+};
+
+} // namespace tirsanel
