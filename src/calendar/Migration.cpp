@@ -416,89 +416,74 @@ bool Migration::uebernehmen(const Schritt& schritt)
     return true;
 }
 
-bool Migration::convertT5to6Click(const QString& ordner)
+// Steps 1 to 3 go the same way: read the old file, convert it apart from the entry
+// list, ask, and take the entries over only after a "Ja". A missing "S.txt" or "B.txt"
+// skips its step; "T3.txt" is what the migration was started for, so step 1 always asks.
+bool Migration::schrittAusfuehren(const QString& ordner, const QString& datei,
+                                  Schritt (*umwandeln)(const QStringList&), const QString& frage,
+                                  const std::function<QString(const Schritt&, const QString&)>& meldung)
 {
     QStringList zeilen;
     QString pfad;
-    if (lesen(ordner, T3, zeilen, pfad) == Datei::Fehler)
+    switch (lesen(ordner, datei, zeilen, pfad)) {
+    case Datei::Fehler:
         return false;
-    Schritt s = T3Umwandeln(zeilen);
+    case Datei::Fehlt:
+        if (datei != T3)
+            return true;
+        break;
+    case Datei::Gelesen:
+        break;
+    }
+    Schritt s = umwandeln(zeilen);
     if (s.fehler)
         return abbrechen(*s.fehler, pfad);
     const QString n = QString::number(s.termine.size());
     UserDialogs& d = UserDialogs::instance();
-    if (d.question(QStringLiteral("Schritt 1 von 3: \r\n") + n +
-                   QStringLiteral(" normale Termine gefunden zur Übernahme. ") + QStringLiteral("\r\n") +
-                   QStringLiteral("Wollen Sie diese Termine wirklich übernehmen?")) !=
+    if (d.question(frage.arg(n) + QStringLiteral("\r\nWollen Sie diese Termine wirklich übernehmen?")) !=
         UserDialogs::Answer::Yes)
         return true;
     if (!uebernehmen(s))
         return false;
-    d.message(n + QStringLiteral(" Termine erfolgreich übernommen."));
+    d.message(meldung(s, n));
     return true;
+}
+
+bool Migration::convertT5to6Click(const QString& ordner)
+{
+    return schrittAusfuehren(
+        ordner, T3, &T3Umwandeln,
+        QStringLiteral("Schritt 1 von 3: \r\n%1 normale Termine gefunden zur Übernahme. "),
+        [](const Schritt&, const QString& n) -> QString {
+            return n + QStringLiteral(" Termine erfolgreich übernommen.");
+        });
 }
 
 bool Migration::convertST5to6Click(const QString& ordner)
 {
-    QStringList zeilen;
-    QString pfad;
-    switch (lesen(ordner, S, zeilen, pfad)) {
-    case Datei::Fehler:
-        return false;
-    case Datei::Fehlt:
-        return true;
-    case Datei::Gelesen:
-        break;
-    }
-    Schritt s = SUmwandeln(zeilen);
-    if (s.fehler)
-        return abbrechen(*s.fehler, pfad);
-    const QString n = QString::number(s.termine.size());
-    UserDialogs& d = UserDialogs::instance();
-    if (d.question(QStringLiteral("Schritt 2 von 3: \r\n") + n +
-                   QStringLiteral(" Serientermine gefunden zur Übernahme.") + QStringLiteral("\r\n") +
-                   QStringLiteral("Wollen Sie diese Termine wirklich übernehmen?")) !=
-        UserDialogs::Answer::Yes)
-        return true;
-    if (!uebernehmen(s))
-        return false;
-    QString text = n + QStringLiteral(" Serientermine erfolgreich übernommen.");
-    if (!s.unbekannteRegeln.isEmpty())
-        text +=
-            QStringLiteral("\r\n\r\nDie Regel der folgenden Serientermine ist unbekannt. Sie werden nur an "
-                           "ihrem ersten Tag angezeigt; bitte stellen Sie ihre Regel im Reiter "
-                           "\"Serientermine\" ein:\r\n") +
-            s.unbekannteRegeln.join(QStringLiteral("\r\n"));
-    d.message(text);
-    return true;
+    return schrittAusfuehren(
+        ordner, S, &SUmwandeln,
+        QStringLiteral("Schritt 2 von 3: \r\n%1 Serientermine gefunden zur Übernahme."),
+        [](const Schritt& s, const QString& n) -> QString {
+            QString text = n + QStringLiteral(" Serientermine erfolgreich übernommen.");
+            if (!s.unbekannteRegeln.isEmpty())
+                text += QStringLiteral(
+                            "\r\n\r\nDie Regel der folgenden Serientermine ist unbekannt. Sie werden nur "
+                            "an ihrem ersten Tag angezeigt; bitte stellen Sie ihre Regel im Reiter "
+                            "\"Serientermine\" ein:\r\n") +
+                        s.unbekannteRegeln.join(QStringLiteral("\r\n"));
+            return text;
+        });
 }
 
 bool Migration::convertJT5to6Click(const QString& ordner)
 {
-    QStringList zeilen;
-    QString pfad;
-    switch (lesen(ordner, B, zeilen, pfad)) {
-    case Datei::Fehler:
-        return false;
-    case Datei::Fehlt:
-        return true;
-    case Datei::Gelesen:
-        break;
-    }
-    Schritt s = BUmwandeln(zeilen);
-    if (s.fehler)
-        return abbrechen(*s.fehler, pfad);
-    const QString n = QString::number(s.termine.size());
-    UserDialogs& d = UserDialogs::instance();
-    if (d.question(QStringLiteral("Schritt 3 von 3: \r\n") + n +
-                   QStringLiteral(" jährliche Termine gefunden zur Übernahme.") + QStringLiteral("\r\n") +
-                   QStringLiteral("Wollen Sie diese Termine wirklich übernehmen?")) !=
-        UserDialogs::Answer::Yes)
-        return true;
-    if (!uebernehmen(s))
-        return false;
-    d.message(n + QStringLiteral(" jährliche Termine erfolgreich übernommen. ") + QStringLiteral("\r\n"));
-    return true;
+    return schrittAusfuehren(
+        ordner, B, &BUmwandeln,
+        QStringLiteral("Schritt 3 von 3: \r\n%1 jährliche Termine gefunden zur Übernahme."),
+        [](const Schritt&, const QString& n) -> QString {
+            return n + QStringLiteral(" jährliche Termine erfolgreich übernommen. \r\n");
+        });
 }
 
 bool Migration::kopieren(const QString& quelle, const QString& zielname, QStringList& fehler) const

@@ -104,6 +104,9 @@ private:
     Datei lesen(const QString& ordner, const QString& name, QStringList& zeilen, QString& pfad) const;
     bool sichern();
     bool uebernehmen(const Schritt& schritt);
+    bool schrittAusfuehren(const QString& ordner, const QString& datei,
+                           Schritt (*umwandeln)(const QStringList&), const QString& frage,
+                           const std::function<QString(const Schritt&, const QString&)>& meldung);
     bool abbrechen(Fehler fehler, const QString& pfad);
     QString sicherungsHinweis() const;
     bool kopieren(const QString& quelle, const QString& zielname, QStringList& fehler) const;
