@@ -371,7 +371,8 @@ bool TerminBefehle::TerminLoeschen(const TerminPtr& termin, const QDate& tag)
         const QString frage = QStringLiteral("Wollen Sie den Serientermin \"") + t.Text +
                               QStringLiteral("\" an diesem einen Tag wirklich löschen (Ja)? Oder gleich den "
                                              "gesamten Serientermin (Alle)?");
-        switch (dialoge.question(frage, true, true, false)) {
+        using A = UserDialogs::Answer;
+        switch (dialoge.confirm(QStringLiteral("Bestätigen"), frage, {A::Yes, A::Cancel, A::All})) {
         case UserDialogs::Answer::Cancel:
             return false;
         case UserDialogs::Answer::Yes:

@@ -1,10 +1,14 @@
 #include "CliBefehle.h"
 
 #include "DemoKalender.h"
+#include "CliWallpaper.h"
 #include "calendar/Kalender.h"
 #include "calendar/MarkierteTageText.h"
 #include "calendar/Migration.h"
 #include "calendar/UnmoeglicheDaten.h"
+#include "exchange/AustauschDatei.h"
+#include "exchange/ICalendar.h"
+#include "exchange/ImportExportListen.h"
 #include "model/JsonText.h"
 #include "model/TerminJson.h"
 #include "platform/Clock.h"
@@ -37,11 +41,14 @@ Befehle:
   agenda   die kommenden Tage als Text
   days     ein JSON-Objekt je Tag und Zeile
   add      einen Termin eintragen
+  export   Termine als Austauschdatei (.tir6) oder iCalendar-Datei (.ics) schreiben
+  import   Termine aus einer .tir6-, .tir- oder .ics-Datei eintragen
   check    die Termindatei prüfen
   demo     einen Beispielkalender anlegen
   backup   alle Daten als ZIP-Archiv sichern
   takeover die Daten einer Sicherung oder eines anderen Datenverzeichnisses übernehmen
   migrate  die Daten von Tirsanel 5 übernehmen
+  wallpaper den Kalender in das Desktop-Hintergrundbild zeichnen
 
 Globale Optionen:
   --data ORDNER          Datenverzeichnis (Vorgabe: das des Kalenders)
@@ -68,6 +75,18 @@ const QHash<QString, QString>& befehlsHilfe()
          QStringLiteral("Aufruf: tirsanel-cli add TT.MM.JJJJ [HH:MM] TEXT\n\n"
                         "Trägt einen Termin mit der Standardkategorie ein, speichert sofort und\n"
                         "gibt die TUID des neuen Termins aus.\n")},
+        {QStringLiteral("export"),
+         QStringLiteral(
+             "Aufruf: tirsanel-cli export (--tir6 DATEI | --ics DATEI) [--from TT.MM.JJJJ --days N]\n\n"
+             "Schreibt alle Termine (ohne gelöschte) oder, mit --from/--days, die Termine\n"
+             "dieser Tage als Austauschdatei oder als iCalendar-Datei (RFC 5545).\n"
+             "Was iCalendar nicht ausdrücken kann, wird auf der Fehlerausgabe genannt.\n")},
+        {QStringLiteral("import"),
+         QStringLiteral("Aufruf: tirsanel-cli import DATEI [--copy]\n\n"
+                        "Trägt alle Termine einer .tir6-, .tir- oder .ics-Datei ein und speichert.\n"
+                        "Termine, die der Kalender schon hat (gleiche TUID), werden aktualisiert;\n"
+                        "mit --copy werden sie stattdessen als neue Termine angelegt. Was nicht\n"
+                        "übernommen werden konnte, wird auf der Fehlerausgabe genannt.\n")},
         {QStringLiteral("check"),
          QStringLiteral("Aufruf: tirsanel-cli check\n\n"
                         "Prüft termine.dat und meldet Fehler. Rückgabewert 0, wenn alles in Ordnung ist.\n")},
@@ -296,6 +315,13 @@ int CliBefehle::run(const QStringList& args)
         hilfe();
         return rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h")) ? 0 : 1;
     }
+    if (befehl == CliWallpaper::Befehl) {
+        if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+            m_out << CliWallpaper::hilfe();
+            return 0;
+        }
+        return CliWallpaper(m_out, m_err).run(g.daten, programmordner(g), rest);
+    }
     if (!befehlsHilfe().contains(befehl))
         return fehler(QStringLiteral("Unbekannter Befehl: ") + befehl + QStringLiteral(" (siehe --help)"));
     if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
@@ -311,6 +337,10 @@ int CliBefehle::run(const QStringList& args)
         return add(g, rest);
     if (befehl == QStringLiteral("check"))
         return check(g, rest);
+    if (befehl == QStringLiteral("export"))
+        return exportieren(g, rest);
+    if (befehl == QStringLiteral("import"))
+        return importieren(g, rest);
     if (befehl == QStringLiteral("backup"))
         return backup(g, rest);
     if (befehl == QStringLiteral("takeover"))
@@ -412,6 +442,103 @@ int CliBefehle::tageAusgeben(const Global& g, const QStringList& args, const Tag
     ausgabe(*k.kalender, z.von, z.tage);
     m_out.flush();
     return vollstaendig ? 0 : 2;
+}
+
+int CliBefehle::exportieren(const Global& g, const QStringList& args)
+{
+    QStringList zeitraumArgs;
+    QString tir6;
+    QString ics;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if ((a == QStringLiteral("--tir6") || a == QStringLiteral("--ics")) && i + 1 < args.size())
+            (a == QStringLiteral("--tir6") ? tir6 : ics) = args.at(++i);
+        else
+            zeitraumArgs.append(a);
+    }
+    if (tir6.isEmpty() == ics.isEmpty())
+        return fehler(
+            QStringLiteral("Aufruf: tirsanel-cli export (--tir6 DATEI | --ics DATEI) [--from TT.MM.JJJJ "
+                           "--days N]"));
+    const bool mitZeitraum = !zeitraumArgs.isEmpty();
+    const Zeitraum z = zeitraumLesen(zeitraumArgs);
+    if (!z.fehler.isEmpty())
+        return fehler(z.fehler);
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    if (!k.kalender->TermineLaden())
+        return fehler(QStringLiteral("Die Termindatei ist beschädigt; es wurde nichts exportiert."));
+    ExportListe liste;
+    if (mitZeitraum) {
+        QList<TagPtr> tage;
+        for (int i = 0; i < z.tage; ++i)
+            tage.append(k.kalender->GetTag(z.von.addDays(i)));
+        liste.markierteTage(tage);
+    } else {
+        liste.alle(k.kalender->termine());
+    }
+    QString grund;
+    QStringList hinweise;
+    const bool ok = ics.isEmpty() ? AustauschDatei::tir6Schreiben(tir6, liste.termine(), &grund)
+                                  : ICalendar::schreiben(ics, liste.termine(), &grund, &hinweise);
+    for (const QString& h : std::as_const(hinweise))
+        m_err << h << '\n';
+    m_err.flush();
+    if (!ok)
+        return fehler(grund);
+    m_out << liste.anzahl() << QStringLiteral(" Termine wurden exportiert.\n");
+    m_out.flush();
+    return 0;
+}
+
+int CliBefehle::importieren(const Global& g, const QStringList& args)
+{
+    const Optionen o = Optionen::lesen(args, {}, {QStringLiteral("copy")});
+    if (!o.fehler.isEmpty())
+        return fehler(o.fehler);
+    if (o.positionen.size() != 1)
+        return fehler(QStringLiteral("Aufruf: tirsanel-cli import DATEI [--copy]"));
+    const QString datei = o.positionen.first();
+    const QString endung = QFileInfo(datei).suffix().toLower();
+    TerminListe gelesen;
+    QStringList hinweise;
+    QString grund;
+    if (endung == QStringLiteral("ics")) {
+        ICalendar::Import i = ICalendar::lesen(datei);
+        gelesen = i.termine;
+        hinweise = i.hinweise;
+        grund = i.fehler;
+    } else if (endung == QStringLiteral("tir6") || endung == QStringLiteral("tir")) {
+        const AustauschDatei::Gelesen r = endung == QStringLiteral("tir") ? AustauschDatei::tirLesen(datei)
+                                                                          : AustauschDatei::tir6Lesen(datei);
+        gelesen = r.termine;
+        grund = r.fehler;
+    } else {
+        return fehler(QStringLiteral("Unbekannte Dateiart: ") + datei +
+                      QStringLiteral(" (erwartet .tir6, .tir oder .ics)"));
+    }
+    if (!grund.isEmpty())
+        return fehler(grund);
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    if (!k.kalender->TermineLaden())
+        return fehler(QStringLiteral("Die Termindatei ist beschädigt; es wurde nichts importiert."));
+    ImportListe liste;
+    liste.laden(gelesen);
+    const ImportListe::Ergebnis e =
+        liste.importieren(*k.kalender, {},
+                          o.werte.contains(QStringLiteral("copy")) ? ImportListe::Bekannte::AlsKopie
+                                                                   : ImportListe::Bekannte::Aktualisieren);
+    for (const QString& h : std::as_const(hinweise))
+        m_err << h << '\n';
+    m_err.flush();
+    if (!e.gespeichert)
+        return fehler(QStringLiteral("Die Termine konnten nicht gespeichert werden."));
+    m_out << ImportListe::meldung(e).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
+    m_out.flush();
+    return 0;
 }
 
 int CliBefehle::add(const Global& g, const QStringList& args)

@@ -29,6 +29,8 @@ private:
     int tageAusgeben(const Global& g, const QStringList& args, const TagAusgabe& ausgabe);
     int add(const Global& g, const QStringList& args);
     int check(const Global& g, const QStringList& args);
+    int exportieren(const Global& g, const QStringList& args);
+    int importieren(const Global& g, const QStringList& args);
     void beiseitegelegteNennen(const QString& datenordner);
     int demo(const Global& g, const QStringList& args);
     int backup(const Global& g, const QStringList& args);

@@ -2,12 +2,24 @@
 #include "platform/UserDialogs.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 #include <QTextStream>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing the wallpaper needs fonts, so that command gets a GUI application; without
+    // a display it draws off screen (the size then comes from --size).
+    bool wallpaper = false;
+    for (int i = 1; i < argc; ++i)
+        wallpaper = wallpaper || qstrcmp(argv[i], "wallpaper") == 0;
+    if (wallpaper && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> anwendung = wallpaper ? std::make_unique<QGuiApplication>(argc, argv)
+                                                           : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *anwendung;
     QCoreApplication::setApplicationName(QStringLiteral("tirsanel-cli"));
 
     // Messages the shared code would show in a window go to standard error.

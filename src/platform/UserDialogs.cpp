@@ -35,6 +35,14 @@ UserDialogs::Answer HeadlessDialogs::question(const QString& text, bool, bool, b
     return scriptedAnswers.isEmpty() ? Answer::Yes : scriptedAnswers.takeFirst();
 }
 
+UserDialogs::Answer HeadlessDialogs::confirm(const QString& title, const QString& text,
+                                             const QList<Answer>& buttons)
+{
+    confirmTitles.append(title);
+    confirmButtons.append(buttons);
+    return question(text);
+}
+
 bool HeadlessDialogs::queryText(const QString&, const QString& prompt, QString& value)
 {
     questions.append(prompt);

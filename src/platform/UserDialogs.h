@@ -32,6 +32,14 @@ public:
     // Buttons "&Ja", "&Nein" (unless withNo is false), optionally "Abbrechen" and "&Alle".
     virtual Answer question(const QString& text, bool withCancel = false, bool withAll = false,
                             bool withNo = true) = 0;
+    // A question with a title of its own and the stock buttons in exactly this order; the
+    // first is the default, Esc answers Cancel (No when there is no Cancel).
+    virtual Answer confirm(const QString& title, const QString& text, const QList<Answer>& buttons)
+    {
+        Q_UNUSED(title)
+        return question(text, buttons.contains(Answer::Cancel), buttons.contains(Answer::All),
+                        buttons.contains(Answer::No));
+    }
     // One-line text query; returns false when the user cancels.
     virtual bool queryText(const QString& caption, const QString& prompt, QString& value) = 0;
     // A message that must be seen, with buttons of its own (the first is the default);
@@ -55,15 +63,18 @@ public:
     void message(const QString& text, Icon icon = Icon::Information) override;
     Answer question(const QString& text, bool withCancel = false, bool withAll = false,
                     bool withNo = true) override;
+    Answer confirm(const QString& title, const QString& text, const QList<Answer>& buttons) override;
     bool queryText(const QString& caption, const QString& prompt, QString& value) override;
     int choose(const QString& text, const QStringList& buttons, Icon icon = Icon::Information) override;
 
     QStringList messages;
     QStringList questions;
-    QList<Answer> scriptedAnswers; // taken from the front; empty means Yes
-    QStringList scriptedTexts;     // answers to queryText; empty means cancel
-    QList<int> scriptedChoices;    // answers to choose; empty means the first button
-    bool echoToStderr = false;     // the command-line tool prints messages
+    QStringList confirmTitles;           // the title of each confirm(), in order
+    QList<QList<Answer>> confirmButtons; // and its buttons
+    QList<Answer> scriptedAnswers;       // taken from the front; empty means Yes
+    QStringList scriptedTexts;           // answers to queryText; empty means cancel
+    QList<int> scriptedChoices;          // answers to choose; empty means the first button
+    bool echoToStderr = false;           // the command-line tool prints messages
 };
 
 // Installs a HeadlessDialogs for the lifetime of the guard (tests).

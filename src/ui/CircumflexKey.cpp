@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 
 #if defined(TIRSANEL_WITH_XCB) && QT_CONFIG(xcb)
-#include <xcb/xcb.h>
 #include <cstdlib>
+#include <xcb/xcb.h>
 #define TIRSANEL_CIRCUMFLEX_NATIVE 1
 #endif
 
@@ -51,8 +51,8 @@ Qt::KeyboardModifiers modifiersOf(quint16 state)
 // The symbol of the key's first level in the active layout group, as the server maps it now.
 quint32 keysymOf(xcb_connection_t* connection, xcb_keycode_t code, quint16 state)
 {
-    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, code, 1), nullptr);
+    xcb_get_keyboard_mapping_reply_t* reply =
+        xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, code, 1), nullptr);
     if (!reply)
         return 0;
     const int perCode = reply->keysyms_per_keycode;
@@ -83,8 +83,8 @@ public:
         const quint32 sym = keysymOf(m_connection, press->detail, press->state);
         if (sym != kDeadCircumflexSym && sym != kAsciiCircumSym)
             return false;
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Dead_Circumflex, modifiersOf(press->state), press->detail, sym,
-                      press->state, QString());
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Dead_Circumflex, modifiersOf(press->state), press->detail,
+                      sym, press->state, QString());
         key.setAccepted(false);
         QCoreApplication::sendEvent(target, &key);
         // Nobody wanted it: the input method gets the key as usual and may put an accent on

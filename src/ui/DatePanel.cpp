@@ -5,6 +5,7 @@
 #include "calendar/NavigationLogik.h"
 #include "storage/SettingsStore.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 
 namespace tirsanel {
@@ -13,17 +14,41 @@ DatePanel::DatePanel(DayList& liste, GoToDateDialog* geheZu, QWidget* parent)
     : QLabel(parent), m_liste(liste), m_geheZu(geheZu)
 {
     setObjectName(QStringLiteral("DatumsPanel"));
-    setFixedSize(105, 18);
     setAlignment(Qt::AlignCenter);
     QFont f(QStringLiteral("Calibri"));
     f.setPointSize(13);
     setFont(f);
+    groesseAnpassen();
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, QColor(36, 45, 151));
     setPalette(pal);
     setToolTip(hinweis);
     connect(&m_liste, &DayList::tagGeklickt, this,
             [this](const QDate& tag) { setText(datumsPanelText(tag)); });
+}
+
+// Calibri is not everywhere; the panel takes the size of the widest date in the font
+// that is actually used, so nothing of it is cut off.
+void DatePanel::groesseAnpassen()
+{
+    const QFontMetrics fm(font());
+    const QString breitester = datumsPanelText(QDate(2000, 12, 28));
+    setFixedSize(fm.horizontalAdvance(breitester) + 2 * kRand, fm.height() + 2);
+}
+
+int DatePanel::jahrBeginn() const
+{
+    const QFontMetrics fm(font());
+    const QString t = text().isEmpty() ? datumsPanelText(QDate(2000, 12, 28)) : text();
+    const int links = (width() - fm.horizontalAdvance(t)) / 2;
+    return links + fm.horizontalAdvance(t.left(6)); // "dd.mm±"
+}
+
+void DatePanel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        groesseAnpassen();
 }
 
 void DatePanel::einstellungenLaden(const SettingsStore& settings, const QString& fenster)
@@ -51,8 +76,12 @@ void DatePanel::DatumsPanelMouseDown(const QPoint& pos, Qt::MouseButton taste)
     }
     if (m_liste.currentRow() < 0)
         return;
+    // The month and the year part in the positions the step rule knows: month up to 64,
+    // the gap 65, the year from 66.
+    const int grenze = jahrBeginn();
+    const int x = pos.x() < grenze ? 64 : pos.x() > grenze ? 66 : 65;
     const QDate ziel =
-        datumsPanelZiel(m_liste.dateOfRow(m_liste.currentRow()), pos.x(), taste == Qt::LeftButton, m_schritt);
+        datumsPanelZiel(m_liste.dateOfRow(m_liste.currentRow()), x, taste == Qt::LeftButton, m_schritt);
     if (!ziel.isValid())
         return;
     if (m_geheZu)

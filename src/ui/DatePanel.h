@@ -9,9 +9,9 @@ class DayList;
 class GoToDateDialog;
 class SettingsStore;
 
-// The date panel above the list (`DatumsPanel`): shows the focused row's date as
-// "14.12±2025±"; a left (right) click on the month part steps the month forward (back),
-// on the year part the year, by the stored step.
+// The date panel at the top right of the calendar pages (`DatumsPanel`): shows the focused
+// row's date as "14.12±2025±"; a left (right) click on the month part steps the month
+// forward (back), on the year part the year, by the stored step.
 class DatePanel : public QLabel
 {
     Q_OBJECT
@@ -33,14 +33,20 @@ public:
     void setKalenderSeiteAktiv(std::function<bool()> aktiv) { m_kalenderSeiteAktiv = std::move(aktiv); }
 
     void DatumsPanelMouseDown(const QPoint& pos, Qt::MouseButton taste);
+    // Where the year part of the text begins, in the panel's pixels.
+    int jahrBeginn() const;
 
 Q_SIGNALS:
     void kalenderSeiteAnfordern();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    static constexpr int kRand = 4;
+    void groesseAnpassen();
+
     DayList& m_liste;
     GoToDateDialog* m_geheZu;
     int m_schritt = 1;

@@ -87,6 +87,9 @@ bool DesignSelector::designListeLaden(int bildschirmDpi)
         const int index = namen.indexOf(gemerkt);
         setCurrentIndex(index >= 0 ? index : 0);
     }
+    // Wide enough for the longest name in the font actually used: none is cut off, however
+    // tight the tool bar gets.
+    setMinimumWidth(sizeHint().width());
     m_designs.setDarstellung(m_dpi);
     m_designs.setDesignFromFile(currentText(), m_designs.hauptDesign());
     m_designs.setDesignFromFile(jahresDesignName, m_designs.jahresDesign());

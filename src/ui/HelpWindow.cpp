@@ -6,18 +6,19 @@
 #include "storage/Einstellungen.h"
 #include "storage/SettingsStore.h"
 #include "storage/SideFiles.h"
+#include "ui/RtfText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPageLayout>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,7 +59,7 @@ HelpWindow::HelpWindow(const QString& programFolder, const SideFiles& dateien, S
     m_hilfe->setOpenLinks(false);
     connect(m_hilfe, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { WebLinks::oeffnen(url); });
 
-    m_meineHilfe = new QPlainTextEdit;
+    m_meineHilfe = new QTextEdit;
     m_meineHilfe->setObjectName(QStringLiteral("Memo6"));
     QFont schrift(QStringLiteral("Tahoma"));
     schrift.setPixelSize(15);
@@ -95,7 +96,7 @@ HelpWindow::HelpWindow(const QString& programFolder, const SideFiles& dateien, S
 
     hilfeLaden(programFolder + Hilfedatei);
     meineHilfeLaden();
-    connect(m_meineHilfe, &QPlainTextEdit::textChanged, this, [this] { m_marke = kGeaendert; });
+    connect(m_meineHilfe, &QTextEdit::textChanged, this, [this] { m_marke = kGeaendert; });
 
     if (m_settings) {
         if (const auto g = m_settings->geometry(objectName()))
@@ -134,8 +135,14 @@ void HelpWindow::hilfeLaden(const QString& pfad)
 void HelpWindow::meineHilfeLaden()
 {
     const bool vorhanden = QFileInfo::exists(m_dateien.path(DateiNamen::MeineHilfe));
-    const QStringList zeilen = vorhanden ? m_dateien.loadMeineHilfe() : standardNotizen();
-    m_meineHilfe->setPlainText(zeilen.join(u'\n'));
+    const QString text = (vorhanden ? m_dateien.loadMeineHilfe() : standardNotizen()).join(u'\n');
+    m_rtf = RtfText::isRtf(text);
+    // Pasted formatting only where it can be saved.
+    m_meineHilfe->setAcceptRichText(m_rtf);
+    if (m_rtf)
+        RtfText::read(text, *m_meineHilfe->document());
+    else
+        m_meineHilfe->setPlainText(text);
     m_marke = 0;
 }
 
@@ -144,7 +151,11 @@ bool HelpWindow::meineHilfeSpeichern()
     if (m_marke != kGeaendert)
         return true;
     // The mark stays: a later close writes again, as the notes may change further.
-    return m_dateien.saveMeineHilfe(m_meineHilfe->toPlainText().split(u'\n'));
+    const QString text = m_rtf ? RtfText::write(*m_meineHilfe->document()) : m_meineHilfe->toPlainText();
+    QStringList zeilen = text.split(u'\n');
+    if (m_rtf && zeilen.last().isEmpty())
+        zeilen.removeLast(); // the line break after the closing brace
+    return m_dateien.saveMeineHilfe(zeilen);
 }
 
 void HelpWindow::zeigen()

@@ -2,10 +2,10 @@
 
 #include <QDialog>
 
-class QPlainTextEdit;
 class QPrinter;
 class QTabWidget;
 class QTextBrowser;
+class QTextEdit;
 
 namespace tirsanel {
 
@@ -14,7 +14,9 @@ class SideFiles;
 
 // The help window "Form6": the help text shipped beside the program (page "Hilfe") and
 // the user's own notes about the program (page "Meine Hilfe", "MeineHilfe.txt" in the
-// data folder, saved by itself when the window closes after a change). Modeless.
+// data folder, saved by itself when the window closes after a change). Modeless. Notes
+// that the previous version wrote as rich text (RTF) are shown and saved as rich text;
+// plain notes stay plain.
 class HelpWindow : public QDialog
 {
     Q_OBJECT
@@ -30,7 +32,9 @@ public:
 
     QTabWidget* seiten() const { return m_seiten; }
     QTextBrowser* hilfe() const { return m_hilfe; }
-    QPlainTextEdit* meineHilfe() const { return m_meineHilfe; }
+    QTextEdit* meineHilfe() const { return m_meineHilfe; }
+    // Whether the notes are rich text (RTF) and are saved so.
+    bool meineHilfeIstRtf() const { return m_rtf; }
     // 19 after the notes were changed during this run, else 0.
     int aenderungsmarke() const { return m_marke; }
 
@@ -55,8 +59,9 @@ private:
     SettingsStore* m_settings;
     QTabWidget* m_seiten;
     QTextBrowser* m_hilfe;
-    QPlainTextEdit* m_meineHilfe;
+    QTextEdit* m_meineHilfe;
     int m_marke = 0;
+    bool m_rtf = false;
 };
 
 } // namespace tirsanel

@@ -12,6 +12,7 @@
 #include "storage/SettingsStore.h"
 #include "ui/AboutWindow.h"
 #include "ui/BackupController.h"
+#include "ui/ExchangeController.h"
 #include "ui/CategoryFilterBar.h"
 #include "ui/CircumflexKey.h"
 #include "ui/DatePanel.h"
@@ -29,6 +30,8 @@
 #include "ui/SettingsWindow.h"
 #include "ui/TaskPanel.h"
 #include "ui/TerminForm.h"
+#include "ui/WallpaperController.h"
+#include "ui/WallpaperSettingsPage.h"
 #include "ui/YearOverviewWindow.h"
 #include "ui/YearlyListTab.h"
 #include "view/Farben.h"
@@ -62,21 +65,12 @@ namespace tirsanel {
 namespace {
 const QString kHauptfenster = QStringLiteral("Form1");
 
-// Menu commands whose windows (printing, picture and text export, the import/export window)
-// this version does not have yet; they say so instead of doing nothing.
+// Menu commands this version does not have yet say so instead of doing nothing; at
+// present every command of the menus is there.
 bool nochNichtVerfuegbar(Befehl befehl)
 {
-    switch (befehl) {
-    case Befehl::MarkierteTageDrucken:
-    case Befehl::MarkierteTageAlsText:
-    case Befehl::NotizenKopieren:
-    case Befehl::MarkierteTageAlsJpg:
-    case Befehl::MarkierteTermineExportieren:
-    case Befehl::Exportieren:
-        return true;
-    default:
-        return false;
-    }
+    Q_UNUSED(befehl)
+    return false;
 }
 
 void nochNichtVerfuegbarMelden(const QString& menuePunkt)
@@ -95,7 +89,10 @@ MainWindowController::MainWindowController(const QString& programFolder, const Q
     : QObject(parent), m_programFolder(programFolder), m_keyring(std::move(keyring)), m_settings(settings),
       m_kalender(dataFolder, &settings), m_designs(programFolder),
       m_reminders(std::make_unique<ReminderController>(m_kalender, settings, programFolder)),
-      m_backups(std::make_unique<BackupController>(m_kalender, programFolder))
+      m_backups(std::make_unique<BackupController>(m_kalender, programFolder)),
+      m_exchange(std::make_unique<ExchangeController>(m_kalender, m_designs)),
+      m_wallpaper(std::make_unique<WallpaperController>(
+          m_kalender, m_designs, QFileInfo(settings.fileName()).absolutePath() + QLatin1Char('/')))
 {
 }
 
@@ -145,6 +142,7 @@ void MainWindowController::registerWindows(ProgramWindows& windows)
     });
     m_reminders->registerWindows(windows);
     m_backups->registerWindows(windows);
+    m_exchange->registerWindows(windows);
 }
 
 void MainWindowController::attach(ProgramWindows& windows)
@@ -159,6 +157,10 @@ void MainWindowController::attach(ProgramWindows& windows)
     connectSettings();
     m_reminders->attach(*m_window, *m_settingsWindow, *m_dayList, *m_befehle);
     m_backups->attach(*m_window, *m_settingsWindow, *m_taskPanel);
+    m_exchange->attach(*m_window, *m_dayList, *m_befehle, *m_settingsWindow, *m_taskPanel);
+    m_exchange->connectYearlyTab(*m_yearlyTab);
+    m_wallpaper->attach(*m_window, *m_settingsWindow, *m_settingsWindow->hintergrundSeite(),
+                        [this] { return m_dayList->zeichenOptionen(); });
     installShortcuts(*m_window);
     tagesAktionenAnlegen();
     // "^" reaches the window's key handling wherever the focus is, text fields included.
@@ -204,7 +206,8 @@ QWidget* MainWindowController::buildCentralContent(MainWindow& window)
     m_splitter->setSizes({qMax(200, window.width() - breite), breite});
     layout->addWidget(m_splitter, 1);
 
-    window.bottomToolBar()->addWidget(m_datePanel);
+    // At the top right of the pages, beside their tabs.
+    m_pages->setCornerWidget(m_datePanel, Qt::TopRightCorner);
     return content;
 }
 
@@ -219,6 +222,7 @@ QWidget* MainWindowController::buildTopBar(QWidget* parent)
     m_filterBar = new CategoryFilterBar(m_kalender.sichtbarkeit(), m_kalender.kategorien(), bar);
     layout->addWidget(m_filterBar);
     layout->addWidget(m_reminders->buildToolButtons(bar));
+    layout->addWidget(m_exchange->buildToolButton(bar));
     layout->addStretch(1);
 
     auto* jahr = new QPushButton(QStringLiteral("Jahr"), bar);
@@ -268,8 +272,8 @@ QWidget* MainWindowController::buildCalendarPage(QWidget* parent)
     layout->setSpacing(0);
     m_dayList->setParent(seite);
     m_monthStrip->setParent(seite);
-    layout->addWidget(m_dayList, 1);
     layout->addWidget(m_monthStrip);
+    layout->addWidget(m_dayList, 1);
     return seite;
 }
 
@@ -399,8 +403,13 @@ void MainWindowController::fillHooks(MainWindow& window)
     h.loadCustomColours = [this] { loadCustomColours(); };
     h.saveCustomColours = [this] { saveCustomColours(); };
     h.loadCategories = [this] {
+        // Every show reads the list again; the marks of the further categories come back
+        // from their hint, as long as it fits the list.
+        const QString marken = m_kalender.sichtbarkeit().weitereHint();
         m_kalender.KategorienLaden();
         applyCategories();
+        m_kalender.sichtbarkeit().weitereAusHint(marken);
+        m_filterBar->zustandUebernehmen();
     };
     h.termineLaden = [this] {
         m_kalender.FeiertageLaden(m_kalender.gespeicherteFeiertagsEinstellungen());
@@ -593,11 +602,13 @@ void MainWindowController::tagesBefehl(Befehl befehl, const QString& text)
         for (int row : m_dayList->selectedRows())
             tage.append(m_kalender.GetTag(m_dayList->dateOfRow(row)));
         const Sichtbarkeit& sicht = m_kalender.sichtbarkeit();
-        QApplication::clipboard()->setText(
-            MarkierteTageText::zeilen(tage, [&sicht](const TTermin& t) { return sicht.showThisT(t); })
-                .join(QStringLiteral("\r\n")));
+        QApplication::clipboard()->setText(MarkierteTageText::zeilen(tage, [&sicht](const TTermin& t) {
+                                               return sicht.showThisT(t);
+                                           }).join(QStringLiteral("\r\n")));
         return;
     }
+    if (m_exchange->tagesBefehl(befehl))
+        return;
     if (nochNichtVerfuegbar(befehl)) {
         nochNichtVerfuegbarMelden(text);
         return;
@@ -623,7 +634,8 @@ void MainWindowController::showDayMenu(const QPoint& global)
     menu.exec(global);
     // The shortcuts stay on; the command checks the selection when it comes.
     for (int k = 0; k < m_tagesAktionen.size(); ++k)
-        m_tagesAktionen[k]->setEnabled(m_tagesAktionen[k]->objectName() != QStringLiteral("erminesortieren2"));
+        m_tagesAktionen[k]->setEnabled(m_tagesAktionen[k]->objectName() !=
+                                       QStringLiteral("erminesortieren2"));
 }
 
 void MainWindowController::showEntryMenu(const QPoint& global, bool ausKalender)

@@ -28,6 +28,8 @@ class MonthStrip;
 class ProgramWindows;
 class AboutWindow;
 class BackupController;
+class ExchangeController;
+class WallpaperController;
 class DayNoteWindow;
 class HelpWindow;
 class KeyringBackend;
@@ -72,6 +74,8 @@ public:
     HelpWindow* helpWindow() const { return m_help; }
     ReminderController* reminders() const { return m_reminders.get(); }
     BackupController* backups() const { return m_backups.get(); }
+    ExchangeController* exchange() const { return m_exchange.get(); }
+    WallpaperController* wallpaper() const { return m_wallpaper.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +128,8 @@ private:
     std::unique_ptr<TerminBefehle> m_befehle;
     std::unique_ptr<ReminderController> m_reminders;
     std::unique_ptr<BackupController> m_backups;
+    std::unique_ptr<ExchangeController> m_exchange;
+    std::unique_ptr<WallpaperController> m_wallpaper;
 
     MainWindow* m_window = nullptr;
     DayList* m_dayList = nullptr;

@@ -7,14 +7,13 @@ namespace tirsanel {
 MoveHint::MoveHint(QWidget* parent) : QLabel(parent, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("TerminHint"));
-    setWordWrap(true);
-    setMaximumWidth(kMaxBreite);
+    setTextFormat(Qt::PlainText);
     setMargin(3);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
+    pal.setColor(QPalette::Window, QColor(255, 255, 232));
+    pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("HintTimer"));
@@ -26,7 +25,16 @@ MoveHint::MoveHint(QWidget* parent) : QLabel(parent, Qt::ToolTip | Qt::Frameless
 void MoveHint::zeigen(const QString& text, const QPoint& bei)
 {
     setText(text);
-    adjustSize();
+    // One line as long as the text fits into the 400 pixels; only a longer one wraps, and
+    // then at the full width.
+    setWordWrap(false);
+    const QSize eineZeile = sizeHint();
+    if (eineZeile.width() <= kMaxBreite) {
+        resize(eineZeile);
+    } else {
+        setWordWrap(true);
+        resize(kMaxBreite, heightForWidth(kMaxBreite));
+    }
     move(bei + QPoint(20, 0));
     show();
     m_timer->start();

@@ -68,6 +68,35 @@ UserDialogs::Answer QtUserDialogs::question(const QString& text, bool withCancel
     return (no && clicked == no) || !cancel ? Answer::No : Answer::Cancel;
 }
 
+UserDialogs::Answer QtUserDialogs::confirm(const QString& boxTitle, const QString& text,
+                                           const QList<Answer>& buttons)
+{
+    QMessageBox box(QMessageBox::Question, boxTitle, text, QMessageBox::NoButton, parentWindow());
+    QList<QPair<QPushButton*, Answer>> knoepfe;
+    for (Answer a : buttons) {
+        const QString beschriftung = a == Answer::Yes   ? yesText
+                                     : a == Answer::No  ? noText
+                                     : a == Answer::All ? allText
+                                                        : cancelText;
+        // One role for all: a button box keeps buttons of one role in the order they came.
+        knoepfe.append({box.addButton(beschriftung, QMessageBox::AcceptRole), a});
+    }
+    if (knoepfe.isEmpty())
+        return Answer::Cancel;
+    box.setDefaultButton(knoepfe.first().first);
+    const Answer escape = buttons.contains(Answer::Cancel) ? Answer::Cancel : Answer::No;
+    for (const auto& [knopf, antwort] : knoepfe) {
+        if (antwort == escape)
+            box.setEscapeButton(knopf);
+    }
+    box.exec();
+    for (const auto& [knopf, antwort] : knoepfe) {
+        if (box.clickedButton() == knopf)
+            return antwort;
+    }
+    return escape;
+}
+
 int QtUserDialogs::choose(const QString& text, const QStringList& buttons, Icon icon)
 {
     QMessageBox box(boxIcon(icon), title(), text, QMessageBox::NoButton, parentWindow());

@@ -20,6 +20,7 @@ public:
     void message(const QString& text, Icon icon = Icon::Information) override;
     Answer question(const QString& text, bool withCancel = false, bool withAll = false,
                     bool withNo = true) override;
+    Answer confirm(const QString& title, const QString& text, const QList<Answer>& buttons) override;
     bool queryText(const QString& caption, const QString& prompt, QString& value) override;
     int choose(const QString& text, const QStringList& buttons, Icon icon = Icon::Information) override;
 

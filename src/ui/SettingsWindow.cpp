@@ -9,6 +9,7 @@
 #include "storage/SettingsStore.h"
 #include "ui/AlarmSettingsPage.h"
 #include "ui/BackupSettingsSection.h"
+#include "ui/WallpaperSettingsPage.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -30,6 +31,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -161,7 +163,8 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
     m_seiten->setObjectName(QStringLiteral("JvPageControl1"));
     m_seiten->addTab(seiteDarstellung(), QStringLiteral("Darstellung"));
     m_seiten->addTab(seiteStartEnde(), QStringLiteral("Start && Ende"));
-    m_seiten->addTab(new QWidget, QStringLiteral("Als Desktophintergrund"));
+    m_hintergrundSeite = new WallpaperSettingsPage;
+    m_seiten->addTab(m_hintergrundSeite, QStringLiteral("Als Desktophintergrund"));
     m_seiten->addTab(seiteFeiertage(), QStringLiteral("Feiertage && Co."));
     m_weckerSeite = new AlarmSettingsPage;
     m_seiten->addTab(m_weckerSeite, QStringLiteral("Wecker"));
@@ -169,8 +172,9 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
     m_seiten->addTab(seiteWartung(), QStringLiteral("Wartung"));
     m_seiten->addTab(seiteKategorien(), QStringLiteral("Kategorien"));
     m_seiten->addTab(seiteDebug(), QStringLiteral("Debug"));
-    // Its options are kept, but the page comes with the wallpaper.
-    m_seiten->setTabEnabled(Desktophintergrund, false);
+    // Every page's tab is seen at once: the window is as wide as the tabs in the font used.
+    m_seiten->setUsesScrollButtons(false);
+    m_seiten->setMinimumWidth(m_seiten->tabBar()->sizeHint().width() + 4);
 
     auto* ok = new QPushButton(QStringLiteral("Ok"));
     ok->setObjectName(QStringLiteral("dxButton1"));
@@ -799,6 +803,7 @@ void TForm3::inSteuerelemente(const Einstellungen& e)
     AnzTageErinnernChange();
     m_sicherung->inSteuerelemente(e);
     m_weckerSeite->inSteuerelemente(e);
+    m_hintergrundSeite->inSteuerelemente(e);
     m_silentAlways->setEnabled(m_silentMode->isChecked());
     int seite = e.TabIndex;
     if (seite < 0 || seite >= m_seiten->count() || !m_seiten->isTabEnabled(seite))
@@ -825,6 +830,7 @@ void TForm3::ausSteuerelementen(Einstellungen& e) const
     e.AndereSpezielleTage = hakenText(m_spezial);
     e.StandardKategorie = m_kat.standard;
     m_weckerSeite->ausSteuerelementen(e);
+    m_hintergrundSeite->ausSteuerelementen(e);
     m_sicherung->ausSteuerelementen(e);
 }
 

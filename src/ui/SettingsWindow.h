@@ -25,6 +25,7 @@ class QTabWidget;
 namespace tirsanel {
 
 class AlarmSettingsPage;
+class WallpaperSettingsPage;
 class BackupSettingsSection;
 class Kalender;
 class KeyringBackend;
@@ -94,6 +95,7 @@ public:
 
     QTabWidget* seiten() const { return m_seiten; }
     AlarmSettingsPage* weckerSeite() const { return m_weckerSeite; }
+    WallpaperSettingsPage* hintergrundSeite() const { return m_hintergrundSeite; }
     BackupSettingsSection* sicherung() const { return m_sicherung; }
     QPlainTextEdit* letzteServerAntwort() const { return m_lastServerResponse; }
     bool feiertageGeaendert() const { return m_feiertageGeaendert; }
@@ -199,6 +201,7 @@ private:
 
     QTabWidget* m_seiten = nullptr;
     AlarmSettingsPage* m_weckerSeite = nullptr;
+    WallpaperSettingsPage* m_hintergrundSeite = nullptr;
     BackupSettingsSection* m_sicherung = nullptr;
     QLabel* m_anzeigeLabel = nullptr;
     QAbstractSlider* m_anzeigeMonate = nullptr;

@@ -13,7 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -302,16 +304,55 @@ void TaskPanel::setTeilHoehen(const QList<int>& hoehen)
     QList<int> h = hoehen;
     for (int& x : h)
         x = std::max(x, kMindesthoehe);
+    // Before the first layout the splitter has no height of its own yet: sizes set now would
+    // be shared out again, and the fixed parts would end one line high.
+    if (!m_angelegt) {
+        m_gewuenscht = h;
+        return;
+    }
     m_splitter->setSizes(h);
+}
+
+QList<int> TaskPanel::ersteHoehen(int gesamt)
+{
+    // Done list and note get a good quarter and a third, the open tasks the rest.
+    const int done = std::max(kErsteHoeheMin, gesamt * 26 / 100);
+    const int notizen = std::max(kErsteHoeheMin, gesamt * 32 / 100);
+    return {done, std::max(kMindesthoehe, gesamt - done - notizen), notizen};
+}
+
+void TaskPanel::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    // The first time the panel stands on screen in its real size.
+    if (m_angelegt || !isVisible() || m_splitter->height() <= 0)
+        return;
+    m_angelegt = true;
+    setTeilHoehen(m_gewuenscht.isEmpty() ? ersteHoehen(m_splitter->height()) : m_gewuenscht);
+    m_gewuenscht.clear();
+}
+
+void TaskPanel::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // A panel shown in its final size gets no resize event any more.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_angelegt && isVisible()) {
+            QResizeEvent e(size(), size());
+            resizeEvent(&e);
+        }
+    });
 }
 
 void TaskPanel::einstellungenLaden(const SettingsStore& s, const QString& fenster)
 {
     m_pListeHint = s.value(fenster, QStringLiteral("PListe.Hint"));
-    const QList<int> jetzt = teilHoehen();
-    setTeilHoehen({s.intValue(fenster, QStringLiteral("PanelDone.Height"), jetzt.value(0, 150)),
-                   s.intValue(fenster, QStringLiteral("PanelTodo.Height"), jetzt.value(1, 300)),
-                   s.intValue(fenster, QStringLiteral("PanelNotizen.Height"), jetzt.value(2, 150))});
+    const QList<int> gespeichert{s.intValue(fenster, QStringLiteral("PanelDone.Height"), 0),
+                                 s.intValue(fenster, QStringLiteral("PanelTodo.Height"), 0),
+                                 s.intValue(fenster, QStringLiteral("PanelNotizen.Height"), 0)};
+    // A first run has none: the panel shares out its height when it is laid out.
+    if (!gespeichert.contains(0))
+        setTeilHoehen(gespeichert);
     const QString schrift = s.value(fenster, QStringLiteral("ToDo.Font"));
     QFont f;
     if (!schrift.isEmpty() && f.fromString(schrift))
@@ -323,7 +364,13 @@ void TaskPanel::einstellungenLaden(const SettingsStore& s, const QString& fenste
 void TaskPanel::einstellungenSpeichern(SettingsStore& s, const QString& fenster) const
 {
     SettingsStore::Batch batch(s);
-    const QList<int> h = teilHoehen();
+    // Never laid out (a start straight into the tray): the heights it was given stay.
+    const QList<int> h = m_angelegt ? teilHoehen() : m_gewuenscht;
+    if (h.size() != 3) {
+        s.setValue(fenster, QStringLiteral("PListe.Hint"), m_pListeHint);
+        s.setValue(fenster, QStringLiteral("ToDo.Font"), m_todo->font().toString());
+        return;
+    }
     s.setValue(fenster, QStringLiteral("PListe.Hint"), m_pListeHint);
     s.setInt(fenster, QStringLiteral("PanelDone.Height"), h.value(0));
     s.setInt(fenster, QStringLiteral("PanelTodo.Height"), h.value(1));

@@ -38,6 +38,7 @@ public:
                        "wieder lesbar ist; sie wird bis dahin nicht überschrieben.");
     static constexpr int kMindesthoehe = 30;
     static constexpr int kSyncStatusHoehe = 80;
+    static constexpr int kErsteHoeheMin = 110; // done list and note at a first run
 
     // The editor routine of the entry commands: shows the entry, writes it back on
     // OK and returns whether it did.
@@ -80,9 +81,11 @@ public:
     // "PanelTodo.Height", "PanelNotizen.Height", "ToDo.Font".
     void einstellungenLaden(const SettingsStore& settings, const QString& fenster);
     void einstellungenSpeichern(SettingsStore& settings, const QString& fenster) const;
-    // Heights of the three parts, top to bottom.
+    // Heights of the three parts, top to bottom. Set before the panel is first laid out, they
+    // are applied then; without any, the panel shares its height out as ersteHoehen says.
     QList<int> teilHoehen() const;
     void setTeilHoehen(const QList<int>& hoehen);
+    static QList<int> ersteHoehen(int gesamt);
 
     QComboBox* listenAuswahl() const { return m_cbListe; }
     TaskPanelList* offeneListe() const { return m_tasksActive; }
@@ -105,6 +108,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CBListeChange(int item);
@@ -123,6 +128,8 @@ private:
     bool m_fuellen = false;
     int m_todoTag = 0;
     bool m_todoGesperrt = false;
+    bool m_angelegt = false; // laid out on screen once; the heights are the splitter's own
+    QList<int> m_gewuenscht; // heights waiting for that
 
     QSplitter* m_splitter;
     QComboBox* m_cbListe;

@@ -132,8 +132,7 @@ void YearOverviewWindow::zeichnen(QPainter& p)
     p.fillRect(QRect(0, 0, width(), ju::kKopfHoehe), kKopf);
     const ju::Raster r = ju::raster(size());
 
-    QFont kopf(QStringLiteral("Arial"));
-    kopf.setPointSize(r.H / 6 + 10);
+    QFont kopf = kopfSchrift(r);
     for (int i = 0; i < 12; ++i) {
         const QDate erster = ju::ersterTag(m_startMonat + i);
         if (erster.year() == heute.year() && erster.month() == heute.month())
@@ -168,6 +167,30 @@ void YearOverviewWindow::zeichnen(QPainter& p)
             p.drawRect(QRect(QPoint(z.left(), z.top()), QPoint(z.right() - 1, z.bottom() - 2)));
         }
     }
+}
+
+// The headers' size follows the cells, but never so far that a long month name runs into
+// the year beside it (also where the arrow buttons take room).
+QFont YearOverviewWindow::kopfSchrift(const ju::Raster& r) const
+{
+    QFont fett(QStringLiteral("Arial"));
+    QFont normal(QStringLiteral("Arial"));
+    fett.setBold(true);
+    const int platz = r.W - 5 - 3 - 15 - kKopfAbstand;
+    int punkte = r.H / 6 + 10;
+    for (; punkte > 6; --punkte) {
+        fett.setPointSize(punkte);
+        normal.setPointSize(punkte);
+        const QFontMetrics fm(fett);
+        int breitester = 0;
+        for (int m = 1; m <= 12; ++m)
+            breitester = std::max(breitester, fm.horizontalAdvance(ju::monatsname(m)));
+        const int jahr = QFontMetrics(normal).horizontalAdvance(ju::jahrKurz(2000));
+        if (breitester + jahr <= platz && fm.height() <= ju::kKopfHoehe - 6)
+            break;
+    }
+    normal.setPointSize(punkte);
+    return normal;
 }
 
 int YearOverviewWindow::lupenHoehe(qint64 tag) const

@@ -70,6 +70,8 @@ protected:
 
 private:
     int lupenHoehe(qint64 tag) const;
+    QFont kopfSchrift(const jahresuebersicht::Raster& r) const;
+    static constexpr int kKopfAbstand = 6; // between a month's name and its year
     void lupeZeichnen(qint64 tag);
 
     Kalender& m_kalender;

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <array>
+#include <initializer_list>
 
 namespace tirsanel {
 
@@ -55,5 +56,18 @@ TColor get_D_MT_Color(const TTermin& termin);
 // Each channel darkened by `um`, stopping at 0 (a wrap-around would turn the end
 // of a dark gradient light).
 TColor abgedunkelt(TColor c, int um);
+
+// Contrast ratio of two colours as the web's accessibility guidelines define it, from 1
+// (the same brightness) to 21 (black on white).
+double kontrast(TColor a, TColor b);
+
+// Text needs at least this contrast to its background to be read at small sizes.
+inline constexpr double kMindestKontrast = 4.5;
+
+// The colour itself when it stands out from every given background by `mindestens`;
+// otherwise the nearest shade of it towards white (on dark backgrounds) or black (on light
+// ones) that does, so that category colours keep their hue on every design.
+TColor lesbareFarbe(TColor farbe, std::initializer_list<TColor> hintergruende,
+                    double mindestens = kMindestKontrast);
 
 } // namespace tirsanel

@@ -132,6 +132,9 @@ struct TagZeichner::Zeile
     QString H;
     int randversatz = 0;
     TColor B = 0;
+    // What entry texts stand on: the ends of the row's gradient or the flat selection colour.
+    TColor textGrund[2] = {0, 0};
+    int verborgen = 0; // entries that lie outside the row
     const ZeilenZustand* zustand = nullptr;
 
     QRect rect() const { return rechteck(l, t, r, b); }
@@ -323,6 +326,8 @@ void TagZeichner::CDrawItem(QPainter& p, const QRect& zeile, qint64 d, const Zei
     const int einzug = mehrtaegigeBalken(p, z);
     normaleTermine(p, z, einzug);
     feiertage(p, z);
+    mehrMarke(p, z);
+    m_verborgen = z.verborgen;
 
     if (z.tag->notizfileavailable)
         p.drawImage(z.l + m_k.design->TagGenerell.I_NotizsymbolX,
@@ -363,10 +368,14 @@ void TagZeichner::hintergrund(QPainter& p, Zeile& z) const
     const ZeilenZustand& s = *z.zustand;
     const NDTagGenerell& g = m_k.design->TagGenerell;
     z.B = Farbe((*m_k.palette)[static_cast<size_t>(hintergrundSlot(z.o, z.datum.month()))]);
-    if (m_k.optionen.TermineSortierenTag != 0)
+    z.textGrund[0] = z.B;
+    z.textGrund[1] = z.B;
+    if (m_k.optionen.TermineSortierenTag != 0) {
         p.fillRect(z.rect(), qfarbe(z.B));
-    else if (!s.ausgewaehlt || s.verschiebemodus)
+    } else if (!s.ausgewaehlt || s.verschiebemodus) {
         FarbVerlaufPinseln(p, z.B, z.rect(), 16);
+        z.textGrund[1] = abgedunkelt(z.B, 16);
+    }
 
     const bool heute = z.d == m_k.heute;
     const bool markiert = s.ausgewaehlt && !s.verschiebemodus;
@@ -381,12 +390,16 @@ void TagZeichner::hintergrund(QPainter& p, Zeile& z) const
                            kanal(blauVon(start), blauVon(ende), i, kHeuteVerlaufBreite));
             senkrecht(p, z.l + i, z.t, z.b, c);
         }
-        if (s.ausgewaehlt)
+        if (s.ausgewaehlt) {
             p.fillRect(rechteck(z.l + kHeuteVerlaufBreite, z.t, z.r, z.b),
                        qfarbe(Farbe(g.C_MarkierterTagHG)));
+            z.textGrund[0] = z.textGrund[1] = Farbe(g.C_MarkierterTagHG);
+        }
     }
-    if (s.verschiebemodus && s.zielzeile)
+    if (s.verschiebemodus && s.zielzeile) {
         p.fillRect(rechteck(z.l + kHeuteVerlaufBreite, z.t, z.r, z.b), qfarbe(Farbe(kZielzeile)));
+        z.textGrund[0] = z.textGrund[1] = Farbe(kZielzeile);
+    }
 
     TColor trenn = z.datum.dayOfWeek() == Qt::Sunday ? kTrennlinieSonntag : kTrennlinie;
     if (markiert)
@@ -532,7 +545,7 @@ void TagZeichner::jaehrlicheTermine(QPainter& p, Zeile& z)
         const int reihe = l.I_NurAndeuten == 1 ? n : c - 1 - n;
         ++n;
         ListeEinzelelementTexten(p, l, istAusgewaehlt(z, i, t), t, 0, reihe, CalcAge(t.Text, z.datum.year()),
-                                 z.rect(), *z.zustand);
+                                 z.rect(), z);
     }
 }
 
@@ -654,7 +667,7 @@ void TagZeichner::normaleTermine(QPainter& p, Zeile& z, int einzug)
         if (!istKandidat(t))
             continue;
         ListeEinzelelementTexten(p, t.Typ == TerminTyp::Serie ? serie : normal, istAusgewaehlt(z, i, t), t,
-                                 spalte, reihe, t.Text, r, *z.zustand);
+                                 spalte, reihe, t.Text, r, z);
         ++reihe;
         if (a > 1 && reihe >= proSpalte) {
             ++spalte;
@@ -662,6 +675,22 @@ void TagZeichner::normaleTermine(QPainter& p, Zeile& z, int einzug)
             r = z.rect();
         }
     }
+}
+
+QString mehrMarkeText(int verborgen)
+{
+    return verborgen > 0 ? QStringLiteral("+%1").arg(verborgen) : QString();
+}
+
+void TagZeichner::mehrMarke(QPainter& p, const Zeile& z) const
+{
+    if (z.verborgen <= 0)
+        return;
+    // The weekday's font is the design's small one.
+    Schrift s = schrift(p, m_k.design->EinzelTagInfos.ETI_WochentagMoFr.F_Font);
+    s.farbe = lesbareFarbe(Farbe(s.farbe), {z.textGrund[0], z.textGrund[1]});
+    const QString text = mehrMarkeText(z.verborgen);
+    TextRechtsbuendig(p, s, z.r + z.randversatz - 3, z.b - 2 - s.fm.height(), text);
 }
 
 void TagZeichner::feiertage(QPainter& p, Zeile& z) const
@@ -703,10 +732,11 @@ void TagZeichner::feiertage(QPainter& p, Zeile& z) const
 
 void TagZeichner::ListeEinzelelementTexten(QPainter& p, const NDTermineInfos& l, bool ausgewaehlt, TTermin& t,
                                            int spalte, int reihe, const QString& text, const QRect& r,
-                                           const ZeilenZustand& zustand)
+                                           Zeile& z)
 {
     if (!l.B_Sichtbar)
         return;
+    const ZeilenZustand& zustand = *z.zustand;
     const QString s = eintragsText(t, text, m_k.optionen.syncKontoGesetzt, l.I_NurAndeuten == 1);
 
     const TFont2& f = ausgewaehlt ? l.F_FontMarkiert : l.F_Font;
@@ -749,8 +779,13 @@ void TagZeichner::ListeEinzelelementTexten(QPainter& p, const NDTermineInfos& l,
     }
     const int x = a + q;
     const int y = b + rv;
+    // Less than half of its height inside the row, or right of it: nobody can read it there.
+    const int mitte = y + h / 2;
+    if (mitte < z.t || mitte >= z.b || x >= z.r)
+        ++z.verborgen;
 
-    if (ausgewaehlt && !zustand.suchfensterOffen) {
+    const bool mitBox = ausgewaehlt && !zustand.suchfensterOffen;
+    if (mitBox) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setBrush(qfarbe(Farbe(kAuswahlBox)));
@@ -797,6 +832,10 @@ void TagZeichner::ListeEinzelelementTexten(QPainter& p, const NDTermineInfos& l,
     }
     schriftart.farbe = KategorieFarbeEintrag(t, f.color);
     erledigtAnwenden(schriftart);
+    // Category colours are chosen for one kind of row; on this design's rows (or on the
+    // selection box) they are made light or dark enough to be read.
+    schriftart.farbe = mitBox ? lesbareFarbe(Farbe(schriftart.farbe), {Farbe(kAuswahlBox)})
+                              : lesbareFarbe(Farbe(schriftart.farbe), {z.textGrund[0], z.textGrund[1]});
     this->text(p, schriftart, x + c, y, s);
 
     if (!t.Links.isEmpty())

@@ -80,6 +80,10 @@ QString eintragsText(const TTermin& t, const QString& text, bool syncKontoGesetz
 // drawn) for texts of 8 characters or fewer.
 QString feiertagKurztext(const QString& text);
 
+// The mark at the bottom right of a row whose entries do not all fit: "+3" for three
+// entries outside it; empty when all fit.
+QString mehrMarkeText(int verborgen);
+
 // Draws day rows onto any QPainter (list, picture, printer). Drawing assigns the
 // stacking levels of bars (TFtiefe, MTTiefe), MTdisplaytop and DisplayRect of
 // entries, which hit-testing relies on; DisplayRect holds left, top, right, bottom
@@ -94,6 +98,8 @@ public:
 
     // Paints the row of day number `tag` into `zeile`.
     void CDrawItem(QPainter& p, const QRect& zeile, qint64 tag, const ZeilenZustand& zustand);
+    // Entries of the row painted last that lie outside it (its "+N" mark).
+    int verborgeneEintraege() const { return m_verborgen; }
 
     TColor Farbe(TColor c) const;
 
@@ -148,14 +154,15 @@ private:
     int mehrtaegigeBalken(QPainter& p, Zeile& z);
     void normaleTermine(QPainter& p, Zeile& z, int einzug);
     void feiertage(QPainter& p, Zeile& z) const;
+    void mehrMarke(QPainter& p, const Zeile& z) const;
 
     int freieEbene(const TTermin& t) const;
     bool istAusgewaehlt(const Zeile& z, int index, const TTermin& t) const;
     void ListeEinzelelementTexten(QPainter& p, const NDTermineInfos& l, bool ausgewaehlt, TTermin& t,
-                                  int spalte, int reihe, const QString& text, const QRect& r,
-                                  const ZeilenZustand& zustand);
+                                  int spalte, int reihe, const QString& text, const QRect& r, Zeile& z);
 
     ZeichenKontext m_k;
+    int m_verborgen = 0;
     // Resolving a font and its metrics costs more than drawing a line of text;
     // a design has a few dozen fonts, so they are kept.
     mutable std::vector<GecachteSchrift> m_schriften;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using namespace tirsanel;
 
@@ -65,15 +66,17 @@ private Q_SLOTS:
         QTest::newRow("no") << false << false << true << "&Nein" << yesNo << int(UserDialogs::Answer::No);
         QTest::newRow("esc says no") << false << false << true << "" << yesNo << int(UserDialogs::Answer::No);
         QTest::newRow("all") << true << true << true << "&Alle" << all4 << int(UserDialogs::Answer::All);
-        QTest::newRow("cancel") << true << true << true << "Abbrechen" << all4 << int(UserDialogs::Answer::Cancel);
-        QTest::newRow("esc cancels") << true << false << true << "" << QStringList{"&Ja", "&Nein", "Abbrechen"}
+        QTest::newRow("cancel") << true << true << true << "Abbrechen" << all4
+                                << int(UserDialogs::Answer::Cancel);
+        QTest::newRow("esc cancels") << true << false << true << ""
+                                     << QStringList{"&Ja", "&Nein", "Abbrechen"}
                                      << int(UserDialogs::Answer::Cancel);
         // Deleting one day of a series: "Ja", "Abbrechen" and "Alle", no "Nein".
         const QStringList ohneNein = {"&Alle", "&Ja", "Abbrechen"};
-        QTest::newRow("without no: all") << true << true << false << "&Alle" << ohneNein
-                                         << int(UserDialogs::Answer::All);
-        QTest::newRow("without no: esc cancels") << true << true << false << "" << ohneNein
-                                                 << int(UserDialogs::Answer::Cancel);
+        QTest::newRow("without no: all")
+            << true << true << false << "&Alle" << ohneNein << int(UserDialogs::Answer::All);
+        QTest::newRow("without no: esc cancels")
+            << true << true << false << "" << ohneNein << int(UserDialogs::Answer::Cancel);
     }
     void questionOffersTheGermanButtons()
     {
@@ -92,8 +95,51 @@ private Q_SLOTS:
                 box->reject();
         });
         QtUserDialogs dialogs;
-        const auto answer = dialogs.question(QStringLiteral("Wirklich löschen?"), withCancel, withAll, withNo);
+        const auto answer =
+            dialogs.question(QStringLiteral("Wirklich löschen?"), withCancel, withAll, withNo);
         QTEST(seen, "buttons");
+        QTEST(int(answer), "answer");
+    }
+
+    // Deleting one day of a series: the title "Bestätigen" and the buttons left to right in
+    // the order the question names them, whatever the desktop's button order would be.
+    void confirmKeepsTitleAndOrder_data()
+    {
+        QTest::addColumn<QString>("click"); // empty: Esc
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Ja") << "&Ja" << int(UserDialogs::Answer::Yes);
+        QTest::newRow("Abbrechen") << "Abbrechen" << int(UserDialogs::Answer::Cancel);
+        QTest::newRow("Alle") << "&Alle" << int(UserDialogs::Answer::All);
+        QTest::newRow("esc cancels") << "" << int(UserDialogs::Answer::Cancel);
+    }
+    void confirmKeepsTitleAndOrder()
+    {
+        QFETCH(QString, click);
+        QString title;
+        QStringList leftToRight;
+        QString standard;
+        whenBoxOpens([&](QMessageBox* box) {
+            title = box->windowTitle();
+            QList<QAbstractButton*> buttons = box->buttons();
+            std::sort(buttons.begin(), buttons.end(), [box](QAbstractButton* a, QAbstractButton* b) {
+                return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x();
+            });
+            for (QAbstractButton* b : buttons)
+                leftToRight << b->text();
+            standard = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (click.isEmpty())
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (QAbstractButton* b = buttonWithText(box, click))
+                b->click();
+            else
+                box->reject();
+        });
+        using A = UserDialogs::Answer;
+        const A answer = QtUserDialogs().confirm(
+            QStringLiteral("Bestätigen"), QStringLiteral("Serie löschen?"), {A::Yes, A::Cancel, A::All});
+        QCOMPARE(title, QStringLiteral("Bestätigen"));
+        QCOMPARE(leftToRight, (QStringList{"&Ja", "Abbrechen", "&Alle"}));
+        QCOMPARE(standard, QStringLiteral("&Ja"));
         QTEST(int(answer), "answer");
     }
 

@@ -432,7 +432,9 @@ private Q_SLOTS:
     {
         SerienSeite page;
         page.ausTermin(serie(2512, 1, QDate(2025, 4, 7), true, QDate(2026, 1, 1), "+2025.01.01"));
+        page.zeit = QTime(18, 30);
         page.leeren(QDate(2025, 6, 1), QDate(2025, 5, 20));
+        QCOMPARE(page.zeit, QTime(0, 0)); // a new series starts without a time
         QCOMPARE(page.art, 0);
         QCOMPARE(page.alleTageZahl, 0);
         QCOMPARE(page.jederAnz, 0);

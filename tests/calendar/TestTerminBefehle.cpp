@@ -580,6 +580,10 @@ private Q_SLOTS:
             dialoge().questions.at(0),
             QStringLiteral("Wollen Sie den Serientermin \"Sport\" an diesem einen Tag wirklich löschen (Ja)? "
                            "Oder gleich den gesamten Serientermin (Alle)?"));
+        // The one confirmation with a title of its own, and its buttons in this order.
+        using A = UserDialogs::Answer;
+        QCOMPARE(dialoge().confirmTitles, QStringList{QStringLiteral("Bestätigen")});
+        QCOMPARE(dialoge().confirmButtons, (QList<QList<A>>{{A::Yes, A::Cancel, A::All}}));
         if (fragen > 1)
             QCOMPARE(dialoge().questions.at(1),
                      QStringLiteral("Wollen Sie den Termin \"Sport\" wirklich löschen?"));

@@ -162,6 +162,52 @@ private Q_SLOTS:
         QCOMPARE(liste.last()->Rev, 0);
     }
 
+    // Both formats round trip through the command line: exported entries come back as
+    // updates of themselves, with --copy as new entries beside them.
+    void exportAndImport_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("kopie");
+        QTest::newRow("tir6, update") << QStringLiteral("tir6") << false;
+        QTest::newRow("tir6, copy") << QStringLiteral("tir6") << true;
+        QTest::newRow("ics, update") << QStringLiteral("ics") << false;
+        QTest::newRow("ics, copy") << QStringLiteral("ics") << true;
+    }
+    void exportAndImport()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, kopie);
+        const QString datei = m_dir.filePath(QStringLiteral("aus.") + format);
+        const Lauf aus = cli({QStringLiteral("--data"), m_daten, QStringLiteral("export"),
+                              QStringLiteral("--") + format, datei, QStringLiteral("--from"),
+                              QStringLiteral("13.12.2026"), QStringLiteral("--days"), QStringLiteral("1")});
+        QCOMPARE(aus.status, 0);
+        // Brunch, Anna's birthday and the journey fall on 13 December.
+        QCOMPARE(aus.out, QStringLiteral("3 Termine wurden exportiert.\n"));
+        QStringList args{QStringLiteral("--data"), m_daten, QStringLiteral("import"), datei};
+        if (kopie)
+            args << QStringLiteral("--copy");
+        const Lauf ein = cli(args);
+        QCOMPARE(ein.status, 0);
+        QVERIFY2(ein.out.startsWith(QStringLiteral("3 Termine wurden importiert.")), qPrintable(ein.out));
+        TerminListe liste;
+        QVERIFY(TerminStore(m_daten + u'/').TermineLaden(liste));
+        QCOMPARE(liste.size(), kopie ? 9 : 6);
+        QCOMPARE(liste[1]->Text, QStringLiteral("Brunch"));
+        QCOMPARE(liste[1]->Rev, 0);
+    }
+
+    void importRejectsBrokenFiles()
+    {
+        const QString datei = m_dir.filePath(QStringLiteral("kaputt.tir6"));
+        test::writeAll(datei, "[{\"Typ\":0,");
+        const QByteArray vorher = test::readAll(m_daten + QStringLiteral("/termine.dat"));
+        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("import"), datei});
+        QCOMPARE(l.status, 1);
+        QVERIFY2(l.err.contains(QStringLiteral("„kaputt.tir6“")), qPrintable(l.err));
+        QCOMPARE(test::readAll(m_daten + QStringLiteral("/termine.dat")), vorher);
+    }
+
     void addRejectsBadInput_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -59,9 +59,12 @@ void TestDayListRange::endlessScrolling_data()
         {240, 1060, -50, 37} // 7201 rows
     };
     for (const auto& f : faelle) {
-        const QByteArray name = QByteArray::number(f.monate) + " months, " + QByteArray::number(f.hoehe) + " px";
-        QTest::newRow(QByteArray(name + ", first row").constData()) << f.monate * 15 << f.hoehe << false << f.zurueck;
-        QTest::newRow(QByteArray(name + ", last row").constData()) << f.monate * 15 << f.hoehe << true << f.vor;
+        const QByteArray name =
+            QByteArray::number(f.monate) + " months, " + QByteArray::number(f.hoehe) + " px";
+        QTest::newRow(QByteArray(name + ", first row").constData())
+            << f.monate * 15 << f.hoehe << false << f.zurueck;
+        QTest::newRow(QByteArray(name + ", last row").constData())
+            << f.monate * 15 << f.hoehe << true << f.vor;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 #include <unistd.h>
 
@@ -353,6 +354,49 @@ private Q_SLOTS:
         HelpWindow wieder(test::programDir() + u'/', *m_dateien);
         QVERIFY(wieder.meineHilfe()->toPlainText().endsWith(QStringLiteral("heute – prima")));
         QCOMPARE(wieder.aenderungsmarke(), 0);
+    }
+
+    // Notes the previous version wrote as rich text stay rich text; plain notes stay plain.
+    void myHelpKeepsItsForm_data()
+    {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::addColumn<bool>("rtf");
+        QTest::newRow("rich text of the previous version")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\r\n"
+                          "\\viewkind4\\uc1\\pard\\f0\\fs23 F\\'fcr \\b wichtige\\b0  Dinge\\par\r\n}\r\n")
+            << QStringLiteral("Für wichtige Dinge\n") << true;
+        QTest::newRow("plain text") << QByteArray("F\xfcr wichtige Dinge\r\n")
+                                    << QStringLiteral("Für wichtige Dinge") << false;
+    }
+
+    void myHelpKeepsItsForm()
+    {
+        QFETCH(QByteArray, datei);
+        QFETCH(QString, gezeigt);
+        QFETCH(bool, rtf);
+        const QString pfad = m_dateien->path(DateiNamen::MeineHilfe);
+        test::writeAll(pfad, datei);
+        {
+            HelpWindow hilfe(test::programDir() + u'/', *m_dateien);
+            QCOMPARE(hilfe.meineHilfeIstRtf(), rtf);
+            QCOMPARE(hilfe.meineHilfe()->toPlainText(), gezeigt);
+            hilfe.show();
+            hilfe.seiten()->setCurrentIndex(1);
+            hilfe.meineHilfe()->moveCursor(QTextCursor::End);
+            tippen(hilfe.meineHilfe(), QStringLiteral("Neu"));
+            hilfe.close();
+        }
+        const QByteArray geschrieben = test::readAll(pfad);
+        QCOMPARE(geschrieben.startsWith("{\\rtf"), rtf);
+        HelpWindow wieder(test::programDir() + u'/', *m_dateien);
+        QCOMPARE(wieder.meineHilfeIstRtf(), rtf);
+        QCOMPARE(wieder.meineHilfe()->toPlainText(), gezeigt + QStringLiteral("Neu"));
+        if (rtf) {
+            QTextCursor c(wieder.meineHilfe()->document());
+            c.setPosition(static_cast<int>(gezeigt.indexOf(QStringLiteral("wichtige"))) + 1);
+            QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+        }
     }
 
     void aboutClosesItselfOnlyWhenShownAtStart()

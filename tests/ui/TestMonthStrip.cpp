@@ -139,21 +139,25 @@ void TestMonthStrip::jumpToDateVariants()
         QCOMPARE(f.liste->currentRow() - f.liste->topRow(), topVomFokus);
 }
 
+// The parts of the panel are found where the used font puts them: the month part left of
+// the year, the year part from its first digit, a one-pixel gap between them.
 void TestMonthStrip::datePanel_data()
 {
     QTest::addColumn<QDate>("von");
-    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("teil"); // -1 month part, 0 the gap, 1 year part
     QTest::addColumn<bool>("links");
     QTest::addColumn<QDate>("ziel");
-    QTest::newRow("month ahead from 31 January") << QDate(2025, 1, 31) << 10 << true << QDate(2025, 2, 28);
-    QTest::newRow("year back on the year part") << QDate(2025, 5, 14) << 80 << false << QDate(2024, 5, 14);
-    QTest::newRow("the gap does nothing") << QDate(2025, 5, 14) << 65 << true << QDate(2025, 5, 14);
+    QTest::newRow("month ahead from 31 January") << QDate(2025, 1, 31) << -1 << true << QDate(2025, 2, 28);
+    QTest::newRow("month back from 14 January") << QDate(2025, 1, 14) << -1 << false << QDate(2024, 12, 14);
+    QTest::newRow("year back on the year part") << QDate(2025, 5, 14) << 1 << false << QDate(2024, 5, 14);
+    QTest::newRow("year ahead on its last digit") << QDate(2025, 5, 14) << 2 << true << QDate(2026, 5, 14);
+    QTest::newRow("the gap does nothing") << QDate(2025, 5, 14) << 0 << true << QDate(2025, 5, 14);
 }
 
 void TestMonthStrip::datePanel()
 {
     QFETCH(QDate, von);
-    QFETCH(int, x);
+    QFETCH(int, teil);
     QFETCH(bool, links);
     QFETCH(QDate, ziel);
     DayListFixture f(30);
@@ -161,6 +165,11 @@ void TestMonthStrip::datePanel()
     DatePanel panel(*f.liste, &geheZu);
     f.liste->JumpToDate(von, Sprungart::GeheZu);
     QCOMPARE(panel.text(), datumsPanelText(von));
+    // The whole text fits, in whatever font the system gives for Calibri.
+    QVERIFY(QFontMetrics(panel.font()).horizontalAdvance(panel.text()) <= panel.contentsRect().width());
+    QVERIFY(QFontMetrics(panel.font()).height() <= panel.contentsRect().height());
+    const int grenze = panel.jahrBeginn();
+    const int x = teil < 0 ? grenze - 3 : teil == 0 ? grenze : teil == 1 ? grenze + 3 : panel.width() - 4;
     QTest::mouseClick(&panel, links ? Qt::LeftButton : Qt::RightButton, {}, QPoint(x, 5));
     QCOMPARE(f.liste->aktuellesDatum(), ziel);
     QCOMPARE(panel.text(), datumsPanelText(ziel));

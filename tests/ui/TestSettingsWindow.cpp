@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,8 +138,20 @@ private Q_SLOTS:
         QCOMPARE(seiten->count(), erwartet.size());
         for (int i = 0; i < seiten->count(); ++i)
             QCOMPARE(seiten->tabText(i), erwartet.at(i));
-        QVERIFY(!seiten->isTabEnabled(TForm3::Desktophintergrund));
+        QVERIFY(seiten->isTabEnabled(TForm3::Desktophintergrund));
         QVERIFY(seiten->isTabEnabled(TForm3::Wecker));
+
+        // All tabs side by side in the font used, none cut off or scrolled away.
+        zeigen(TForm3::Darstellung);
+        QTabBar* leiste = seiten->tabBar();
+        const QFontMetrics fm(leiste->font());
+        for (int i = 0; i < seiten->count(); ++i) {
+            const QRect r = leiste->tabRect(i);
+            QVERIFY2(leiste->rect().contains(r), qPrintable(seiten->tabText(i)));
+            QVERIFY2(r.width() > fm.horizontalAdvance(
+                                     seiten->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&"))),
+                     qPrintable(seiten->tabText(i)));
+        }
     }
 
     void changedValuesAreStoredOnClose()

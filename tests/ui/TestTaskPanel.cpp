@@ -106,6 +106,8 @@ private Q_SLOTS:
     void popupOnlyOnAnItem();
     void rowHeights();
     void storedPanelState();
+    void heightsAfterTheFirstLayout_data();
+    void heightsAfterTheFirstLayout();
     void todoNote();
     void unreadableTodoLocksTheMemo_data();
     void unreadableTodoLocksTheMemo();
@@ -329,6 +331,51 @@ void TestTaskPanel::storedPanelState()
     QCOMPARE(wieder.value(QStringLiteral("Form1"), QStringLiteral("PListe.Hint")), QStringLiteral("Filme"));
     QCOMPARE(wieder.intValue(QStringLiteral("Form1"), QStringLiteral("PanelNotizen.Height"), -1), h.at(2));
     QVERIFY(wieder.intValue(QStringLiteral("Form1"), QStringLiteral("PanelDone.Height"), -1) >= 30);
+}
+
+// Heights given before the panel is on screen (from the settings, or none at a first run)
+// are applied to the laid-out panel, so the done list and the note are never one line high.
+void TestTaskPanel::heightsAfterTheFirstLayout_data()
+{
+    QTest::addColumn<QList<int>>("gespeichert");
+    QTest::newRow("first run") << QList<int>{};
+    QTest::newRow("stored heights") << QList<int>{200, 300, 100};
+}
+
+void TestTaskPanel::heightsAfterTheFirstLayout()
+{
+    QFETCH(QList<int>, gespeichert);
+    test::KalenderFixture k(QDateTime(kHeute, QTime(9, 0)));
+    SettingsStore s(k.pfad(QStringLiteral("settings41.ini")));
+    const QStringList namen{QStringLiteral("PanelDone.Height"), QStringLiteral("PanelTodo.Height"),
+                            QStringLiteral("PanelNotizen.Height")};
+    for (int i = 0; i < gespeichert.size(); ++i)
+        s.setInt(QStringLiteral("Form1"), namen[i], gespeichert[i]);
+    TaskPanel panel(k.kalender);
+    panel.einstellungenLaden(s, QStringLiteral("Form1"));
+    panel.resize(300, 1000);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QTRY_VERIFY(panel.teilHoehen().at(0) > TaskPanel::kMindesthoehe);
+
+    const QList<int> h = panel.teilHoehen();
+    if (gespeichert.isEmpty()) {
+        QVERIFY2(h.at(0) >= TaskPanel::kErsteHoeheMin && h.at(2) >= TaskPanel::kErsteHoeheMin,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(h.at(0)).arg(h.at(1)).arg(h.at(2))));
+    } else {
+        // The done list and the note keep their heights; the open tasks fill the rest.
+        QCOMPARE(h.at(0), 200);
+        QCOMPARE(h.at(2), 100);
+        QVERIFY(h.at(1) > 300);
+    }
+    QVERIFY(panel.listenAuswahl()->height() >= panel.listenAuswahl()->sizeHint().height());
+    QVERIFY(panel.erledigteListe()->viewport()->height() >= 3 * 20);
+    QVERIFY(panel.todo()->viewport()->height() >= 4 * panel.todo()->fontMetrics().lineSpacing());
+
+    // Saved as they stand on screen.
+    panel.einstellungenSpeichern(s, QStringLiteral("Form1"));
+    QCOMPARE(s.intValue(QStringLiteral("Form1"), namen[0], -1), h.at(0));
+    QCOMPARE(s.intValue(QStringLiteral("Form1"), namen[2], -1), h.at(2));
 }
 
 void TestTaskPanel::todoNote()

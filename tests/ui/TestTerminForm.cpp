@@ -4,6 +4,7 @@
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 #include "ui/CategoryCombo.h"
+#include "ui/CircumflexKey.h"
 #include "ui/TerminForm.h"
 #include "ui/TimeEdit.h"
 
@@ -67,6 +68,19 @@ void taste(int key, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& t
     QVERIFY2(ziel, "no focus widget");
     QKeyEvent druck(QEvent::KeyPress, key, mod, text);
     QApplication::sendEvent(ziel, &druck);
+}
+
+// A key with its native scan code, as the keyboard of the desktop sends it; `angenommen`
+// tells whether someone took it (a key the X11 filter offers starts as not accepted).
+bool physischeTaste(int key, Qt::KeyboardModifiers mod, quint32 scan)
+{
+    QWidget* ziel = QApplication::focusWidget();
+    if (!ziel)
+        return false;
+    QKeyEvent druck(QEvent::KeyPress, key, mod, scan, 0, 0, QString());
+    druck.setAccepted(false);
+    QApplication::sendEvent(ziel, &druck);
+    return druck.isAccepted();
 }
 
 } // namespace
@@ -218,6 +232,7 @@ private Q_SLOTS:
         QTest::newRow("Strg+0 bei sechs Einträgen") << 2 << int(Qt::Key_0) << strg << 2;
         QTest::newRow("Strg+^") << 4 << int(Qt::Key_AsciiCircum) << strg << 0;
         QTest::newRow("Strg+^ als tote Taste") << 4 << int(Qt::Key_Dead_Circumflex) << strg << 0;
+        QTest::newRow("^ ohne Strg bleibt") << 4 << int(Qt::Key_Dead_Circumflex) << 0 << 4;
         QTest::newRow("Bild runter") << 2 << int(Qt::Key_PageDown) << 0 << 3;
         QTest::newRow("Bild runter am Ende") << 5 << int(Qt::Key_PageDown) << 0 << 5;
         QTest::newRow("Bild hoch") << 2 << int(Qt::Key_PageUp) << 0 << 1;
@@ -237,6 +252,45 @@ private Q_SLOTS:
         QCOMPARE(kat->currentIndex(), erwartet);
         QCOMPARE(feld<QLineEdit>("t_text")->text(), QStringLiteral("Text"));
         QVERIFY(m_form->isVisible());
+        m_form->reject();
+    }
+
+    // German layout: "^" is a dead key. In the text field the X11 filter hands it over before
+    // the input method, with its native scan code (<TLDE>, 49); a key code an input method
+    // left empty is recognised by that code alone.
+    void toteTasteDeutsch_data()
+    {
+        QTest::addColumn<QString>("feldName");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mod");
+        QTest::addColumn<int>("erwartet");
+        QTest::addColumn<bool>("genommen");
+        const int strg = int(Qt::ControlModifier);
+        const int tot = int(Qt::Key_Dead_Circumflex);
+        QTest::newRow("Strg+tote ^ im Termintext") << QStringLiteral("t_text") << tot << strg << 0 << true;
+        QTest::newRow("Strg+tote ^ im Linkfeld")
+            << QStringLiteral("DocumentLinkEdit") << tot << strg << 0 << true;
+        QTest::newRow("Strg+Taste ohne Tastencode") << QStringLiteral("t_text") << 0 << strg << 0 << true;
+        QTest::newRow("tote ^ allein: der Akzent für den nächsten Buchstaben")
+            << QStringLiteral("t_text") << tot << 0 << 3 << false;
+        QTest::newRow("Strg+` an derselben Stelle (US-Layout)")
+            << QStringLiteral("t_text") << int(Qt::Key_QuoteLeft) << strg << 3 << false;
+    }
+
+    void toteTasteDeutsch()
+    {
+        QFETCH(QString, feldName);
+        QFETCH(int, key);
+        QFETCH(int, mod);
+        QFETCH(int, erwartet);
+        QFETCH(bool, genommen);
+        neuerTermin(QStringLiteral("Text"));
+        auto* kat = feld<CategoryCombo>("CBKat");
+        kat->setCurrentIndex(3);
+        m_form->findChild<QWidget*>(feldName)->setFocus();
+        QCOMPARE(physischeTaste(key, Qt::KeyboardModifiers(mod), CircumflexKey::scanCode), genommen);
+        QCOMPARE(kat->currentIndex(), erwartet);
+        QCOMPARE(feld<QLineEdit>("t_text")->text(), QStringLiteral("Text"));
         m_form->reject();
     }
 
@@ -430,9 +484,83 @@ private Q_SLOTS:
         QCOMPARE(u.k, t.k);
     }
 
+    // Typed like the appointment's time: two hour digits go on to the minutes.
+    void serienZeit_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QTime>("zeit");
+        QTest::newRow("1800") << QStringLiteral("1800") << QTime(18, 0);
+        QTest::newRow("0745") << QStringLiteral("0745") << QTime(7, 45);
+        QTest::newRow("2359") << QStringLiteral("2359") << QTime(23, 59);
+        QTest::newRow("930") << QStringLiteral("930") << QTime(9, 30);
+        QTest::newRow("9:30") << QStringLiteral("9:30") << QTime(9, 30);
+        QTest::newRow("1.5") << QStringLiteral("1.5") << QTime(1, 5);
+        QTest::newRow("18") << QStringLiteral("18") << QTime(18, 0);
+    }
+
+    void serienZeit()
+    {
+        QFETCH(QString, eingabe);
+        QFETCH(QTime, zeit);
+        m_form->clearSTClick(kHeute);
+        m_form->open();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        auto* st_Zeit = feld<TimeEdit>("st_Zeit");
+        st_Zeit->setFocus();
+        tippen(eingabe);
+        QCOMPARE(st_Zeit->time(), zeit);
+        m_form->reject();
+    }
+
+    // A rule whose count is empty or 0 falls on no day: OK says so and keeps the dialog open.
+    void serieOhneTag_data()
+    {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<int>("zahl");
+        QTest::addColumn<QString>("meldung"); // empty: saved
+        QTest::newRow("alle, leer") << int(SerienArt::AlleN) << 0 << QStringLiteral("\"alle\"");
+        QTest::newRow("an jedem, leer") << int(SerienArt::AmNten) << 0 << QStringLiteral("\"an jedem\"");
+        QTest::newRow("alle 2") << int(SerienArt::AlleN) << 2 << QString();
+        QTest::newRow("an jedem 1.") << int(SerienArt::AmNten) << 1 << QString();
+        QTest::newRow("jeden Montag braucht keine Zahl") << int(SerienArt::JedenWochentag) << 0 << QString();
+    }
+
+    void serieOhneTag()
+    {
+        QFETCH(int, art);
+        QFETCH(int, zahl);
+        QFETCH(QString, meldung);
+        ScopedHeadlessDialogs dialoge;
+        m_form->clearSTClick(kHeute);
+        SerienSeite s = m_form->serienSeite();
+        s.art = art;
+        s.alleTageZahl = s.jederAnz = zahl;
+        s.text = QStringLiteral("Chor");
+        m_form->setSerienSeite(s);
+        m_form->open();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        taste(Qt::Key_Return, Qt::ControlModifier);
+        if (meldung.isEmpty()) {
+            QVERIFY(dialoge->messages.isEmpty());
+            QVERIFY(!m_form->isVisible());
+            QCOMPARE(m_form->result(), int(QDialog::Accepted));
+            return;
+        }
+        QCOMPARE(dialoge->messages.size(), 1);
+        QVERIFY2(dialoge->messages.first().contains(meldung), qPrintable(dialoge->messages.first()));
+        QVERIFY(dialoge->messages.first().contains(QStringLiteral("an keinem Tag")));
+        QVERIFY(m_form->isVisible());
+        auto* zahlfeld = feld<QSpinBox>(art == SerienArt::AlleN ? "st_alleTageZahl" : "st_JederAnz");
+        QWidget* fokus = QApplication::focusWidget();
+        QVERIFY(fokus == zahlfeld || zahlfeld->isAncestorOf(fokus));
+        m_form->reject(); // cancelling needs no count
+        QVERIFY(!m_form->isVisible());
+    }
+
     void clearST()
     {
         SerienSeite s = m_form->serienSeite();
+        s.zeit = QTime(18, 30);
         s.art = SerienArt::AmNtenLetzten;
         s.alleTageZahl = 7;
         s.jederAnz = 3;
@@ -454,6 +582,7 @@ private Q_SLOTS:
         QCOMPARE(feld<QComboBox>("st_jederWochentag")->currentIndex(), 0);
         QCOMPARE(feld<QComboBox>("st_imMonate")->currentIndex(), 0);
         QCOMPARE(feld<QDateEdit>("st_startdate")->date(), QDate(2025, 5, 1));
+        QCOMPARE(feld<TimeEdit>("st_Zeit")->time(), QTime(0, 0)); // a new series has no time
         QCOMPARE(feld<QDateEdit>("st_enddate")->date(), kHeute);
         QVERIFY(!feld<QCheckBox>("st_mitEnde")->isChecked());
         QCOMPARE(feld<QLineEdit>("st_STermin")->text(), QString());

@@ -1,5 +1,6 @@
 #include "calendar/Kategorien.h"
 #include "calendar/Sichtbarkeit.h"
+#include "support/TestSupport.h"
 #include "view/DesignVerwaltung.h"
 #include "view/Farben.h"
 #include "view/Schrift.h"
@@ -605,6 +606,105 @@ private Q_SLOTS:
             const int x = (s.x() == 0 ? einzug : 0) + 70 + s.x() * 100;
             QCOMPARE(e[i]->DisplayRect.topLeft(), QPoint(x, 2 + s.y() * 15));
         }
+    }
+
+    // Entries that do not fit their row leave a "+N" at its bottom right instead of
+    // vanishing: one under another in a 60-pixel row four fit, side by side from x = 70
+    // with a step of 100 four fit into 400 pixels.
+    void moreMark_data()
+    {
+        QTest::addColumn<int>("modus");
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<int>("verborgen");
+        QTest::newRow("four under another fit") << 0 << 4 << 0;
+        QTest::newRow("the fifth does not") << 0 << 5 << 1;
+        QTest::newRow("eight") << 0 << 8 << 4;
+        QTest::newRow("side by side, four fit") << int(Listenmodus::Nebeneinander) << 4 << 0;
+        QTest::newRow("side by side, six") << int(Listenmodus::Nebeneinander) << 6 << 2;
+    }
+    void moreMark()
+    {
+        QFETCH(int, modus);
+        QFETCH(int, anzahl);
+        QFETCH(int, verborgen);
+        Umgebung u;
+        NDTermineInfos& l = u.design.TermineInfos.TI_NormaleTermine;
+        l.I_HintereinanderOderUntereinander = modus;
+        if (modus == Listenmodus::Nebeneinander)
+            l.I_AbstandZumNaechsten = 100;
+        for (int i = 0; i < anzahl; ++i)
+            u.tage.add(TerminTyp::Termin, kMittwoch, QStringLiteral("E%1").arg(i));
+        QImage bild(kBreite, kHoehe, QImage::Format_RGB32);
+        bild.fill(Qt::white);
+        QPainter p(&bild);
+        TagZeichner z = u.zeichner();
+        z.CDrawItem(p, QRect(0, 0, kBreite, kHoehe), nummer(kMittwoch), ZeilenZustand{});
+        p.end();
+        QCOMPARE(z.verborgeneEintraege(), verborgen);
+        QCOMPARE(mehrMarkeText(verborgen), verborgen ? QStringLiteral("+%1").arg(verborgen) : QString());
+        // Drawn in the weekday's font, ending 3 pixels from the right edge above the bottom line.
+        const int breite = textBreite(mehrMarkeText(verborgen));
+        const QRect ecke(kBreite - 3 - breite, kHoehe - 2 - textHoehe(), breite, textHoehe());
+        double staerkster = 1;
+        for (int y = ecke.top(); y <= ecke.bottom(); ++y) {
+            const TColor grund = pixel(bild, kBreite - 60, y);
+            for (int x = ecke.left(); x <= ecke.right(); ++x)
+                staerkster = std::max(staerkster, kontrast(pixel(bild, x, y), grund));
+        }
+        QCOMPARE(staerkster >= kMindestKontrast, verborgen > 0);
+    }
+
+    // Category colours and the selected entry stay readable (contrast at least 4.5:1) on
+    // every row kind of every shipped design: the strongest pixel of the text against the
+    // background beside it.
+    void categoryTextIsReadable_data()
+    {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QDate>("tag");
+        QTest::addColumn<bool>("markiert");
+        for (const QString& d :
+             {QStringLiteral("Standard"), QStringLiteral("Dunkel"), QStringLiteral("Kompakt")}) {
+            for (int k = 1; k <= 4; ++k) {
+                const QByteArray name = d.toUtf8() + ", category " + QByteArray::number(k);
+                QTest::newRow(QByteArray(name + ", weekday").constData()) << d << k << kMittwoch << false;
+                QTest::newRow(QByteArray(name + ", Sunday").constData()) << d << k << kSonntag << false;
+                QTest::newRow(QByteArray(name + ", selected entry").constData())
+                    << d << k << kMittwoch << true;
+            }
+        }
+    }
+    void categoryTextIsReadable()
+    {
+        QFETCH(QString, design);
+        QFETCH(int, k);
+        QFETCH(QDate, tag);
+        QFETCH(bool, markiert);
+        DesignVerwaltung designs(test::programDir() + u'/');
+        QVERIFY(designs.setDesignFromFile(design, designs.hauptDesign()));
+        Umgebung u;
+        u.design = designs.hauptDesign();
+        u.palette = designs.hintergrundpalette();
+        TerminPtr t = u.tage.add(TerminTyp::Termin, tag, QStringLiteral("WWWWWWWW"));
+        t->k = k;
+        ZeilenZustand zustand;
+        if (markiert) {
+            u.auswahl = u.tage.get(nummer(tag));
+            u.auswahl->selectedTermin = 0;
+            zustand.ausgewaehlt = true;
+        }
+        const QImage bild = u.zeichne(tag, zustand);
+        const QRect r = t->DisplayRect.adjusted(0, 0, -1, -1).intersected(bild.rect());
+        QVERIFY(r.width() > 10);
+        double bester = 1;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            // Beside the text: the selection box above the letters, or the row right of the entry.
+            const TColor grund =
+                markiert ? pixel(bild, r.center().x(), r.top() + 1) : pixel(bild, r.right() + 30, y);
+            for (int x = r.left(); x <= r.right(); ++x)
+                bester = std::max(bester, kontrast(pixel(bild, x, y), grund));
+        }
+        QVERIFY2(bester >= kMindestKontrast, qPrintable(QString::number(bester)));
     }
 
     void yearlyEntries()

@@ -3,15 +3,26 @@
 //   tirsanel-screenshots OUTPUT_FOLDER
 // The data folder is found like the calendar finds it (XDG_DATA_HOME/Tirsanel6/);
 // tools/screenshots.sh prepares a sample calendar there and runs this under Xvfb.
+#include "calendar/TagesNotiz.h"
+#include "exchange/AustauschDatei.h"
 #include "platform/GermanFormats.h"
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
+#include "ui/AboutWindow.h"
 #include "ui/CalendarProgram.h"
 #include "ui/DayList.h"
+#include "ui/DayNoteWindow.h"
+#include "ui/DesignSelector.h"
 #include "ui/EggTimerWindow.h"
+#include "ui/ExchangeController.h"
+#include "ui/ExchangeWindow.h"
+#include "ui/GoToDateDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/MarkedDaysPicture.h"
+#include "ui/MoveHint.h"
+#include "ui/PrintDialog.h"
 #include "ui/QtUserDialogs.h"
 #include "ui/ReminderController.h"
 #include "ui/SearchWindow.h"
@@ -19,10 +30,14 @@
 #include "ui/TerminForm.h"
 #include "ui/YearOverviewWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -82,6 +97,30 @@ void captureAlarm(MainWindowController& controller, const QString& folder)
     UserDialogs::setInstance(nullptr);
 }
 
+// The main window once in every shipped design, then back in the one it had.
+void captureDesigns(MainWindow& main, const QString& folder)
+{
+    auto* auswahl = main.findChild<DesignSelector*>(QStringLiteral("CBDesign"));
+    if (!auswahl)
+        return;
+    const int vorher = auswahl->currentIndex();
+    for (int i = 0; i < auswahl->count(); ++i) {
+        auswahl->setCurrentIndex(i);
+        save(&main, folder, QStringLiteral("hauptfenster-design-") + auswahl->itemText(i));
+    }
+    auswahl->setCurrentIndex(vorher);
+}
+
+// The hint that follows a moved entry, with a text of one long line.
+void captureMoveHint(MainWindowController& controller, const QString& folder)
+{
+    MoveHint* hint = controller.dayList()->moveHint();
+    hint->zeigen(QStringLiteral("09:00 Teambesprechung mit allen Abteilungen im großen Saal"),
+                 QPoint(100, 100));
+    save(hint, folder, QStringLiteral("verschiebehinweis"));
+    hint->verbergen();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -109,6 +148,8 @@ int main(int argc, char* argv[])
     main.start();
     QTimer::singleShot(800, &main, [&] {
         save(&main, out, QStringLiteral("hauptfenster"));
+        captureDesigns(main, out);
+        captureMoveHint(controller, out);
         YearOverviewWindow* year = controller.yearOverview();
         year->resize(1400, 800);
         year->show();
@@ -140,6 +181,57 @@ int main(int argc, char* argv[])
                              [settingsWindow, i] { settingsWindow->oeffnen(static_cast<TForm3::Seite>(i)); });
             SearchWindow* search = controller.searchWindow();
             captureModal(search, out, QStringLiteral("suche"), [search] { search->oeffnen(false); });
+            if (auto* info = main.findChild<AboutWindow*>())
+                captureModal(info, out, QStringLiteral("info"), [info] { info->zeigen(); });
+            if (auto* geheZu = main.findChild<GoToDateDialog*>())
+                captureModal(geheZu, out, QStringLiteral("gehe-zu"),
+                             [geheZu, &controller] { geheZu->dxButton6Click(*controller.dayList()); });
+            if (auto* notiz = main.findChild<DayNoteWindow*>()) {
+                const QDate heute = QDate::currentDate();
+                captureModal(notiz, out, QStringLiteral("tagesnotiz"), [notiz, &controller, heute] {
+                    notiz->bearbeiten(tagesNotizInhalt(controller.kalender().seitendateien(), heute));
+                });
+            }
+            // The exchange window with both pages: every entry on "Export", read back on "Import".
+            if (TForm5* austausch = controller.exchange()->window()) {
+                austausch->menu()->actions().at(12)->trigger(); // "alle Termine exportieren"
+                austausch->zeigeSeite(0);
+                save(austausch, out, QStringLiteral("austausch-export"));
+                const QString datei = QDir(out).filePath(QStringLiteral("austausch.tir6"));
+                AustauschDatei::tir6Schreiben(datei, austausch->exportListe().termine());
+                austausch->loadExchangeFile(datei);
+                QFile::remove(datei);
+                austausch->zeigeSeite(1);
+                save(austausch, out, QStringLiteral("austausch-import"));
+                austausch->hide();
+            }
+            // Both stages of the print dialog for the coming two weeks, and the page it prints
+            // (as PDF, with the to-do note beside the picture).
+            if (auto* druck = main.findChild<TForm9*>()) {
+                QList<QDate> tage;
+                for (int i = 0; i < 14; ++i)
+                    tage << QDate::currentDate().addDays(i);
+                const QImage bild = MarkedDaysPicture::rendern(controller.kalender(), controller.designs(),
+                                                               controller.dayList()->zeichenOptionen(), tage,
+                                                               controller.dayList()->viewport()->width(), {});
+                const QString titel =
+                    QStringLiteral("Kalender: ") + tage.first().toString(QStringLiteral("dd.MM.yyyy")) +
+                    QStringLiteral(" bis ") + tage.last().toString(QStringLiteral("dd.MM.yyyy"));
+                const QString untertitel = QStringLiteral("Erstellt am ") +
+                                           QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                                           QStringLiteral(" mit Tirsanel - www.tirsanel.de");
+                captureModal(druck, out, QStringLiteral("drucken-stufe1"),
+                             [druck] { druck->ersteStufe(TForm9::DruckenTitel); });
+                captureModal(druck, out, QStringLiteral("drucken-stufe2"),
+                             [=] { druck->zweiteStufe(bild, titel, untertitel); });
+                QPdfWriter pdf(QDir(out).filePath(QStringLiteral("druckseite.pdf")));
+                pdf.setPageSize(QPageSize(QPageSize::A4));
+                const QString todo =
+                    controller.kalender().seitendateien().loadTodo().value_or(QStringList()).join(u'\n');
+                ExchangeController::bildSeiteDrucken(pdf, bild, titel, untertitel, druck->bildPanel(),
+                                                     druck->blatt(), druck->zoom(),
+                                                     {{druck->todoPanel(), todo}});
+            }
             captureAlarm(controller, out);
             // The egg timer a moment after its start: the window and the tool-bar countdown.
             ReminderController* reminders = controller.reminders();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/TerminListe.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tirsanel {
+
+// The exchange file ".tir6" (the plain store form: UTF-8 with byte-order mark, one JSON
+// array on one line, CR LF) and the line files ".tir" of Tirsanel 5, which are only read.
+//
+// Reading is all or nothing: a file that is damaged anywhere yields no entry, so that a
+// half-read file never reaches the calendar; the message names the file and the place.
+class AustauschDatei
+{
+public:
+    struct Gelesen
+    {
+        TerminListe termine;
+        QString fehler; // German, names the file; empty when the file was read completely
+        bool ok() const { return fehler.isEmpty(); }
+    };
+
+    // The exact bytes of the exchange file for these entries.
+    static QByteArray tir6Inhalt(const TerminListe& termine);
+    // Writes atomically; on failure `fehler` gets the German reason.
+    static bool tir6Schreiben(const QString& pfad, const TerminListe& termine, QString* fehler = nullptr);
+
+    static Gelesen tir6Lesen(const QString& pfad);
+    static Gelesen tir6AusText(const QByteArray& bytes, const QString& dateiname);
+
+    static Gelesen tirLesen(const QString& pfad);
+    static Gelesen tirAusText(const QByteArray& bytes, const QString& dateiname);
+
+private:
+    static Gelesen dateiLesen(const QString& pfad, QByteArray& bytes);
+};
+
+} // namespace tirsanel

@@ -1,0 +1,872 @@
+#include "ICalendar.h"
+
+#include "calendar/SerienRegel.h"
+#include "model/DateValue.h"
+#include "model/HexString.h"
+#include "storage/TextDatei.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <array>
+#include <libical/ical.h>
+#include <memory>
+#include <optional>
+
+namespace tirsanel {
+
+namespace {
+
+// Tirsanel's own properties: what other calendars have no word for but a copy of
+// Tirsanel needs to get the entry back as it was.
+const char* const kArt = "X-TIRSANEL-ART";
+const char* const kKategorie = "X-TIRSANEL-K";
+const char* const kFarbe = "X-TIRSANEL-FARBE";
+const char* const kLinks = "X-TIRSANEL-LINKS";
+const char* const kAbhaken = "X-TIRSANEL-CHECK";
+
+const std::array<const char*, 7> kTagKuerzel{"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+
+void libicalVorbereiten()
+{
+    static const bool einmal = [] {
+        // A damaged file must give a message, never end the program.
+        icalerror_set_errors_are_fatal(0);
+        return true;
+    }();
+    Q_UNUSED(einmal);
+}
+
+struct ComponentLoeschen
+{
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using ComponentPtr = std::unique_ptr<icalcomponent, ComponentLoeschen>;
+
+QString kurz(const TTermin& t)
+{
+    return QStringLiteral("„%1“ (%2)")
+        .arg(t.Text, dateOf(t.DatumZeit).toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QByteArray datumText(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+// ---------------------------------------------------------------- export
+
+class Schreiber
+{
+public:
+    Schreiber(const QTimeZone& zone, ICalendar::Export& ergebnis) : m_zone(zone), m_ergebnis(ergebnis)
+    {
+        m_cal.reset(icalcomponent_new_vcalendar());
+        icalcomponent_add_property(m_cal.get(), icalproperty_new_version("2.0"));
+        icalcomponent_add_property(m_cal.get(), icalproperty_new_prodid("-//Tirsanel//Tirsanel 6//DE"));
+        icalcomponent_add_property(m_cal.get(), icalproperty_new_calscale("GREGORIAN"));
+        zoneVorbereiten();
+    }
+
+    void schreiben(const TTermin& t);
+
+    QByteArray text()
+    {
+        char* s = icalcomponent_as_ical_string_r(m_cal.get());
+        QByteArray out(s);
+        free(s);
+        return out;
+    }
+
+private:
+    void zoneVorbereiten();
+    void eigenschaft(icalcomponent* c, const QByteArray& zeile)
+    {
+        if (icalproperty* p = icalproperty_new_from_string(zeile.constData()))
+            icalcomponent_add_property(c, p);
+    }
+    void xEigenschaft(icalcomponent* c, const char* name, const QString& wert)
+    {
+        icalproperty* p = icalproperty_new_x(wert.toUtf8().constData());
+        icalproperty_set_x_name(p, name);
+        icalcomponent_add_property(c, p);
+    }
+    QByteArray zeitWert(DateValue v) const;
+    QByteArray zeitParameter() const;
+    void datumOderZeit(icalcomponent* c, const char* name, DateValue v, bool mitZeit);
+    void gemeinsames(icalcomponent* c, const TTermin& t);
+    void ganztaegig(icalcomponent* c, const QDate& von, const QDate& bis);
+    icalcomponent* ereignis(const TTermin& t);
+    void serie(icalcomponent* c, const TTermin& t);
+    std::optional<QByteArray> regel(const TTermin& t) const;
+
+    QTimeZone m_zone;
+    ICalendar::Export& m_ergebnis;
+    ComponentPtr m_cal;
+    QByteArray m_tzid; // empty: times as UTC (zone UTC) or floating (zone unknown to libical)
+    bool m_utc = false;
+};
+
+void Schreiber::zoneVorbereiten()
+{
+    const QByteArray id = m_zone.id();
+    if (id == "Etc/UTC" || id.startsWith("UTC")) {
+        m_utc = true;
+        return;
+    }
+    icaltimezone* tz = icaltimezone_get_builtin_timezone(id.constData());
+    if (!tz) {
+        m_ergebnis.hinweise.append(
+            QStringLiteral("Die Zeitzone „%1“ ist unbekannt; die Uhrzeiten wurden ohne "
+                           "Zeitzone (als Ortszeit) geschrieben.")
+                .arg(QString::fromLatin1(id)));
+        return;
+    }
+    // libical names its zones with a prefix of its own; other readers know the plain name.
+    icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(tz));
+    if (icalproperty* p = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
+        icalproperty_set_tzid(p, id.constData());
+    icalcomponent_add_component(m_cal.get(), vtz);
+    m_tzid = id;
+}
+
+QByteArray Schreiber::zeitWert(DateValue v) const
+{
+    const QDateTime lokal(dateOf(v), timeOf(v), m_zone);
+    if (m_utc)
+        return lokal.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    return QDateTime(dateOf(v), timeOf(v)).toString(QStringLiteral("yyyyMMdd'T'HHmmss")).toLatin1();
+}
+
+QByteArray Schreiber::zeitParameter() const
+{
+    return m_tzid.isEmpty() ? QByteArray() : ";TZID=" + m_tzid;
+}
+
+void Schreiber::datumOderZeit(icalcomponent* c, const char* name, DateValue v, bool mitZeit)
+{
+    if (mitZeit)
+        eigenschaft(c, name + zeitParameter() + ':' + zeitWert(v));
+    else
+        eigenschaft(c, QByteArray(name) + ";VALUE=DATE:" + datumText(dateOf(v)));
+}
+
+void Schreiber::gemeinsames(icalcomponent* c, const TTermin& t)
+{
+    icalcomponent_add_property(c,
+                               icalproperty_new_uid((t.TUID + ICalendar::kUidSuffix).toUtf8().constData()));
+    const QDateTime stamp = t.Timestamp > 0
+                                ? QDateTime(dateOf(t.Timestamp), timeOf(t.Timestamp), QTimeZone::utc())
+                                : QDateTime::currentDateTimeUtc();
+    eigenschaft(c, "DTSTAMP:" + stamp.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1());
+    icalcomponent_add_property(c, icalproperty_new_summary(t.Text.toUtf8().constData()));
+    if (t.k > 0)
+        xEigenschaft(c, kKategorie, QString::number(t.k));
+    if (!t.Links.isEmpty())
+        xEigenschaft(c, kLinks, StrToHexString(t.Links));
+}
+
+void Schreiber::ganztaegig(icalcomponent* c, const QDate& von, const QDate& bis)
+{
+    eigenschaft(c, "DTSTART;VALUE=DATE:" + datumText(von));
+    eigenschaft(c, "DTEND;VALUE=DATE:" + datumText(std::max(von, bis).addDays(1)));
+}
+
+std::optional<QByteArray> Schreiber::regel(const TTermin& t) const
+{
+    const int art = t.STconfi / 1000;
+    const int detail = t.STconfi % 1000;
+    const int n = t.STconfiNumber;
+    QByteArray r;
+    switch (art) {
+    case SerienArt::AlleN: {
+        static const std::array<const char*, 3> kFreq{"DAILY", "WEEKLY", "MONTHLY"};
+        if (n <= 0 || detail < 0 || detail > 2)
+            return std::nullopt;
+        r = QByteArray("FREQ=") + kFreq[detail];
+        if (n > 1)
+            r += ";INTERVAL=" + QByteArray::number(n);
+        break;
+    }
+    case SerienArt::AmNten:
+    case SerienArt::AmNtenLetzten: {
+        const int w = detail / 100;
+        const int monat = detail % 100;
+        if (w < 0 || w > 7 || monat > 12 || n < 1 || (w > 0 && n > 5) || (w == 0 && n > 31))
+            return std::nullopt;
+        const QByteArray pos = QByteArray::number(art == SerienArt::AmNtenLetzten ? -n : n);
+        r = monat > 0 ? "FREQ=YEARLY;BYMONTH=" + QByteArray::number(monat) : QByteArray("FREQ=MONTHLY");
+        r += w == 0 ? QByteArray(";BYMONTHDAY=" + pos) : QByteArray(";BYDAY=" + pos + kTagKuerzel[w - 1]);
+        break;
+    }
+    case SerienArt::JedenWochentag:
+        if (detail >= 0 && detail <= 6)
+            r = QByteArray("FREQ=WEEKLY;BYDAY=") + kTagKuerzel[detail];
+        else if (detail == 7)
+            r = "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR";
+        else if (detail == 8)
+            r = "FREQ=WEEKLY;BYDAY=SA,SU";
+        else
+            return std::nullopt;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (t.checkable) {
+        const QDate ende = dateOf(t.DatumZeitEnde);
+        if (hasTimeOfDay(t.DatumZeit))
+            r += ";UNTIL=" + QDateTime(ende, QTime(23, 59, 59), m_zone)
+                                 .toUTC()
+                                 .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+                                 .toLatin1();
+        else
+            r += ";UNTIL=" + datumText(ende);
+    }
+    return r;
+}
+
+// The first day the rule itself gives: iCalendar counts DTSTART as an occurrence even
+// where the rule does not fall, Tirsanel does not.
+std::optional<qint64> ersterRegelTag(const TTermin& t)
+{
+    TTermin ohneAusnahmen = t;
+    ohneAusnahmen.STException.clear();
+    const SerienRegel regel(ohneAusnahmen);
+    const qint64 erster = dayNumber(t.DatumZeit);
+    // Eight years cover every rule, 29 February included.
+    for (qint64 tag = erster; tag < erster + 366 * 8; ++tag) {
+        if (!istDarstellbarerTag(tag))
+            break;
+        if (regel.trifft(Tagesangaben(tag)))
+            return tag;
+    }
+    return std::nullopt;
+}
+
+void Schreiber::serie(icalcomponent* c, const TTermin& t)
+{
+    const bool mitZeit = hasTimeOfDay(t.DatumZeit);
+    const double zeit = t.DatumZeit - std::trunc(t.DatumZeit);
+    const std::optional<QByteArray> r = regel(t);
+    const std::optional<qint64> erster = r ? ersterRegelTag(t) : std::nullopt;
+    const DateValue start = erster ? *erster + zeit : t.DatumZeit;
+    datumOderZeit(c, "DTSTART", start, mitZeit);
+    if (!mitZeit)
+        eigenschaft(c, "DTEND;VALUE=DATE:" + datumText(dateOf(start).addDays(1)));
+    if (!r) {
+        m_ergebnis.hinweise.append(kurz(t) +
+                                   QStringLiteral(": Die Serienregel „%1“ lässt sich in iCalendar nicht "
+                                                  "ausdrücken; nur der erste Tag wurde exportiert.")
+                                       .arg(STregeltext(t)));
+        return;
+    }
+    if (!erster && !t.STException.contains(u'+'))
+        m_ergebnis.hinweise.append(kurz(t) + QStringLiteral(": Die Serie fällt auf keinen Tag."));
+    eigenschaft(c, "RRULE:" + *r);
+    static const QRegularExpression kAusnahme(QStringLiteral("([+-])(\\d{4})\\.(\\d{2})\\.(\\d{2})"));
+    for (const QRegularExpressionMatch& m : kAusnahme.globalMatch(t.STException)) {
+        const QDate tag(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        if (!tag.isValid())
+            continue;
+        const char* name = m.captured(1) == u'+' ? "RDATE" : "EXDATE";
+        if (mitZeit)
+            eigenschaft(c, name + zeitParameter() + ':' + zeitWert(toDateValue(tag) + zeit));
+        else
+            eigenschaft(c, QByteArray(name) + ";VALUE=DATE:" + datumText(tag));
+    }
+}
+
+icalcomponent* Schreiber::ereignis(const TTermin& t)
+{
+    icalcomponent* c = icalcomponent_new_vevent();
+    gemeinsames(c, t);
+    const QDate tag = dateOf(t.DatumZeit);
+    switch (t.Typ) {
+    case TerminTyp::Termin:
+        if (hasTimeOfDay(t.DatumZeit))
+            datumOderZeit(c, "DTSTART", t.DatumZeit, true);
+        else
+            ganztaegig(c, tag, tag);
+        if (t.checkable)
+            xEigenschaft(c, kAbhaken, t.checked ? QStringLiteral("1") : QStringLiteral("0"));
+        break;
+    case TerminTyp::Jaehrlich:
+        ganztaegig(c, tag, tag);
+        eigenschaft(c, "RRULE:FREQ=YEARLY");
+        break;
+    case TerminTyp::Mehrtaegig:
+    case TerminTyp::Tagesfarbe:
+        ganztaegig(c, tag, dateOf(t.DatumZeitEnde));
+        if (t.TFcolor != 0)
+            xEigenschaft(c, kFarbe, QString::number(t.TFcolor));
+        if (t.Typ == TerminTyp::Tagesfarbe) {
+            xEigenschaft(c, kArt, QStringLiteral("TAGESFARBE"));
+            eigenschaft(c, "TRANSP:TRANSPARENT");
+        }
+        break;
+    case TerminTyp::Feiertag:
+        ganztaegig(c, tag, tag);
+        xEigenschaft(c, kArt, QStringLiteral("FEIERTAG"));
+        eigenschaft(c, "TRANSP:TRANSPARENT");
+        break;
+    case TerminTyp::Serie:
+        serie(c, t);
+        break;
+    }
+    return c;
+}
+
+void Schreiber::schreiben(const TTermin& t)
+{
+    if (t.del == 1)
+        return;
+    icalcomponent* c = nullptr;
+    switch (t.Typ) {
+    case TerminTyp::Aufgabe:
+        c = icalcomponent_new_vtodo();
+        gemeinsames(c, t);
+        if (t.checkable)
+            eigenschaft(c, "DUE;VALUE=DATE:" + datumText(dateOf(t.DatumZeit)));
+        if (!t.Liste.isEmpty())
+            icalcomponent_add_property(c, icalproperty_new_categories(t.Liste.toUtf8().constData()));
+        icalcomponent_add_property(
+            c, icalproperty_new_status(t.checked ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
+        break;
+    case TerminTyp::Termin:
+    case TerminTyp::Jaehrlich:
+    case TerminTyp::Mehrtaegig:
+    case TerminTyp::Feiertag:
+    case TerminTyp::Serie:
+    case TerminTyp::Tagesfarbe:
+        c = ereignis(t);
+        break;
+    default:
+        m_ergebnis.hinweise.append(kurz(t) +
+                                   QStringLiteral(": Einträge der Art %1 kennt iCalendar nicht; er wurde "
+                                                  "nicht exportiert.")
+                                       .arg(t.Typ));
+        return;
+    }
+    icalcomponent_add_component(m_cal.get(), c);
+    ++m_ergebnis.geschrieben;
+}
+
+// ---------------------------------------------------------------- import
+
+QString text(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+class Leser
+{
+public:
+    Leser(const QTimeZone& zone, ICalendar::Import& ergebnis) : m_zone(zone), m_ergebnis(ergebnis) {}
+
+    void kalender(icalcomponent* cal);
+    void abschliessen();
+
+private:
+    void komponente(icalcomponent* c);
+    void ereignis(icalcomponent* c);
+    void aufgabe(icalcomponent* c);
+    void gemeinsames(icalcomponent* c, TTermin& t);
+    void fehlerSammeln(icalcomponent* c, const QString& wer);
+    // Wall-clock time in the user's zone; floating times are taken as they are.
+    DateValue lokal(const icaltimetype& t) const;
+    QString xWert(icalcomponent* c, const char* name) const;
+    bool serie(icalcomponent* c, TTermin& t, const icalrecurrencetype& r);
+    void ausnahmen(icalcomponent* c, TTermin& t);
+
+    QTimeZone m_zone;
+    ICalendar::Import& m_ergebnis;
+    int m_ohneEndzeit = 0;
+    int m_ohneErinnerung = 0;
+    int m_ohneBeschreibung = 0;
+    QHash<QString, int> m_fremdeArten;
+};
+
+DateValue Leser::lokal(const icaltimetype& t) const
+{
+    if (icaltime_is_date(t))
+        return toDateValue(QDate(t.year, t.month, t.day));
+    if (t.zone) {
+        const time_t utc = icaltime_as_timet_with_zone(t, t.zone);
+        return toDateValue(QDateTime::fromSecsSinceEpoch(utc, m_zone));
+    }
+    return toDateValue(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+}
+
+QString Leser::xWert(icalcomponent* c, const char* name) const
+{
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY)) {
+        if (qstricmp(icalproperty_get_x_name(p), name) == 0)
+            return text(icalproperty_get_x(p));
+    }
+    return {};
+}
+
+void Leser::fehlerSammeln(icalcomponent* c, const QString& wer)
+{
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
+        m_ergebnis.hinweise.append(wer +
+                                   QStringLiteral(": Eine Angabe ist fehlerhaft und wurde übergangen (%1).")
+                                       .arg(text(icalproperty_get_xlicerror(p))));
+}
+
+void Leser::gemeinsames(icalcomponent* c, TTermin& t)
+{
+    const QString uid = text(icalcomponent_get_uid(c));
+    t.TUID = uid.isEmpty() ? NeueUID() : ICalendar::tuidAusUid(uid);
+    t.Text = text(icalcomponent_get_summary(c));
+    bool ok = false;
+    const int k = xWert(c, kKategorie).toInt(&ok);
+    if (ok && k > 0)
+        t.k = k;
+    const QString links = xWert(c, kLinks);
+    if (!links.isEmpty())
+        t.Links = HexStringToStr(links);
+    if (icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT))
+        ++m_ohneErinnerung;
+    if (icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY) ||
+        icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY))
+        ++m_ohneBeschreibung;
+}
+
+void Leser::kalender(icalcomponent* cal)
+{
+    for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT))
+        komponente(c);
+}
+
+void Leser::komponente(icalcomponent* c)
+{
+    switch (icalcomponent_isa(c)) {
+    case ICAL_VEVENT_COMPONENT:
+        ereignis(c);
+        break;
+    case ICAL_VTODO_COMPONENT:
+        aufgabe(c);
+        break;
+    case ICAL_VTIMEZONE_COMPONENT:
+        break;
+    default:
+        ++m_fremdeArten[text(icalcomponent_kind_to_string(icalcomponent_isa(c)))];
+        break;
+    }
+}
+
+void Leser::aufgabe(icalcomponent* c)
+{
+    auto t = std::make_shared<TTermin>();
+    t->Typ = TerminTyp::Aufgabe;
+    gemeinsames(c, *t);
+    fehlerSammeln(c, QStringLiteral("„%1“").arg(t->Text));
+    icalproperty* due = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY);
+    icalproperty* start = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+    if (icalproperty* p = due ? due : start) {
+        t->checkable = true;
+        t->DatumZeit = std::trunc(lokal(icalproperty_get_datetime_with_component(p, c)));
+    }
+    const icalproperty_status status = icalcomponent_get_status(c);
+    t->checked =
+        status == ICAL_STATUS_COMPLETED || icalcomponent_get_first_property(c, ICAL_COMPLETED_PROPERTY);
+    int listen = 0;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY)) {
+        if (listen++ == 0)
+            t->Liste = text(icalproperty_get_categories(p));
+    }
+    if (listen > 1)
+        m_ergebnis.hinweise.append(
+            QStringLiteral("„%1“: Die Aufgabe steht in mehreren Kategorien; sie kommt in "
+                           "die Aufgabenliste „%2“.")
+                .arg(t->Text, t->Liste));
+    m_ergebnis.termine.append(t);
+}
+
+void Leser::ausnahmen(icalcomponent* c, TTermin& t)
+{
+    QStringList tokens;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY))
+        tokens.append(u'-' + SerienDatumText(dateOf(lokal(icalproperty_get_datetime_with_component(p, c)))));
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype rd = icalproperty_get_rdate(p);
+        if (icaltime_is_null_time(rd.time)) {
+            m_ergebnis.hinweise.append(
+                QStringLiteral("„%1“: Ein zusätzlicher Termin als Zeitraum (RDATE mit PERIOD) "
+                               "wurde nicht übernommen.")
+                    .arg(t.Text));
+            continue;
+        }
+        const icaltimetype zeit = icalproperty_get_datetime_with_component(p, c);
+        tokens.append(u'+' + SerienDatumText(dateOf(lokal(zeit))));
+    }
+    t.STException += tokens.join(QString());
+}
+
+namespace {
+
+int anzahl(const short* liste, int groesse)
+{
+    int n = 0;
+    while (n < groesse && liste[n] != ICAL_RECURRENCE_ARRAY_MAX)
+        ++n;
+    return n;
+}
+
+// Monday = 0 ... Sunday = 6
+int tagIndex(icalrecurrencetype_weekday w)
+{
+    return w == ICAL_SUNDAY_WEEKDAY ? 6 : static_cast<int>(w) - 2;
+}
+
+} // namespace
+
+// Maps an RRULE onto a Tirsanel series; false when Tirsanel cannot say it.
+bool Leser::serie(icalcomponent* c, TTermin& t, const icalrecurrencetype& r)
+{
+    if (anzahl(r.by_second, ICAL_BY_SECOND_SIZE) || anzahl(r.by_minute, ICAL_BY_MINUTE_SIZE) ||
+        anzahl(r.by_hour, ICAL_BY_HOUR_SIZE) || anzahl(r.by_year_day, ICAL_BY_YEARDAY_SIZE) ||
+        anzahl(r.by_week_no, ICAL_BY_WEEKNO_SIZE) || anzahl(r.by_set_pos, ICAL_BY_SETPOS_SIZE) ||
+        r.interval < 1)
+        return false;
+    const int nTage = anzahl(r.by_day, ICAL_BY_DAY_SIZE);
+    const int nMonatstage = anzahl(r.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const int nMonate = anzahl(r.by_month, ICAL_BY_MONTH_SIZE);
+    const QDate start = dateOf(t.DatumZeit);
+    const int startWochentag = start.dayOfWeek() - 1;
+    auto tagVon = [&](int i) { return tagIndex(icalrecurrencetype_day_day_of_week(r.by_day[i])); };
+    auto posVon = [&](int i) { return icalrecurrencetype_day_position(r.by_day[i]); };
+
+    int art = -1;
+    int detail = 0;
+    int n = r.interval;
+    switch (r.freq) {
+    case ICAL_DAILY_RECURRENCE:
+        if (nTage || nMonatstage || nMonate)
+            return false;
+        art = SerienArt::AlleN;
+        detail = 0;
+        break;
+    case ICAL_WEEKLY_RECURRENCE: {
+        if (nMonatstage || nMonate)
+            return false;
+        if (nTage == 0 || (nTage == 1 && posVon(0) == 0 && tagVon(0) == startWochentag)) {
+            art = SerienArt::AlleN;
+            detail = 1;
+            break;
+        }
+        if (r.interval != 1)
+            return false;
+        int maske = 0;
+        for (int i = 0; i < nTage; ++i) {
+            if (posVon(i) != 0)
+                return false;
+            maske |= 1 << tagVon(i);
+        }
+        art = SerienArt::JedenWochentag;
+        n = 0;
+        if (maske == 0x1F)
+            detail = 7;
+        else if (maske == 0x60)
+            detail = 8;
+        else if (nTage == 1)
+            detail = tagVon(0);
+        else
+            return false;
+        break;
+    }
+    case ICAL_MONTHLY_RECURRENCE:
+    case ICAL_YEARLY_RECURRENCE: {
+        const bool jaehrlich = r.freq == ICAL_YEARLY_RECURRENCE;
+        int monat = 0;
+        if (jaehrlich) {
+            if (nMonate > 1 || (nMonate == 1 && icalrecurrencetype_month_is_leap(r.by_month[0])))
+                return false;
+            monat = nMonate == 1 ? icalrecurrencetype_month_month(r.by_month[0]) : start.month();
+        } else if (nMonate) {
+            return false;
+        }
+        if (nTage == 0 && (nMonatstage == 0 || (nMonatstage == 1 && r.by_month_day[0] == start.day())) &&
+            monat == (jaehrlich ? start.month() : 0)) {
+            // The start's day every n months (or n years).
+            art = SerienArt::AlleN;
+            detail = 2;
+            n = jaehrlich ? r.interval * 12 : r.interval;
+            break;
+        }
+        if (r.interval != 1)
+            return false;
+        if (nTage == 1 && nMonatstage == 0 && posVon(0) != 0 && std::abs(posVon(0)) <= 5) {
+            art = posVon(0) > 0 ? SerienArt::AmNten : SerienArt::AmNtenLetzten;
+            detail = (tagVon(0) + 1) * 100 + (jaehrlich ? monat : 0);
+            n = std::abs(posVon(0));
+            break;
+        }
+        if (nTage == 0 && nMonatstage == 1) {
+            const int tag = r.by_month_day[0];
+            art = tag > 0 ? SerienArt::AmNten : SerienArt::AmNtenLetzten;
+            detail = jaehrlich ? monat : 0;
+            n = std::abs(tag);
+            break;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+    t.Typ = TerminTyp::Serie;
+    t.STconfi = art * 1000 + detail;
+    t.STconfiNumber = n;
+    if (!icaltime_is_null_time(r.until)) {
+        t.checkable = true;
+        t.DatumZeitEnde = std::trunc(lokal(r.until));
+    } else if (r.count > 0) {
+        // Tirsanel ends a series on a day: the day of the last counted occurrence.
+        icaltimetype dtstart = icalcomponent_get_dtstart(c);
+        icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart);
+        icaltimetype letzte = dtstart;
+        for (int i = 0; it && i < r.count; ++i) {
+            const icaltimetype next = icalrecur_iterator_next(it);
+            if (icaltime_is_null_time(next))
+                break;
+            letzte = next;
+        }
+        if (it)
+            icalrecur_iterator_free(it);
+        letzte.zone = dtstart.zone;
+        t.checkable = true;
+        t.DatumZeitEnde = std::trunc(lokal(letzte));
+    }
+    ausnahmen(c, t);
+    // iCalendar counts DTSTART as an occurrence even where the rule does not fall on it.
+    TTermin nurRegel = t;
+    nurRegel.STException.clear();
+    if (!IstSerienTag(nurRegel, t.DatumZeit))
+        t.STException += u'+' + SerienDatumText(start);
+    return true;
+}
+
+void Leser::ereignis(icalcomponent* c)
+{
+    auto t = std::make_shared<TTermin>();
+    gemeinsames(c, *t);
+    const QString wer = QStringLiteral("„%1“").arg(t->Text);
+    fehlerSammeln(c, wer);
+    if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+        m_ergebnis.hinweise.append(wer +
+                                   QStringLiteral(": Eine einzeln geänderte Wiederholung (RECURRENCE-ID) "
+                                                  "kann Tirsanel nicht darstellen; sie wurde nicht "
+                                                  "übernommen."));
+        return;
+    }
+    const icaltimetype dtstart = icalcomponent_get_dtstart(c);
+    if (icaltime_is_null_time(dtstart)) {
+        m_ergebnis.hinweise.append(wer +
+                                   QStringLiteral(": Der Termin hat kein Datum (DTSTART) und wurde nicht "
+                                                  "übernommen."));
+        return;
+    }
+    const bool ganztaegig = icaltime_is_date(dtstart);
+    t->DatumZeit = lokal(dtstart);
+    const icaltimetype dtend = icalcomponent_get_dtend(c);
+    QDate letzterTag = dateOf(t->DatumZeit);
+    bool mitEndzeit = false;
+    if (!icaltime_is_null_time(dtend)) {
+        if (ganztaegig) {
+            letzterTag = std::max(letzterTag, dateOf(lokal(dtend)).addDays(-1));
+        } else {
+            const DateValue ende = lokal(dtend);
+            letzterTag = std::max(letzterTag, dateOf(ende));
+            // An end at midnight belongs to the day before.
+            if (letzterTag > dateOf(t->DatumZeit) && !hasTimeOfDay(ende))
+                letzterTag = letzterTag.addDays(-1);
+            mitEndzeit = ende > t->DatumZeit;
+        }
+    }
+    const bool eintaegig = letzterTag == dateOf(t->DatumZeit);
+
+    const QString art = xWert(c, kArt);
+    bool farbeOk = false;
+    const int farbe = xWert(c, kFarbe).toInt(&farbeOk);
+    icalproperty* rrule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
+    if (rrule && icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY))
+        m_ergebnis.hinweise.append(wer +
+                                   QStringLiteral(": Von mehreren Wiederholungsregeln wurde nur die erste "
+                                                  "übernommen."));
+    if (rrule) {
+        icalrecurrencetype r = icalproperty_get_rrule(rrule);
+        if (!serie(c, *t, r)) {
+            char* s = icalrecurrencetype_as_string_r(&r);
+            m_ergebnis.hinweise.append(
+                wer + QStringLiteral(": Die Wiederholung „%1“ kann Tirsanel nicht darstellen; "
+                                     "nur der erste Termin wurde übernommen.")
+                          .arg(text(s)));
+            free(s);
+            t->Typ = TerminTyp::Termin;
+        } else if (ganztaegig && eintaegig && t->STconfi == SerienArt::AlleN * 1000 + 2 &&
+                   t->STconfiNumber == 12 && !t->checkable && t->STException.isEmpty()) {
+            // Birthdays and anniversaries: Tirsanel's yearly entries, the start year kept for the age.
+            t->Typ = TerminTyp::Jaehrlich;
+            t->STconfi = 0;
+            t->STconfiNumber = 0;
+        }
+        if (t->Typ == TerminTyp::Serie && !eintaegig)
+            m_ergebnis.hinweise.append(wer +
+                                       QStringLiteral(": Eine Serie über mehrere Tage kennt Tirsanel nicht; "
+                                                      "sie steht nur an ihrem ersten Tag."));
+        if (t->Typ == TerminTyp::Serie && mitEndzeit)
+            ++m_ohneEndzeit;
+    } else if (art == QLatin1String("FEIERTAG")) {
+        t->Typ = TerminTyp::Feiertag;
+        t->DatumZeit = std::trunc(t->DatumZeit);
+    } else if (art == QLatin1String("TAGESFARBE") || !eintaegig) {
+        t->Typ = art == QLatin1String("TAGESFARBE") ? TerminTyp::Tagesfarbe : TerminTyp::Mehrtaegig;
+        if (!ganztaegig && art.isEmpty())
+            m_ergebnis.hinweise.append(
+                wer + QStringLiteral(": Der Termin geht über mehrere Tage; Tirsanel zeigt ihn "
+                                     "ohne Uhrzeiten."));
+        t->DatumZeit = std::trunc(t->DatumZeit);
+        t->DatumZeitEnde = toDateValue(letzterTag);
+        if (farbeOk)
+            t->TFcolor = farbe;
+    } else {
+        t->Typ = TerminTyp::Termin;
+        if (mitEndzeit)
+            ++m_ohneEndzeit;
+        const QString abhaken = xWert(c, kAbhaken);
+        if (!abhaken.isEmpty()) {
+            t->checkable = true;
+            t->checked = abhaken == u'1';
+        }
+    }
+    m_ergebnis.termine.append(t);
+}
+
+void Leser::abschliessen()
+{
+    if (m_ohneEndzeit > 0)
+        m_ergebnis.hinweise.append(
+            QStringLiteral("Bei %1 Terminen wurde die Endzeit nicht übernommen; Tirsanel "
+                           "kennt nur die Anfangszeit.")
+                .arg(m_ohneEndzeit));
+    if (m_ohneErinnerung > 0)
+        m_ergebnis.hinweise.append(QStringLiteral("Die Erinnerungen (VALARM) von %1 Einträgen wurden nicht "
+                                                  "übernommen.")
+                                       .arg(m_ohneErinnerung));
+    if (m_ohneBeschreibung > 0)
+        m_ergebnis.hinweise.append(
+            QStringLiteral("Beschreibung und Ort von %1 Einträgen wurden nicht übernommen; "
+                           "Tirsanel übernimmt nur den Titel.")
+                .arg(m_ohneBeschreibung));
+    for (auto it = m_fremdeArten.cbegin(); it != m_fremdeArten.cend(); ++it)
+        m_ergebnis.hinweise.append(
+            QStringLiteral("%1 Einträge der Art %2 kennt Tirsanel nicht; sie wurden nicht "
+                           "übernommen.")
+                .arg(it.value())
+                .arg(it.key()));
+}
+
+} // namespace
+
+ICalendar::Export ICalendar::exportieren(const TerminListe& termine, const QTimeZone& zone)
+{
+    libicalVorbereiten();
+    Export e;
+    Schreiber s(zone, e);
+    for (const TerminPtr& t : termine)
+        s.schreiben(*t);
+    e.text = s.text();
+    return e;
+}
+
+bool ICalendar::schreiben(const QString& pfad, const TerminListe& termine, QString* fehler,
+                          QStringList* hinweise, const QTimeZone& zone)
+{
+    Export e = exportieren(termine, zone);
+    if (hinweise)
+        *hinweise = e.hinweise;
+    return TextDatei::writeBytes(pfad, e.text, fehler);
+}
+
+ICalendar::Import ICalendar::importieren(const QByteArray& bytes, const QString& dateiname,
+                                         const QTimeZone& zone)
+{
+    libicalVorbereiten();
+    Import ergebnis;
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    if (!text.trimmed().toUpper().startsWith("BEGIN:VCALENDAR")) {
+        ergebnis.fehler = QStringLiteral("Die Datei „%1“ ist keine iCalendar-Datei (sie beginnt nicht mit "
+                                         "BEGIN:VCALENDAR).\r\nEs wurde nichts geladen.")
+                              .arg(dateiname);
+        return ergebnis;
+    }
+    ComponentPtr wurzel(icalparser_parse_string(text.constData()));
+    if (!wurzel) {
+        ergebnis.fehler =
+            QStringLiteral(
+                "Die Datei „%1“ kann nicht als iCalendar gelesen werden.\r\nEs wurde nichts geladen.")
+                .arg(dateiname);
+        return ergebnis;
+    }
+    Leser leser(zone, ergebnis);
+    if (icalcomponent_isa(wurzel.get()) == ICAL_VCALENDAR_COMPONENT) {
+        leser.kalender(wurzel.get());
+    } else {
+        for (icalcomponent* cal = icalcomponent_get_first_component(wurzel.get(), ICAL_VCALENDAR_COMPONENT);
+             cal; cal = icalcomponent_get_next_component(wurzel.get(), ICAL_VCALENDAR_COMPONENT))
+            leser.kalender(cal);
+    }
+    leser.abschliessen();
+    return ergebnis;
+}
+
+ICalendar::Import ICalendar::lesen(const QString& pfad, const QTimeZone& zone)
+{
+    QByteArray bytes;
+    QString grund;
+    switch (TextDatei::readBytes(pfad, bytes, &grund)) {
+    case TextDatei::ReadStatus::Read:
+        return importieren(bytes, QFileInfo(pfad).fileName(), zone);
+    case TextDatei::ReadStatus::Missing: {
+        Import i;
+        i.fehler = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(pfad);
+        return i;
+    }
+    case TextDatei::ReadStatus::Unreadable:
+        break;
+    }
+    Import i;
+    i.fehler = QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(pfad, grund);
+    return i;
+}
+
+QString ICalendar::tuidAusUid(const QString& uid)
+{
+    static const QString kZeichen =
+        QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    if (uid.endsWith(kUidSuffix)) {
+        const QString tuid = uid.chopped(kUidSuffix.size());
+        const bool eigene =
+            !tuid.isEmpty() && tuid.size() <= 8 &&
+            std::all_of(tuid.cbegin(), tuid.cend(), [](QChar c) { return kZeichen.contains(c); });
+        if (eigene)
+            return tuid;
+    }
+    const QByteArray hash = QCryptographicHash::hash(uid.toUtf8(), QCryptographicHash::Sha256);
+    QString tuid;
+    for (int i = 0; i < 8; ++i)
+        tuid += kZeichen[static_cast<unsigned char>(hash[i]) % 62];
+    return tuid;
+}
+
+} // namespace tirsanel

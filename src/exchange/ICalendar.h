@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/TerminListe.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+namespace tirsanel {
+
+// Entries as iCalendar (RFC 5545), so that they travel to and from other calendars.
+//
+// Times are the user's wall-clock times: written with the zone's TZID and a matching
+// VTIMEZONE, read back into the same zone. Entries without a time are dates. The UID is
+// the entry's TUID + kUidSuffix, so a file that comes back is recognised entry by entry.
+// Whatever one side cannot express is named in German in `hinweise`, never dropped
+// without a word.
+class ICalendar
+{
+public:
+    static inline const QString kUidSuffix = QStringLiteral("@tirsanel");
+
+    struct Export
+    {
+        QByteArray text;
+        int geschrieben = 0;
+        QStringList hinweise;
+    };
+
+    struct Import
+    {
+        TerminListe termine;
+        QStringList hinweise;
+        QString fehler; // German, names the file; set when nothing could be read
+        bool ok() const { return fehler.isEmpty(); }
+    };
+
+    // Deleted entries are left out.
+    static Export exportieren(const TerminListe& termine,
+                              const QTimeZone& zone = QTimeZone::systemTimeZone());
+    static bool schreiben(const QString& pfad, const TerminListe& termine, QString* fehler,
+                          QStringList* hinweise = nullptr,
+                          const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+    static Import importieren(const QByteArray& text, const QString& dateiname,
+                              const QTimeZone& zone = QTimeZone::systemTimeZone());
+    static Import lesen(const QString& pfad, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+    // The TUID an iCalendar UID stands for: our own UIDs give back their TUID, foreign
+    // ones a TUID derived from the UID, so importing the same file twice finds its entries.
+    static QString tuidAusUid(const QString& uid);
+};
+
+} // namespace tirsanel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+namespace tirsanel {
+
+// The desktops whose wallpaper the program knows how to read and set.
+enum class DesktopArt
+{
+    Gnome,    // and its relatives (Unity, Budgie, Pantheon): org.gnome.desktop.background
+    Cinnamon, // org.cinnamon.desktop.background
+    Mate,     // org.mate.background
+    Kde,      // Plasma shell scripting over D-Bus
+    Xfce,     // xfconf, channel xfce4-desktop
+    X11       // the root window through a small setter program
+};
+
+// One step towards the desktop: a program started with an argument list (no shell) or
+// a D-Bus method call on the session bus.
+struct DesktopAufruf
+{
+    QString programm; // empty for a D-Bus call
+    QStringList argumente;
+    QString dienst, pfad, schnittstelle, methode;
+    QVariantList dbusArgumente;
+    bool optional = false; // a failure does not count (a key older desktops lack)
+
+    bool operator==(const DesktopAufruf&) const = default;
+};
+
+struct DesktopAntwort
+{
+    bool gestartet = false; // the program could be started, the bus reached
+    bool ok = false;
+    QString ausgabe; // standard output or the D-Bus reply as text
+    QString meldung; // standard error or the D-Bus error
+};
+
+// Reads and sets the desktop wallpaper with the running desktop's own means.
+class DesktopWallpaper
+{
+public:
+    using Ausfuehrer = std::function<DesktopAntwort(const DesktopAufruf&)>;
+
+    // Without an executor the calls really run (QProcess, QtDBus).
+    explicit DesktopWallpaper(DesktopArt art, Ausfuehrer ausfuehrer = {});
+    // The desktop that runs, from XDG_CURRENT_DESKTOP and its older relatives.
+    static DesktopArt
+    erkennen(const QProcessEnvironment& umgebung = QProcessEnvironment::systemEnvironment());
+    static QString name(DesktopArt art);
+
+    DesktopArt art() const { return m_art; }
+
+    // The picture the desktop shows now; empty when it has none or cannot tell.
+    QString aktuellesBild();
+    // Makes `datei` (an absolute path, already complete on disk) the wallpaper. When the
+    // desktop refuses, `fehler` gets a German sentence naming the desktop.
+    bool setzen(const QString& datei, QString* fehler);
+
+    // The calls that set `datei` (for Xfce: on the listed properties).
+    static QList<DesktopAufruf> setzenAufrufe(DesktopArt art, const QString& datei,
+                                              const QStringList& xfceEigenschaften = {});
+    static DesktopAufruf lesenAufruf(DesktopArt art);
+    // The picture named in the answer to lesenAufruf().
+    static QString ausAntwort(DesktopArt art, const QString& ausgabe);
+    // GVariant text of a string, as gsettings takes it.
+    static QString gvariantText(const QString& s);
+    static QString ausGvariantText(QString s);
+    // Setter programs tried in turn on a plain X11 root window.
+    static QList<DesktopAufruf> x11Aufrufe(const QString& datei);
+
+    static DesktopAntwort ausfuehren(const DesktopAufruf& aufruf);
+
+private:
+    QStringList xfceBildEigenschaften();
+    bool x11Setzen(const QString& datei, QString* fehler);
+
+    DesktopArt m_art;
+    Ausfuehrer m_ausfuehrer;
+};
+
+} // namespace tirsanel

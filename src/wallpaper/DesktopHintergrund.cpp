@@ -1,0 +1,142 @@
+#include "wallpaper/DesktopHintergrund.h"
+
+#include "calendar/Aufgaben.h"
+#include "calendar/Kalender.h"
+#include "platform/Clock.h"
+#include "platform/UserDialogs.h"
+#include "view/DesignVerwaltung.h"
+#include "wallpaper/WallpaperComposer.h"
+#include "wallpaper/WallpaperFiles.h"
+#include "wallpaper/WallpaperHook.h"
+#include "wallpaper/WallpaperTemplate.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace tirsanel {
+
+namespace {
+
+void fehlerZeigen(const QString& text)
+{
+    UserDialogs::instance().message(text, UserDialogs::Icon::Error);
+}
+
+} // namespace
+
+DesktopHintergrund::DesktopHintergrund(Kalender& kalender, DesignVerwaltung& designs, QString datenordner,
+                                       QString benutzerordner, DesktopWallpaper desktop)
+    : m_kalender(kalender), m_designs(designs), m_datenordner(std::move(datenordner)),
+      m_benutzerordner(std::move(benutzerordner)), m_desktop(std::move(desktop))
+{
+}
+
+QString DesktopHintergrund::desktopPfad() const
+{
+    return m_benutzerordner + WallpaperDatei::Desktop;
+}
+
+bool DesktopHintergrund::setzen(const QString& datei)
+{
+    QString fehler;
+    if (m_desktop.setzen(QFileInfo(datei).absoluteFilePath(), &fehler))
+        return true;
+    fehlerZeigen(fehler);
+    return false;
+}
+
+bool DesktopHintergrund::doDesktopHG(Einstellungen& e, const QString& notiz)
+{
+    WallpaperTemplate vorlage(m_benutzerordner);
+    if (!vorlage.vorhanden()) {
+        QString eigenes;
+        if (!vorlage.anlegen(m_setzen ? m_desktop.aktuellesBild() : QString(), m_bildschirm, &eigenes))
+            return false;
+        if (!eigenes.isEmpty())
+            e.EigenesHintergrundbild = eigenes;
+        vorlage.GgfResizeVorhandenesHGBild(m_bildschirm);
+        vorlage.createThumbnail();
+    }
+    QCoreApplication::processEvents();
+    const QImage t(vorlage.vorlagenPfad());
+    if (t.isNull()) {
+        fehlerZeigen(QStringLiteral("Die Vorlage \"") + vorlage.vorlagenPfad() +
+                     QStringLiteral("\" ist kein lesbares Bild."));
+        return false;
+    }
+
+    ZeichenKontext k;
+    k.design = &m_designs.hauptDesign();
+    k.palette = &m_designs.hintergrundpalette();
+    k.kategorien = &m_kalender.kategorien();
+    k.sicht = &m_kalender.sichtbarkeit();
+    k.getTag = [this](qint64 d) { return m_kalender.tage().GetTag(static_cast<DateValue>(d)); };
+    k.heute = dayNumber(toDateValue(Clock::instance().currentDateTime().date()));
+    TagPtr keinTag;
+    k.ausgewaehlterTag = &keinTag;
+    k.optionen = m_optionen;
+    TagZeichner zeichner(k);
+    const QImage::Format format = t.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const QImage kalender = WallpaperComposer::kalenderbild(
+        zeichner, WallpaperComposer::streifenTage(k.heute, e.HeuteYOffsetDHG, e.DHGDays), e.DHGBreite,
+        m_designs.standardZeilenhoehe(), format);
+
+    QString fehler;
+    if (!WallpaperFiles::speichern(kalender, m_benutzerordner + WallpaperDatei::AusdruckBmp, "BMP", -1,
+                                   &fehler) ||
+        !WallpaperFiles::speichern(kalender, m_benutzerordner + WallpaperDatei::AusdruckJpg, "JPG",
+                                   e.JpegQualitaet, &fehler))
+        fehlerZeigen(fehler);
+
+    QImage r = WallpaperComposer::zusammensetzen(t, kalender, e);
+    if (e.TodoOnDHG)
+        WallpaperComposer::notizenZeichnen(r, notiz, e);
+    if (e.AufgabenOnDHG) {
+        const TerminListe& termine = m_kalender.termine();
+        WallpaperComposer::aufgabenZeichnen(
+            r, WallpaperComposer::aufgabenBoxen(termine, CBListeEintraege(termine), e), e);
+    }
+    if (!WallpaperFiles::speichern(r, desktopPfad(), "BMP", -1, &fehler)) {
+        fehlerZeigen(fehler);
+        return false;
+    }
+    if (m_setzen && !setzen(desktopPfad()))
+        return false;
+    m_kalender.setWallpaperOutdated(false);
+    if (m_setzen) {
+        m_ersetzt = true;
+        WallpaperHook(m_datenordner).starten();
+    }
+    return true;
+}
+
+bool DesktopHintergrund::wiederherstellen(const Einstellungen& e)
+{
+    const QString eigenes = e.EigenesHintergrundbild;
+    if (!eigenes.isEmpty() && QFileInfo(eigenes).isFile())
+        return setzen(eigenes);
+    return setzen(WallpaperTemplate(m_benutzerordner).vorlagenPfad());
+}
+
+void DesktopHintergrund::deaktiviert()
+{
+    WallpaperTemplate vorlage(m_benutzerordner);
+    if (vorlage.vorhanden()) {
+        setzen(vorlage.vorlagenPfad());
+        return;
+    }
+    UserDialogs::instance().message(
+        QStringLiteral("Um wieder ein Hintergrundbild ohne Kalenderdarstellung zu "
+                       "erhalten bitte in den Windowseinstellungen ein neues Bild "
+                       "auswählen."));
+}
+
+bool DesktopHintergrund::tagesbildVeraltet(const Einstellungen& e, const QDate& heute) const
+{
+    const QFileInfo bild(desktopPfad());
+    if (!bild.isFile() || !WallpaperTemplate(m_benutzerordner).vorhanden() || !e.DHGonClose)
+        return false;
+    return bild.lastModified().date() != heute;
+}
+
+} // namespace tirsanel

@@ -1,0 +1,180 @@
+// The exchange file ".tir6" and the Tirsanel 5 line files ".tir": what is written, what
+// is read back, and that a damaged file never yields part of its entries.
+#include "exchange/AustauschDatei.h"
+#include "model/TerminStore.h"
+#include "support/KalenderFixture.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tirsanel;
+using namespace tirsanel::test;
+
+namespace {
+
+TerminListe gemischteTermine()
+{
+    TerminListe l;
+    l << eintrag(TerminTyp::Termin, QDateTime(QDate(2024, 5, 10), QTime(18, 30)),
+                 QStringLiteral("Party \"A\" \\ ä€"));
+    auto mehr = eintrag(TerminTyp::Mehrtaegig, QDate(2018, 5, 10), QStringLiteral("Urlaub"));
+    mehr->DatumZeitEnde = toDateValue(QDate(2018, 5, 12));
+    mehr->TFcolor = 255;
+    l << mehr;
+    auto serie = eintrag(TerminTyp::Serie, QDateTime(QDate(2024, 1, 1), QTime(9, 0)), QStringLiteral("Chor"));
+    serie->STconfi = 1;
+    serie->STconfiNumber = 2;
+    serie->STException = QStringLiteral("-2024.01.15\"x");
+    l << serie;
+    auto aufgabe = eintrag(TerminTyp::Aufgabe, QDate(), QStringLiteral("Steuer"));
+    aufgabe->Liste = QStringLiteral("Büro");
+    aufgabe->k = 3;
+    aufgabe->Rev = 17;
+    aufgabe->del = 1;
+    l << aufgabe;
+    return l;
+}
+
+} // namespace
+
+class TestAustauschDatei : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The file is the store form byte for byte and survives a round trip unchanged.
+    void tir6RoundTripIsByteForByte()
+    {
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("a.tir6"));
+        const TerminListe termine = gemischteTermine();
+        QString fehler;
+        QVERIFY2(AustauschDatei::tir6Schreiben(pfad, termine, &fehler), qPrintable(fehler));
+        const QByteArray bytes = readAll(pfad);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF["));
+        QVERIFY(bytes.endsWith("]\r\n"));
+        QCOMPARE(bytes.count('\n'), 1);
+        QCOMPARE(bytes, TerminStore::serialize(termine));
+
+        const AustauschDatei::Gelesen g = AustauschDatei::tir6Lesen(pfad);
+        QVERIFY2(g.ok(), qPrintable(g.fehler));
+        QCOMPARE(g.termine.size(), termine.size());
+        QCOMPARE(AustauschDatei::tir6Inhalt(g.termine), bytes);
+        QCOMPARE(g.termine[3]->TUID, termine[3]->TUID);
+        QCOMPARE(g.termine[3]->Rev, 17);
+        QCOMPARE(g.termine[3]->del, 1);
+    }
+
+    void emptyListIsSevenBytes()
+    {
+        QCOMPARE(AustauschDatei::tir6Inhalt({}), QByteArray("\xEF\xBB\xBF[]\r\n"));
+    }
+
+    void tir6Reading_data()
+    {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("imFehler");
+        const QByteArray zwei = TerminStore::serialize(gemischteTermine().mid(0, 2));
+        QTest::newRow("empty file") << QByteArray() << 0 << true << QString();
+        QTest::newRow("only []") << QByteArray("[]") << 0 << true << QString();
+        QTest::newRow("bom and [] ") << QByteArray("\xEF\xBB\xBF[]\r\n") << 0 << true << QString();
+        QTest::newRow("two entries") << zwei << 2 << true << QString();
+        QTest::newRow("object, not array")
+            << QByteArray("{\"Typ\":0}") << 0 << false << QStringLiteral("a.tir6");
+        QTest::newRow("cut off") << zwei.left(zwei.size() - 20) << 0 << false << QStringLiteral("a.tir6");
+        QTest::newRow("element not an object")
+            << QByteArray("[1,{\"Typ\":0}]") << 0 << false << QStringLiteral("nichts geladen");
+        QTest::newRow("text") << QByteArray("Hallo Welt") << 0 << false << QStringLiteral("a.tir6");
+    }
+    void tir6Reading()
+    {
+        QFETCH(QByteArray, inhalt);
+        QFETCH(int, anzahl);
+        QFETCH(bool, ok);
+        QFETCH(QString, imFehler);
+        const AustauschDatei::Gelesen g = AustauschDatei::tir6AusText(inhalt, QStringLiteral("a.tir6"));
+        QCOMPARE(g.ok(), ok);
+        QCOMPARE(g.termine.size(), anzahl);
+        QVERIFY2(g.fehler.contains(imFehler), qPrintable(g.fehler));
+    }
+
+    void missingFileIsReported()
+    {
+        const AustauschDatei::Gelesen g = AustauschDatei::tir6Lesen(QStringLiteral("/nicht/da.tir6"));
+        QVERIFY(!g.ok());
+        QVERIFY(g.fehler.contains(QStringLiteral("/nicht/da.tir6")));
+    }
+
+    // The old program's tables held 30000 entries; nothing here is sized.
+    void loadsMoreThanThirtyThousandEntries()
+    {
+        TerminListe viele;
+        for (int i = 0; i < 30001; ++i)
+            viele << eintrag(TerminTyp::Termin, QDate(2024, 1, 1).addDays(i % 365), QString::number(i));
+        const AustauschDatei::Gelesen g =
+            AustauschDatei::tir6AusText(TerminStore::serialize(viele), "v.tir6");
+        QVERIFY(g.ok());
+        QCOMPARE(g.termine.size(), 30001);
+        QCOMPARE(g.termine.last()->Text, QStringLiteral("30000"));
+    }
+
+    void tirLines_data()
+    {
+        QTest::addColumn<QByteArray>("zeile");
+        QTest::addColumn<int>("typ"); // -1: skipped
+        QTest::addColumn<QDate>("datum");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("appointment") << QByteArray("T  03.04.2011 Zahnarzt") << 0 << QDate(2011, 4, 3)
+                                     << QStringLiteral("Zahnarzt");
+        QTest::newRow("yearly 24.12.") << QByteArray("J  24.12.     Heiligabend") << 1 << QDate(2000, 12, 24)
+                                       << QStringLiteral("Heiligabend");
+        QTest::newRow("yearly 29.02.") << QByteArray("J  29.02.     Schalttag") << 1 << QDate(2000, 2, 29)
+                                       << QStringLiteral("Schalttag");
+        QTest::newRow("windows-1252 umlaut")
+            << QByteArray("T  03.04.2011 M\xFCller") << 0 << QDate(2011, 4, 3) << QStringLiteral("Müller");
+        QTest::newRow("text from position 15 only")
+            << QByteArray("T  03.04.2011 x") << 0 << QDate(2011, 4, 3) << QStringLiteral("x");
+        QTest::newRow("14 characters: too short")
+            << QByteArray("T  03.04.2011 ") << -1 << QDate() << QString();
+        QTest::newRow("other kind") << QByteArray("S  03.04.2011 Serie") << -1 << QDate() << QString();
+        QTest::newRow("empty line") << QByteArray() << -1 << QDate() << QString();
+    }
+    void tirLines()
+    {
+        QFETCH(QByteArray, zeile);
+        QFETCH(int, typ);
+        QFETCH(QDate, datum);
+        QFETCH(QString, text);
+        const AustauschDatei::Gelesen g =
+            AustauschDatei::tirAusText(zeile + "\r\n", QStringLiteral("alt.tir"));
+        QVERIFY2(g.ok(), qPrintable(g.fehler));
+        if (typ < 0) {
+            QVERIFY(g.termine.isEmpty());
+            return;
+        }
+        QCOMPARE(g.termine.size(), 1);
+        QCOMPARE(int(g.termine[0]->Typ), typ);
+        QCOMPARE(dateOf(g.termine[0]->DatumZeit), datum);
+        QVERIFY(!hasTimeOfDay(g.termine[0]->DatumZeit));
+        QCOMPARE(g.termine[0]->Text, text);
+    }
+
+    // A date that does not convert stops the file: the message names file and line, and
+    // the entries before it are not taken either.
+    void tirBadDateLoadsNothing()
+    {
+        const QByteArray inhalt = "T  03.04.2011 gut\r\nJ  31.02.     falsch\r\nT  04.04.2011 danach\r\n";
+        const AustauschDatei::Gelesen g = AustauschDatei::tirAusText(inhalt, QStringLiteral("alt.tir"));
+        QVERIFY(!g.ok());
+        QVERIFY(g.termine.isEmpty());
+        QVERIFY2(g.fehler.contains(QStringLiteral("„alt.tir“")), qPrintable(g.fehler));
+        QVERIFY2(g.fehler.contains(QStringLiteral("Zeile 2")), qPrintable(g.fehler));
+        QVERIFY2(g.fehler.contains(QStringLiteral("31.02.")), qPrintable(g.fehler));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAustauschDatei)
+#include "TestAustauschDatei.moc"

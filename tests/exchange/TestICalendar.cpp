@@ -1,0 +1,382 @@
+// iCalendar export and import: what other calendars read from us, what we take from
+// them, and that everything that cannot be carried over is said.
+#include "calendar/SerienRegel.h"
+#include "exchange/ICalendar.h"
+#include "support/KalenderFixture.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <libical/ical.h>
+
+using namespace tirsanel;
+using namespace tirsanel::test;
+
+namespace {
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+TerminPtr mit(TerminPtr t, const std::function<void(TTermin&)>& setzen)
+{
+    setzen(*t);
+    return t;
+}
+
+// One entry of every kind the calendar has, as a user would make them.
+TerminListe alleArten()
+{
+    TerminListe l;
+    l << eintrag(TerminTyp::Termin, QDateTime(QDate(2026, 7, 3), QTime(18, 30)),
+                 QStringLiteral("Grillen, \"Gäste\"; 1\\2"));
+    l << mit(eintrag(TerminTyp::Termin, QDate(2026, 1, 20), QStringLiteral("Müll")), [](TTermin& t) {
+        t.checkable = true;
+        t.checked = true;
+        t.k = 2;
+        t.Links = QStringLiteral("/home/u/Müll, Plan.pdf");
+    });
+    l << eintrag(TerminTyp::Jaehrlich, QDate(1980, 3, 15), QStringLiteral("Anna [1980]"));
+    l << mit(eintrag(TerminTyp::Mehrtaegig, QDate(2026, 8, 1), QStringLiteral("Urlaub")), [](TTermin& t) {
+        t.DatumZeitEnde = toDateValue(QDate(2026, 8, 14));
+        t.TFcolor = 0x00FF00;
+    });
+    l << eintrag(TerminTyp::Feiertag, QDate(2026, 6, 6), QStringLiteral("Stadtfest"));
+    l << mit(eintrag(TerminTyp::Tagesfarbe, QDate(2026, 2, 2), QStringLiteral("Messe")), [](TTermin& t) {
+        t.DatumZeitEnde = toDateValue(QDate(2026, 2, 4));
+        t.TFcolor = 255;
+    });
+    l << mit(eintrag(TerminTyp::Aufgabe, QDate(2026, 5, 1), QStringLiteral("Steuer")), [](TTermin& t) {
+        t.checkable = true;
+        t.Liste = QStringLiteral("Büro");
+    });
+    l << mit(eintrag(TerminTyp::Aufgabe, QDate(), QStringLiteral("Lesen")),
+             [](TTermin& t) { t.checked = true; });
+    return l;
+}
+
+TerminPtr serie(int stconfi, int n, const QDateTime& start, const QString& ausnahmen = {},
+                const QDate& ende = {})
+{
+    return mit(eintrag(TerminTyp::Serie, start, QStringLiteral("Serie")), [&](TTermin& t) {
+        t.STconfi = stconfi;
+        t.STconfiNumber = n;
+        t.STException = ausnahmen;
+        t.checkable = ende.isValid();
+        t.DatumZeitEnde = ende.isValid() ? toDateValue(ende) : 0;
+    });
+}
+
+QList<QDate> tageDerSerie(const TTermin& t, const QDate& von, int tage)
+{
+    QList<QDate> out;
+    for (int i = 0; i < tage; ++i) {
+        if (IstSerienTag(t, toDateValue(von.addDays(i))))
+            out << von.addDays(i);
+    }
+    return out;
+}
+
+QString pythonMitIcalendar()
+{
+    for (const QString& p : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess proc;
+        proc.start(p, {QStringLiteral("-c"), QStringLiteral("import icalendar")});
+        if (proc.waitForFinished(20000) && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0)
+            return p;
+    }
+    return {};
+}
+
+} // namespace
+
+class TestICalendar : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(kBerlin.isValid()); }
+
+    // libical reads back what we write: one component per entry, times with the zone's
+    // TZID and its VTIMEZONE, dates as dates, the TUID inside the UID.
+    void exportIsReadBackByLibical()
+    {
+        const TerminListe termine = alleArten();
+        const ICalendar::Export e = ICalendar::exportieren(termine, kBerlin);
+        QCOMPARE(e.geschrieben, termine.size());
+        QVERIFY2(e.hinweise.isEmpty(), qPrintable(e.hinweise.join('\n')));
+        QVERIFY(e.text.contains("\r\n"));
+
+        icalcomponent* cal = icalparser_parse_string(e.text.constData());
+        QVERIFY(cal);
+        QCOMPARE(icalcomponent_count_errors(cal), 0);
+        QCOMPARE(icalcomponent_count_components(cal, ICAL_VEVENT_COMPONENT), 6);
+        QCOMPARE(icalcomponent_count_components(cal, ICAL_VTODO_COMPONENT), 2);
+        icalcomponent* vtz = icalcomponent_get_first_component(cal, ICAL_VTIMEZONE_COMPONENT);
+        QVERIFY(vtz);
+        QCOMPARE(QByteArray(icalproperty_get_tzid(icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))),
+                 QByteArray("Europe/Berlin"));
+
+        icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT);
+        QCOMPARE(QString::fromUtf8(icalcomponent_get_uid(ev)), termine[0]->TUID + "@tirsanel");
+        QCOMPARE(QString::fromUtf8(icalcomponent_get_summary(ev)), termine[0]->Text);
+        const icaltimetype start = icalcomponent_get_dtstart(ev);
+        QVERIFY(!icaltime_is_date(start));
+        QCOMPARE(start.hour, 18);
+        // 18:30 summer time in Berlin is 16:30 UTC.
+        QCOMPARE(
+            QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(start, start.zone), QTimeZone::utc()),
+            QDateTime(QDate(2026, 7, 3), QTime(16, 30), QTimeZone::utc()));
+        icalcomponent_free(cal);
+    }
+
+    // A real outside reader: the Python icalendar package.
+    void exportIsReadByPythonIcalendar()
+    {
+        const QString python = pythonMitIcalendar();
+        if (python.isEmpty())
+            QSKIP("python3 with the icalendar package is not installed");
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("t.ics"));
+        QString fehler;
+        QVERIFY2(ICalendar::schreiben(pfad, alleArten(), &fehler, nullptr, kBerlin), qPrintable(fehler));
+        const QString skript = QStringLiteral(R"(
+import sys, icalendar
+cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
+for c in cal.walk():
+    if c.name in ('VEVENT', 'VTODO'):
+        s = c.get('dtstart') or c.get('due')
+        v = s.dt if s else None
+        tz = getattr(v, 'tzinfo', None)
+        rr = c.get('rrule')
+        print(c.name, '|', str(c.get('summary')), '|', v.isoformat() if v else '-', '|',
+              str(tz.utcoffset(v.replace(tzinfo=None))) if tz else '-', '|',
+              rr.to_ical().decode() if rr else '-', '|', str(c.get('status', '-')), sep='')
+)");
+        QProcess proc;
+        proc.start(python, {QStringLiteral("-c"), skript, pfad});
+        QVERIFY(proc.waitForFinished(30000));
+        QVERIFY2(proc.exitCode() == 0, proc.readAllStandardError().constData());
+        const QStringList zeilen =
+            QString::fromUtf8(proc.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(zeilen.size(), 8);
+        QCOMPARE(zeilen[0],
+                 QStringLiteral("VEVENT|Grillen, \"Gäste\"; 1\\2|2026-07-03T18:30:00+02:00|2:00:00|-|-"));
+        QCOMPARE(zeilen[2], QStringLiteral("VEVENT|Anna [1980]|1980-03-15|-|FREQ=YEARLY|-"));
+        QCOMPARE(zeilen[3], QStringLiteral("VEVENT|Urlaub|2026-08-01|-|-|-"));
+        QCOMPARE(zeilen[6], QStringLiteral("VTODO|Steuer|2026-05-01|-|-|NEEDS-ACTION"));
+        QCOMPARE(zeilen[7], QStringLiteral("VTODO|Lesen|-|-|-|COMPLETED"));
+    }
+
+    // Every kind comes back as it went out, identity included.
+    void roundTripKeepsEveryKind()
+    {
+        const TerminListe termine = alleArten();
+        const ICalendar::Import i =
+            ICalendar::importieren(ICalendar::exportieren(termine, kBerlin).text, "t.ics", kBerlin);
+        QVERIFY2(i.ok(), qPrintable(i.fehler));
+        QVERIFY2(i.hinweise.isEmpty(), qPrintable(i.hinweise.join('\n')));
+        QCOMPARE(i.termine.size(), termine.size());
+        for (int n = 0; n < termine.size(); ++n) {
+            const TTermin& a = *termine[n];
+            const TTermin& b = *i.termine[n];
+            QCOMPARE(b.TUID, a.TUID);
+            QCOMPARE(b.Typ, a.Typ);
+            QCOMPARE(b.Text, a.Text);
+            QCOMPARE(b.DatumZeit, a.DatumZeit);
+            QCOMPARE(b.DatumZeitEnde, a.DatumZeitEnde);
+            QCOMPARE(b.TFcolor, a.TFcolor);
+            QCOMPARE(b.k, a.k);
+            QCOMPARE(b.Links, a.Links);
+            QCOMPARE(b.Liste, a.Liste);
+            QCOMPARE(b.checkable, a.checkable);
+            QCOMPARE(b.checked, a.checked);
+        }
+    }
+
+    // Every rule iCalendar can say comes back falling on the same days.
+    void seriesRulesRoundTrip_data()
+    {
+        QTest::addColumn<TerminPtr>("termin");
+        const QDateTime mo(QDate(2026, 1, 5), QTime(9, 15)); // a Monday
+        QTest::newRow("every 3 days") << serie(0, 3, mo);
+        QTest::newRow("every 2 weeks, exception") << serie(1, 2, mo, QStringLiteral("-2026.01.19"));
+        QTest::newRow("every month on the 31st") << serie(2, 1, QDateTime(QDate(2026, 1, 31), QTime()));
+        QTest::newRow("2nd Tuesday of every month") << serie(1000 + 200, 2, mo);
+        QTest::newRow("last Friday in March") << serie(2000 + 500 + 3, 1, mo);
+        QTest::newRow("2nd last day of the month") << serie(2000, 2, mo);
+        QTest::newRow("15th of June") << serie(1000 + 6, 15, mo);
+        QTest::newRow("every Wednesday, until") << serie(3002, 0, mo, {}, QDate(2026, 3, 4));
+        QTest::newRow("workdays, added day") << serie(3007, 0, mo, QStringLiteral("+2026.01.10-2026.01.07"));
+        QTest::newRow("weekends, all day") << serie(3008, 0, QDateTime(QDate(2026, 1, 5), QTime()));
+    }
+    void seriesRulesRoundTrip()
+    {
+        QFETCH(TerminPtr, termin);
+        const ICalendar::Export e = ICalendar::exportieren({termin}, kBerlin);
+        QVERIFY2(e.hinweise.isEmpty(), qPrintable(e.hinweise.join('\n')));
+        const ICalendar::Import i = ICalendar::importieren(e.text, "s.ics", kBerlin);
+        QVERIFY2(i.hinweise.isEmpty(), qPrintable(i.hinweise.join('\n') + "\n" + e.text));
+        QCOMPARE(i.termine.size(), 1);
+        const TTermin& b = *i.termine[0];
+        QCOMPARE(b.Typ, TerminTyp::Serie);
+        QCOMPARE(timeOf(b.DatumZeit), timeOf(termin->DatumZeit));
+        const QDate von(2025, 12, 1);
+        QCOMPARE(tageDerSerie(b, von, 800), tageDerSerie(*termin, von, 800));
+    }
+
+    // A rule beyond the table goes out as its first day, with a message.
+    void unsayableRuleIsReported()
+    {
+        const ICalendar::Export e =
+            ICalendar::exportieren({serie(7000, 1, QDateTime(QDate(2026, 1, 5), QTime()))});
+        QCOMPARE(e.geschrieben, 1);
+        QCOMPARE(e.hinweise.size(), 1);
+        QVERIFY(e.hinweise[0].contains(QStringLiteral("nur der erste Tag")));
+    }
+
+    // A file as other calendars write it: a time zone, an all-day event, a weekly rule
+    // with an exception, a task, and things Tirsanel has no place for.
+    void importsHandWrittenFile()
+    {
+        const QByteArray ics = R"(BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//Hand//DE
+BEGIN:VTIMEZONE
+TZID:America/New_York
+BEGIN:STANDARD
+DTSTART:19701101T020000
+RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU
+TZOFFSETFROM:-0400
+TZOFFSETTO:-0500
+END:STANDARD
+BEGIN:DAYLIGHT
+DTSTART:19700308T020000
+RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU
+TZOFFSETFROM:-0500
+TZOFFSETTO:-0400
+END:DAYLIGHT
+END:VTIMEZONE
+BEGIN:VEVENT
+UID:call-1@example.org
+DTSTAMP:20260101T000000Z
+DTSTART;TZID=America/New_York:20260310T090000
+DTEND;TZID=America/New_York:20260310T100000
+SUMMARY:Telefonat NY
+END:VEVENT
+BEGIN:VEVENT
+UID:feier@example.org
+DTSTAMP:20260101T000000Z
+DTSTART;VALUE=DATE:20260501
+DTEND;VALUE=DATE:20260502
+SUMMARY:Maifeier
+END:VEVENT
+BEGIN:VEVENT
+UID:kurs@example.org
+DTSTAMP:20260101T000000Z
+DTSTART:20260105T170000Z
+RRULE:FREQ=WEEKLY;UNTIL=20260202T235959Z
+EXDATE:20260119T170000Z
+SUMMARY:Kurs
+DESCRIPTION:Raum 4
+BEGIN:VALARM
+ACTION:DISPLAY
+TRIGGER:-PT15M
+END:VALARM
+END:VEVENT
+BEGIN:VEVENT
+UID:komisch@example.org
+DTSTAMP:20260101T000000Z
+DTSTART;VALUE=DATE:20260105
+RRULE:FREQ=WEEKLY;BYDAY=TU,TH
+SUMMARY:Zweimal die Woche
+END:VEVENT
+BEGIN:VTODO
+UID:todo-1@example.org
+DTSTAMP:20260101T000000Z
+DUE;VALUE=DATE:20260115
+SUMMARY:Rechnung zahlen
+CATEGORIES:Haushalt
+STATUS:COMPLETED
+END:VTODO
+BEGIN:VJOURNAL
+UID:j@example.org
+DTSTAMP:20260101T000000Z
+SUMMARY:Tagebuch
+END:VJOURNAL
+END:VCALENDAR
+)";
+        QByteArray crlf = ics;
+        crlf.replace("\n", "\r\n");
+        const ICalendar::Import i = ICalendar::importieren(crlf, QStringLiteral("hand.ics"), kBerlin);
+        QVERIFY2(i.ok(), qPrintable(i.fehler));
+        QCOMPARE(i.termine.size(), 5);
+
+        const TTermin& ny = *i.termine[0];
+        QCOMPARE(ny.Typ, TerminTyp::Termin);
+        // 09:00 in New York on 10 March 2026 (summer time there, not yet in Berlin) is 14:00 here.
+        QCOMPARE(dateTimeOf(ny.DatumZeit), QDateTime(QDate(2026, 3, 10), QTime(14, 0)));
+        QCOMPARE(ny.TUID, ICalendar::tuidAusUid(QStringLiteral("call-1@example.org")));
+        QCOMPARE(ny.TUID.size(), 8);
+
+        const TTermin& mai = *i.termine[1];
+        QCOMPARE(mai.Typ, TerminTyp::Termin);
+        QCOMPARE(mai.DatumZeit, toDateValue(QDate(2026, 5, 1)));
+
+        const TTermin& kurs = *i.termine[2];
+        QCOMPARE(kurs.Typ, TerminTyp::Serie);
+        QCOMPARE(timeOf(kurs.DatumZeit), QTime(18, 0));
+        QCOMPARE(
+            tageDerSerie(kurs, QDate(2026, 1, 1), 60),
+            (QList<QDate>{QDate(2026, 1, 5), QDate(2026, 1, 12), QDate(2026, 1, 26), QDate(2026, 2, 2)}));
+
+        const TTermin& zweimal = *i.termine[3];
+        QCOMPARE(zweimal.Typ, TerminTyp::Termin);
+        QCOMPARE(zweimal.Text, QStringLiteral("Zweimal die Woche"));
+
+        const TTermin& todo = *i.termine[4];
+        QCOMPARE(todo.Typ, TerminTyp::Aufgabe);
+        QVERIFY(todo.checkable);
+        QVERIFY(todo.checked);
+        QCOMPARE(todo.DatumZeit, toDateValue(QDate(2026, 1, 15)));
+        QCOMPARE(todo.Liste, QStringLiteral("Haushalt"));
+
+        const QString alles = i.hinweise.join(u'\n');
+        for (const char* erwartet :
+             {"„Zweimal die Woche“: Die Wiederholung", "Endzeit", "VALARM", "Beschreibung", "VJOURNAL"})
+            QVERIFY2(alles.contains(QString::fromUtf8(erwartet)), qPrintable(alles));
+        QCOMPARE(i.hinweise.size(), 5);
+
+        // The same file again gives the same identities: the import offers updates.
+        const ICalendar::Import nochmal = ICalendar::importieren(crlf, QStringLiteral("hand.ics"), kBerlin);
+        for (int n = 0; n < i.termine.size(); ++n)
+            QCOMPARE(nochmal.termine[n]->TUID, i.termine[n]->TUID);
+    }
+
+    void notAnIcalendarFile_data()
+    {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("exchange file") << QByteArray("\xEF\xBB\xBF[]\r\n");
+        QTest::newRow("text") << QByteArray("Hallo");
+    }
+    void notAnIcalendarFile()
+    {
+        QFETCH(QByteArray, inhalt);
+        const ICalendar::Import i = ICalendar::importieren(inhalt, QStringLiteral("x.ics"));
+        QVERIFY(!i.ok());
+        QVERIFY(i.termine.isEmpty());
+        QVERIFY(i.fehler.contains(QStringLiteral("„x.ics“")));
+    }
+
+    void deletedEntriesAreNotExported()
+    {
+        TerminPtr t = eintrag(TerminTyp::Termin, QDate(2026, 1, 1), QStringLiteral("weg"));
+        t->del = 1;
+        const ICalendar::Export e = ICalendar::exportieren({t});
+        QCOMPARE(e.geschrieben, 0);
+        QVERIFY(!e.text.contains("weg"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestICalendar)
+#include "TestICalendar.moc"

@@ -1,0 +1,360 @@
+// The exchange window and the text printout: menu, tool bar, keys, loading, importing and
+// the offer of dropped files; a printout rendered to PDF and read back.
+#include "exchange/AustauschDatei.h"
+#include "exchange/TextExport.h"
+#include "support/KalenderFixture.h"
+#include "support/TestSupport.h"
+#include "ui/ExchangeController.h"
+#include "ui/ExchangeWindow.h"
+#include "ui/MarkedDaysPicture.h"
+#include "ui/PrintDialog.h"
+#include "ui/TextPrintout.h"
+#include "view/DesignVerwaltung.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tirsanel;
+using namespace tirsanel::test;
+
+namespace {
+
+const QDateTime kJetzt(QDate(2026, 12, 13), QTime(10, 0));
+
+struct Fenster : KalenderFixture
+{
+    Fenster() : KalenderFixture(kJetzt)
+    {
+        form.setDateiWahl([this](bool speichern, const QString& filter) {
+            wahlen << (speichern ? QStringLiteral("speichern ") : QStringLiteral("laden ")) + filter;
+            return naechsteDatei;
+        });
+    }
+    QString tir6(const QString& name, const QStringList& texte)
+    {
+        TerminListe l;
+        for (const QString& t : texte)
+            l << eintrag(TerminTyp::Termin, kJetzt.date(), t);
+        writeAll(pfad(name), AustauschDatei::tir6Inhalt(l));
+        return pfad(name);
+    }
+    QStringList zeilen(QListWidget* liste) const
+    {
+        QStringList out;
+        for (int i = 0; i < liste->count(); ++i)
+            out << liste->item(i)->text();
+        return out;
+    }
+
+    TForm5 form{kalender};
+    QStringList wahlen;
+    QString naechsteDatei;
+};
+
+QStringList texte(const TerminListe& l)
+{
+    QStringList out;
+    for (const TerminPtr& t : l)
+        out << t->Text;
+    return out;
+}
+
+} // namespace
+
+class TestExchangeWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowAndMenu()
+    {
+        Fenster f;
+        QCOMPARE(f.form.windowTitle(), QStringLiteral("Import / Export von einzelnen Terminen"));
+        QCOMPARE(f.form.minimumSize(), QSize(400, 400));
+        QCOMPARE(f.form.pages()->tabText(0), QStringLiteral("Export"));
+        QCOMPARE(f.form.pages()->tabText(1), QStringLiteral("Import"));
+        QStringList menue;
+        for (QAction* a : f.form.menu()->actions())
+            menue << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(menue.mid(0, 13),
+                 (QStringList{"alle Termine markieren", "markierte Termine löschen", "-",
+                              ".tir Datei laden (aus Tirsanel 5)", "-",
+                              "alle Termine des im Kalender markierten Bereichs exportieren",
+                              "alle jährlichen Termine exportieren", "alle Aufgaben exportieren",
+                              "alle Serientermine exportieren", "alle Tagesfarben exportieren",
+                              "alle mehrtägigen Termine exportieren",
+                              "alle Terminarten der aktuellen Konfiguration exportieren",
+                              "alle Termine exportieren"}));
+        QStringList knoepfe;
+        for (QToolButton* b : f.form.findChildren<QToolButton*>()) {
+            if (b->objectName().startsWith(QStringLiteral("dxButton")))
+                knoepfe << b->text();
+        }
+        QCOMPARE(knoepfe, (QStringList{"*.tir6 speichern", "*.tir6 laden", "Importieren", "Mehr..."}));
+    }
+
+    // Saving writes the export list as exchange file; an empty list opens no dialog.
+    void savingTheExportList()
+    {
+        Fenster f;
+        f.form.speichern();
+        QVERIFY(f.wahlen.isEmpty());
+
+        f.add(TerminTyp::Jaehrlich, QDate(1980, 3, 1), QStringLiteral("Geburtstag"));
+        f.add(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Termin"));
+        f.form.menu()->actions().at(6)->trigger(); // yearly entries
+        QCOMPARE(f.form.exportList()->count(), 1);
+        QVERIFY(f.zeilen(f.form.exportList())[0].contains(QStringLiteral("Geburtstag")));
+        f.naechsteDatei = f.pfad(QStringLiteral("aus.tir6"));
+        f.form.speichern();
+        QCOMPARE(f.wahlen, QStringList{"speichern Tirsanel-Termine (*TIR6)|*.TIR6"});
+        QCOMPARE(readAll(f.naechsteDatei), AustauschDatei::tir6Inhalt({f.kalender.termine().first()}));
+        QCOMPARE(f.dialoge->messages.last(), TForm5::Gespeichert);
+    }
+
+    void keysOfTheWindow()
+    {
+        Fenster f;
+        for (int i = 0; i < 3; ++i)
+            f.add(TerminTyp::Termin, kJetzt.date(), QString::number(i));
+        f.form.menu()->actions().last()->trigger(); // iCalendar item is last, "alle Termine" before it
+        f.form.menu()->actions().at(12)->trigger();
+        QCOMPARE(f.form.exportList()->count(), 3);
+        f.form.show();
+        f.form.importList()->setFocus();
+        QTest::keyClick(f.form.importList(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f.form.exportList()->selectedItems().size(), 3);
+        f.form.exportList()->setCurrentRow(1);
+        QTest::keyClick(f.form.exportList(), Qt::Key_Delete);
+        QCOMPARE(f.zeilen(f.form.exportList()).size(), 2);
+        QVERIFY(f.zeilen(f.form.exportList())[1].contains(QStringLiteral("2")));
+        QTest::keyClick(f.form.exportList(), Qt::Key_Escape);
+        QVERIFY(!f.form.isVisible());
+    }
+
+    // Two files loaded one after the other, a selection imported, then nothing is left.
+    void loadingAndImporting()
+    {
+        Fenster f;
+        QVERIFY(f.form.loadExchangeFile(f.tir6(QStringLiteral("a.tir6"), {"a0", "a1"})));
+        QVERIFY(f.form.loadExchangeFile(f.tir6(QStringLiteral("b.tir6"), {"b0"})));
+        QCOMPARE(f.form.pages()->currentIndex(), 1);
+        QCOMPARE(f.form.importList()->count(), 3);
+        f.form.importList()->item(2)->setSelected(true);
+        f.form.importList()->item(0)->setSelected(true);
+        f.form.importieren();
+        QCOMPARE(texte(f.kalender.termine()), (QStringList{"a0", "b0"}));
+        QCOMPARE(f.dialoge->messages.last(), QStringLiteral("2 Termine wurden importiert."));
+        f.form.importList()->clearSelection();
+        f.form.importieren();
+        QCOMPARE(f.dialoge->messages.last(), QStringLiteral("0 Termine wurden importiert."));
+        QCOMPARE(texte(f.vonPlatte()->termine()), (QStringList{"a0", "b0"}));
+    }
+
+    void brokenFileAddsNothing()
+    {
+        Fenster f;
+        writeAll(f.pfad(QStringLiteral("kaputt.tir6")), "[{\"Typ\":0,");
+        QVERIFY(!f.form.loadExchangeFile(f.pfad(QStringLiteral("kaputt.tir6"))));
+        QCOMPARE(f.form.importList()->count(), 0);
+        QVERIFY(f.dialoge->messages.last().contains(QStringLiteral("„kaputt.tir6“")));
+        QVERIFY(f.kalender.termine().isEmpty());
+    }
+
+    // A file offered from the command line or a drop on the main window is imported after one
+    // question; the window closes with an empty import list.
+    void offeredFiles_data()
+    {
+        QTest::addColumn<bool>("ja");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void offeredFiles()
+    {
+        QFETCH(bool, ja);
+        Fenster f;
+        f.add(TerminTyp::Termin, kJetzt.date(), QStringLiteral("da"));
+        f.form.menu()->actions().at(12)->trigger();
+        f.dialoge->scriptedAnswers = {ja ? UserDialogs::Answer::Yes : UserDialogs::Answer::No};
+        f.form.dateienAnbieten(
+            {f.tir6(QStringLiteral("c.tir6"), {"neu"}), f.pfad(QStringLiteral("fehlt.tir6"))}, true);
+        QCOMPARE(f.dialoge->questions, QStringList{TForm5::ImportFrage});
+        const QStringList erwartet = ja ? QStringList{"da", "neu"} : QStringList{"da"};
+        QCOMPARE(texte(f.kalender.termine()), erwartet);
+        QCOMPARE(f.form.exportList()->count(), 0);
+        QCOMPARE(f.form.importList()->count(), 0);
+        QVERIFY(!f.form.isVisible());
+    }
+
+    void commandsNeedMarkedDays()
+    {
+        KalenderFixture f(kJetzt);
+        DesignVerwaltung designs(programDir());
+        ExchangeController c(f.kalender, designs);
+        bool gefragt = false;
+        c.setBildStufe([&](const QString&) {
+            gefragt = true;
+            return std::optional<MarkedDaysPicture::Optionen>();
+        });
+        c.notizenKopieren();
+        c.markierteTageAlsTextDrucken();
+        c.markierteTageAlsJpg();
+        c.markierteTageDrucken();
+        QCOMPARE(f.dialoge->messages, QStringList(4, ExchangeController::KeineMarkierung));
+        QVERIFY(!gefragt);
+        QVERIFY(!QFile::exists(f.pfad(QStringLiteral("AlleNotizen.txt"))));
+    }
+
+    // The picture of 28 January to 3 March side by side is three day-list widths (and gaps)
+    // wide; the colour options leave the palette of the screen as it was.
+    void pictureOfMarkedDays_data()
+    {
+        QTest::addColumn<bool>("nebeneinander");
+        QTest::addColumn<int>("breite");
+        QTest::newRow("months side by side") << true << 3 * (300 + 5);
+        QTest::newRow("all days underneath") << false << 300;
+    }
+    void pictureOfMarkedDays()
+    {
+        QFETCH(bool, nebeneinander);
+        QFETCH(int, breite);
+        KalenderFixture f(kJetzt);
+        DesignVerwaltung designs(programDir());
+        QVERIFY(designs.setDesignFromFile(QStringLiteral("Standard"), designs.hauptDesign()));
+        const Hintergrundpalette vorher = designs.hintergrundpalette();
+        QList<QDate> tage;
+        for (QDate d(2026, 1, 28); d <= QDate(2026, 3, 3); d = d.addDays(1))
+            tage << d;
+        MarkedDaysPicture::Optionen o;
+        o.nebeneinander = nebeneinander;
+        o.moFrOhneFarbe = true;
+        o.saSoOhneFarbe = true;
+        const QImage bild = MarkedDaysPicture::rendern(f.kalender, designs, ZeichenOptionen(), tage, 300, o);
+        QCOMPARE(bild.width(), breite);
+        QVERIFY(bild.height() > 30);
+        QVERIFY(designs.hintergrundpalette() == vorher);
+
+        // One printed page with title, subtitle and the picture, read back from the PDF.
+        const QString pdf = f.pfad(QStringLiteral("b.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setResolution(150);
+            const QSize blatt = DruckBlatt::blatt(false);
+            ExchangeController::bildSeiteDrucken(
+                writer, bild, QStringLiteral("Kalender: 28.01.2026 bis 03.03.2026"),
+                QStringLiteral("Erstellt am"),
+                DruckBlatt::bildNachZuruecksetzen(blatt, DruckBlatt::vorschau(bild.size(), blatt, 100)),
+                blatt, 100, {{DruckBlatt::notizenNachZuruecksetzen(), QStringLiteral("Notiz am Rand")}});
+        }
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString inhalt = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(inhalt.contains(QStringLiteral("Kalender: 28.01.2026 bis")), qPrintable(inhalt));
+        QVERIFY(inhalt.contains(QStringLiteral("Notiz am Rand")));
+    }
+
+    // The sheet of the second stage: "Zurücksetzen", orientation, zoom and both drags.
+    void printSheet()
+    {
+        TForm9 dialog;
+        QImage bild(1000, 500, QImage::Format_RGB32);
+        bild.fill(Qt::gray);
+        QTimer::singleShot(0, &dialog, [&] {
+            // Closed however the checks end, so a failure cannot leave the dialog open.
+            const auto schliessen = qScopeGuard([&] { dialog.reject(); });
+            dialog.zuruecksetzen();
+            QCOMPARE(dialog.zoom(), 50);
+            QCOMPARE(dialog.bildPanel(),
+                     QRect(QPoint(10, 21), DruckBlatt::vorschau(bild.size(), {210, 297}, 50)));
+            QCOMPARE(dialog.notizenPanel(), QRect(100, 25, 75, 60));
+            QCOMPARE(dialog.todoPanel(), QRect(25, 100, 75, 60));
+            dialog.setQuerformat(true);
+            QCOMPARE(dialog.sheet()->size(), QSize(297, 210));
+            dialog.setZoom(80);
+            QCOMPARE(dialog.bildPanel().size(), DruckBlatt::vorschau(bild.size(), {297, 210}, 80));
+
+            QLabel* panel = dialog.panelImg();
+            auto maus = [&](QEvent::Type typ, const QPoint& p, Qt::MouseButton knopf) {
+                QMouseEvent e(typ, QPointF(p), panel->mapToGlobal(QPointF(p)), knopf,
+                              typ == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(knopf),
+                              Qt::NoModifier);
+                QCoreApplication::sendEvent(panel, &e);
+            };
+            maus(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+            maus(QEvent::MouseMove, {25, 15}, Qt::LeftButton);
+            maus(QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton);
+            QCOMPARE(dialog.bildPanel().topLeft(), QPoint(30, 31));
+            maus(QEvent::MouseButtonPress, {5, 5}, Qt::RightButton);
+            maus(QEvent::MouseMove, {60, 40}, Qt::RightButton);
+            maus(QEvent::MouseButtonRelease, {60, 40}, Qt::RightButton);
+            QCOMPARE(dialog.bildPanel(), QRect(30, 31, 60, 40));
+        });
+        QVERIFY(!dialog.zweiteStufe(bild, QStringLiteral("Titel"), QStringLiteral("Untertitel")));
+        QCOMPARE(dialog.titel(), QStringLiteral("Titel"));
+    }
+
+    // Page arithmetic of the text printout, checked on a PDF read back by poppler.
+    void textPrintoutToPdf_data()
+    {
+        QTest::addColumn<int>("tage");
+        QTest::addColumn<int>("seiten");
+        QTest::newRow("one day") << 1 << 1;
+        // 90 lines at 10 pt do not fit the 90 % of an A4 page.
+        QTest::newRow("thirty days") << 30 << 2;
+    }
+    void textPrintoutToPdf()
+    {
+        QFETCH(int, tage);
+        QFETCH(int, seiten);
+        KalenderFixture f(kJetzt);
+        QList<QDate> daten;
+        for (int i = 0; i < tage; ++i) {
+            const QDate d = QDate(2026, 12, 1).addDays(i);
+            f.add(TerminTyp::Termin, QDateTime(d, QTime(9, 0)), QStringLiteral("Besprechung %1").arg(i));
+            daten << d;
+        }
+        const QString pdf = f.pfad(QStringLiteral("t.pdf"));
+        int gedruckt = 0;
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setResolution(300);
+            gedruckt = TextPrintout::markierteTage(writer, TextExport::zeilen(f.kalender, daten));
+        }
+        QCOMPARE(gedruckt, seiten);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(seiten))));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString inhalt = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(inhalt.contains(TextPrintout::TermineTitel), qPrintable(inhalt));
+        QVERIFY(inhalt.contains(QStringLiteral("01.12.2026 Dienstag Tag:335 KW:49")));
+        QVERIFY(inhalt.contains(QStringLiteral("09:00 Besprechung %1").arg(tage - 1)));
+        QVERIFY(!inhalt.contains(QStringLiteral("-----")));
+    }
+};
+
+QTEST_MAIN(TestExchangeWindow)
+#include "TestExchangeWindow.moc"

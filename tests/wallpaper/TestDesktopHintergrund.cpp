@@ -1,0 +1,170 @@
+#include "support/KalenderFixture.h"
+#include "support/TestSupport.h"
+#include "view/DesignVerwaltung.h"
+#include "view/ZeilenHoehe.h"
+#include "wallpaper/DesktopHintergrund.h"
+#include "wallpaper/WallpaperFiles.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace tirsanel;
+
+namespace {
+
+const QSize kBildschirm(320, 240);
+
+// A calendar on a fresh folder, the main design loaded, and a desktop that records what
+// it is handed and answers as told.
+struct Fixture : test::KalenderFixture
+{
+    Fixture() : KalenderFixture(QDateTime(QDate(2026, 3, 17), QTime(10, 0)))
+    {
+        designs.setDesignFromFile(QStringLiteral("Standard"), designs.hauptDesign());
+        hg.setBildschirm(kBildschirm);
+    }
+
+    DesignVerwaltung designs{test::programDir() + u'/'};
+    QStringList gesetzt;
+    bool ablehnen = false;
+    QString aktuell;
+    DesktopHintergrund hg{kalender, designs, ordner(), ordner(),
+                          DesktopWallpaper(DesktopArt::Mate, [this](const DesktopAufruf& a) {
+                              DesktopAntwort r{true, !ablehnen, {}, QStringLiteral("nein")};
+                              if (a.argumente.value(0) == QLatin1String("get"))
+                                  r.ausgabe = DesktopWallpaper::gvariantText(aktuell);
+                              else
+                                  gesetzt << a.argumente.value(3);
+                              return r;
+                          })};
+
+    void vorlage()
+    {
+        QImage bild(kBildschirm, QImage::Format_RGB32);
+        bild.fill(Qt::darkGreen);
+        QVERIFY(bild.save(pfad(QStringLiteral("hg.bmp")), "BMP"));
+    }
+};
+
+} // namespace
+
+class TestDesktopHintergrund : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // DHGDays 4 draws 5 rows, each as high as the main list measures it.
+    void zeichnetUndSetzt()
+    {
+        Fixture f;
+        f.vorlage();
+        f.kalender.setWallpaperOutdated(true);
+        Einstellungen e;
+        e.DHGDays = 4;
+        e.DHGBreite = 100;
+        e.DHGVerlaufY = false;
+        QVERIFY(f.hg.doDesktopHG(e, QString()));
+        const QImage ausdruck(f.pfad(QStringLiteral("Ausdruck.bmp")));
+        int hoehe = 0;
+        const ZeichenKontext k{
+            &f.designs.hauptDesign(), nullptr, nullptr, &f.kalender.sichtbarkeit(),
+            [&f](qint64 d) { return f.kalender.tage().GetTag(static_cast<DateValue>(d)); }};
+        const qint64 heute = dayNumber(toDateValue(QDate(2026, 3, 17)));
+        for (qint64 d = heute - 2; d <= heute + 2; ++d)
+            hoehe += CMeasureItem(d, k.getTag, *k.design, *k.sicht, f.designs.standardZeilenhoehe());
+        QCOMPARE(ausdruck.size(), QSize(100, hoehe));
+        QVERIFY(QFile::exists(f.pfad(QStringLiteral("Ausdruck.jpg"))));
+        const QImage bild(f.hg.desktopPfad());
+        QCOMPARE(bild.size(), kBildschirm);
+        QCOMPARE(bild.pixel(50, 20), ausdruck.pixel(40, 10));
+        QCOMPARE(f.gesetzt, QStringList{"'" + QFileInfo(f.hg.desktopPfad()).absoluteFilePath() + "'"});
+        QVERIFY(f.hg.wallpaperReplaced());
+        QVERIFY(!f.kalender.wallpaperOutdated());
+    }
+
+    // Without template the desktop's picture becomes it and is kept as the user's own.
+    void ersteVorlageVomDesktop()
+    {
+        Fixture f;
+        QImage eigen(10, 10, QImage::Format_RGB32);
+        eigen.fill(Qt::red);
+        f.aktuell = f.pfad(QStringLiteral("Urlaub.PNG"));
+        QVERIFY(eigen.save(f.aktuell, "PNG"));
+        Einstellungen e;
+        QVERIFY(f.hg.doDesktopHG(e, QString()));
+        QCOMPARE(e.EigenesHintergrundbild, f.aktuell);
+        QCOMPARE(QImage(f.pfad(QStringLiteral("hg.bmp"))).size(), kBildschirm);
+        QCOMPARE(QImage(f.pfad(QStringLiteral("hg_small.bmp"))).size(), QSize(100, 80));
+    }
+
+    // A wallpaper that cannot be written is reported and nothing is handed over.
+    void schreibfehler()
+    {
+        Fixture f;
+        f.vorlage();
+        f.kalender.setWallpaperOutdated(true);
+        QVERIFY(QDir().mkdir(f.pfad(QStringLiteral("hgdesktop.bmp"))));
+        Einstellungen e;
+        QVERIFY(!f.hg.doDesktopHG(e, QString()));
+        QVERIFY(f.gesetzt.isEmpty());
+        QVERIFY(!f.hg.wallpaperReplaced());
+        QVERIFY(f.kalender.wallpaperOutdated());
+        QCOMPARE(f.dialoge->messages.size(), 1);
+        QVERIFY(f.dialoge->messages.first().contains(QStringLiteral("hgdesktop.bmp")));
+    }
+
+    void desktopLehntAb()
+    {
+        Fixture f;
+        f.vorlage();
+        f.ablehnen = true;
+        Einstellungen e;
+        QVERIFY(!f.hg.doDesktopHG(e, QString()));
+        QVERIFY(!f.hg.wallpaperReplaced());
+        QCOMPARE(f.dialoge->messages.size(), 1);
+        QVERIFY(f.dialoge->messages.first().startsWith(QStringLiteral("Der Desktop MATE")));
+    }
+
+    void wiederherstellen()
+    {
+        Fixture f;
+        f.vorlage();
+        Einstellungen e;
+        e.EigenesHintergrundbild = f.pfad(QStringLiteral("weg.jpg"));
+        QVERIFY(f.hg.wiederherstellen(e));
+        e.EigenesHintergrundbild = f.pfad(QStringLiteral("hg.bmp"));
+        test::writeAll(f.pfad(QStringLiteral("eigen.jpg")), "x");
+        e.EigenesHintergrundbild = f.pfad(QStringLiteral("eigen.jpg"));
+        QVERIFY(f.hg.wiederherstellen(e));
+        const QString hg = QFileInfo(f.pfad(QStringLiteral("hg.bmp"))).absoluteFilePath();
+        QCOMPARE(f.gesetzt, (QStringList{"'" + hg + "'", "'" + f.pfad(QStringLiteral("eigen.jpg")) + "'"}));
+    }
+
+    void deaktiviert()
+    {
+        Fixture f;
+        f.hg.deaktiviert();
+        QCOMPARE(f.dialoge->messages.size(), 1);
+        QVERIFY(f.gesetzt.isEmpty());
+        f.vorlage();
+        f.hg.deaktiviert();
+        QCOMPARE(f.gesetzt.size(), 1);
+    }
+
+    void tagesbildVeraltet()
+    {
+        Fixture f;
+        Einstellungen e;
+        e.DHGonClose = true;
+        const QDate heute = QDate::currentDate();
+        QVERIFY(!f.hg.tagesbildVeraltet(e, heute.addDays(1)));
+        f.vorlage();
+        test::writeAll(f.hg.desktopPfad(), "x");
+        QVERIFY(!f.hg.tagesbildVeraltet(e, heute));
+        QVERIFY(f.hg.tagesbildVeraltet(e, heute.addDays(1)));
+        e.DHGonClose = false;
+        QVERIFY(!f.hg.tagesbildVeraltet(e, heute.addDays(1)));
+    }
+};
+
+QTEST_MAIN(TestDesktopHintergrund)
+#include "TestDesktopHintergrund.moc"
