@@ -122,18 +122,7 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
                           DesktopWallpaper(DesktopWallpaper::erkennen()));
     hg.setBildschirm(groesse);
     hg.setDesktopSetzen(setzen);
-    ZeichenOptionen o;
-    o.ShowKWNummern = e.ShowKWNummern;
-    o.ShowJahresZahlen = e.ShowJahresZahlen;
-    o.ShowMonatsnamen = e.ShowMonatsnamen;
-    o.ShowTagesnummern = e.ShowTagesnummern;
-    o.ModifyFontColor = e.ModifyFontColor;
-    o.ErledigteTermineGrau = e.ErledigteTermineGrau;
-    o.ErledigteTermineDurchstreichen = e.ErledigteTermineDurchstreichen;
-    o.BulletforNormalT = e.BulletforNormalT;
-    o.BulletforSpecialT = e.BulletforSpecialT;
-    o.TermineSortierenTag = e.TermineSortierenTag;
-    o.syncKontoGesetzt = !e.ServerURL.isEmpty();
+    ZeichenOptionen o = ZeichenOptionen::aus(e);
     hg.setZeichenOptionen(o);
 
     const QString eigenesVorher = e.EigenesHintergrundbild;

@@ -12,13 +12,13 @@
 #include "storage/SettingsStore.h"
 #include "ui/AboutWindow.h"
 #include "ui/BackupController.h"
-#include "ui/ExchangeController.h"
 #include "ui/CategoryFilterBar.h"
 #include "ui/CircumflexKey.h"
 #include "ui/DatePanel.h"
 #include "ui/DayList.h"
 #include "ui/DayNoteWindow.h"
 #include "ui/DesignSelector.h"
+#include "ui/ExchangeController.h"
 #include "ui/GoToDateDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
@@ -297,18 +297,7 @@ int MainWindowController::heuteYOffset() const
 void MainWindowController::applyDisplaySettings()
 {
     const Einstellungen& e = m_settingsWindow->einstellungen();
-    ZeichenOptionen o;
-    o.ShowKWNummern = e.ShowKWNummern;
-    o.ShowJahresZahlen = e.ShowJahresZahlen;
-    o.ShowMonatsnamen = e.ShowMonatsnamen;
-    o.ShowTagesnummern = e.ShowTagesnummern;
-    o.ModifyFontColor = e.ModifyFontColor;
-    o.ErledigteTermineGrau = e.ErledigteTermineGrau;
-    o.ErledigteTermineDurchstreichen = e.ErledigteTermineDurchstreichen;
-    o.BulletforNormalT = e.BulletforNormalT;
-    o.BulletforSpecialT = e.BulletforSpecialT;
-    o.TermineSortierenTag = e.TermineSortierenTag;
-    o.syncKontoGesetzt = !e.ServerURL.isEmpty();
+    ZeichenOptionen o = ZeichenOptionen::aus(e);
     const QString spezial = m_kalender.feiertage().spezialFlags();
     for (int i = 0; i < 4; ++i)
         o.mondphasen[i] = Feiertage::flag(spezial, 5 + i);

@@ -3,6 +3,7 @@
 #include "calendar/CalendarMath.h"
 #include "calendar/Kategorien.h"
 #include "calendar/Sichtbarkeit.h"
+#include "storage/Einstellungen.h"
 #include "view/Farben.h"
 #include "view/Schrift.h"
 #include "view/Symbole.h"
@@ -847,6 +848,23 @@ void TagZeichner::ListeEinzelelementTexten(QPainter& p, const NDTermineInfos& l,
     if (!t.Links.isEmpty())
         rechtsRand += 17;
     t.DisplayRect = QRect(QPoint(x, y), QPoint(rechtsRand, y + h));
+}
+
+ZeichenOptionen ZeichenOptionen::aus(const Einstellungen& e)
+{
+    ZeichenOptionen o;
+    o.ShowKWNummern = e.ShowKWNummern;
+    o.ShowJahresZahlen = e.ShowJahresZahlen;
+    o.ShowMonatsnamen = e.ShowMonatsnamen;
+    o.ShowTagesnummern = e.ShowTagesnummern;
+    o.ModifyFontColor = e.ModifyFontColor;
+    o.ErledigteTermineGrau = e.ErledigteTermineGrau;
+    o.ErledigteTermineDurchstreichen = e.ErledigteTermineDurchstreichen;
+    o.BulletforNormalT = e.BulletforNormalT;
+    o.BulletforSpecialT = e.BulletforSpecialT;
+    o.TermineSortierenTag = e.TermineSortierenTag;
+    o.syncKontoGesetzt = !e.ServerURL.isEmpty();
+    return o;
 }
 
 } // namespace tirsanel

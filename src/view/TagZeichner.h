@@ -22,6 +22,7 @@ namespace tirsanel {
 
 class Kategorien;
 class Sichtbarkeit;
+struct Einstellungen;
 
 // The stored display options that change how rows are drawn.
 struct ZeichenOptionen
@@ -42,6 +43,10 @@ struct ZeichenOptionen
     std::array<bool, 4> mondphasen{};
     // Gray output (printing): every colour is drawn as its gray.
     bool Graustufenmodus = false;
+
+    // The options as the settings window stores them; moon phases and gray output are
+    // the caller's.
+    static ZeichenOptionen aus(const Einstellungen& e);
 };
 
 // What the caller knows about the row being painted.
