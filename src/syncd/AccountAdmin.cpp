@@ -48,13 +48,19 @@ QString AccountAdmin::whyBadUserName(const QString& name)
     return {};
 }
 
+// Notes a failed statement with the database and gives its German description.
+QString AccountAdmin::failed(QSqlQuery& query)
+{
+    m_db.noteFailure(query);
+    return m_db.lastProblem();
+}
+
 qint64 AccountAdmin::accountId(const QString& accessKey, QString& problem)
 {
     QSqlQuery& q = m_db.query(QStringLiteral("SELECT id FROM accounts WHERE access_key = ?"));
     q.addBindValue(accessKey);
     if (!q.exec()) {
-        m_db.noteFailure(q);
-        problem = m_db.lastProblem();
+        problem = failed(q);
         return -1;
     }
     if (!q.next()) {
@@ -75,8 +81,7 @@ bool AccountAdmin::createAccount(QString& accessKey, QString& problem)
         }
         QSqlQuery& next = m_db.query(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM accounts"));
         if (!next.exec() || !next.next()) {
-            m_db.noteFailure(next);
-            problem = m_db.lastProblem();
+            problem = failed(next);
             m_db.rollback();
             return false;
         }
@@ -90,8 +95,7 @@ bool AccountAdmin::createAccount(QString& accessKey, QString& problem)
         insert.addBindValue(Clock::instance().currentDateTimeUtc().toString(Qt::ISODate));
         if (insert.exec() && m_db.commit())
             return true;
-        m_db.noteFailure(insert);
-        problem = m_db.lastProblem();
+        problem = failed(insert);
         m_db.rollback();
     }
     return false;
@@ -105,8 +109,7 @@ bool AccountAdmin::listAccounts(QList<AccountInfo>& out, QString& problem)
     if (!q.exec(QStringLiteral("SELECT a.access_key, a.rev, a.pwh IS NOT NULL, a.created,"
                                " (SELECT COUNT(*) FROM entries e WHERE e.account_id = a.id), a.id"
                                " FROM accounts a ORDER BY a.created, a.id"))) {
-        m_db.noteFailure(q);
-        problem = m_db.lastProblem();
+        problem = failed(q);
         return false;
     }
     QList<qint64> ids;
@@ -125,8 +128,7 @@ bool AccountAdmin::listAccounts(QList<AccountInfo>& out, QString& problem)
             m_db.query(QStringLiteral("SELECT name FROM users WHERE account_id = ? ORDER BY name"));
         users.addBindValue(ids[i]);
         if (!users.exec()) {
-            m_db.noteFailure(users);
-            problem = m_db.lastProblem();
+            problem = failed(users);
             return false;
         }
         while (users.next())
@@ -151,8 +153,7 @@ bool AccountAdmin::deleteAccount(const QString& accessKey, QString& problem)
             m_db.query(QStringLiteral("DELETE FROM %1 WHERE account_id = ?").arg(QLatin1String(table)));
         q.addBindValue(id);
         if (!q.exec()) {
-            m_db.noteFailure(q);
-            problem = m_db.lastProblem();
+            problem = failed(q);
             m_db.rollback();
             return false;
         }
@@ -160,8 +161,7 @@ bool AccountAdmin::deleteAccount(const QString& accessKey, QString& problem)
     QSqlQuery& q = m_db.query(QStringLiteral("DELETE FROM accounts WHERE id = ?"));
     q.addBindValue(id);
     if (!q.exec() || !m_db.commit()) {
-        m_db.noteFailure(q);
-        problem = m_db.lastProblem();
+        problem = failed(q);
         m_db.rollback();
         return false;
     }
@@ -175,8 +175,7 @@ bool AccountAdmin::forgetPasswordCheck(const QString& accessKey, QString& proble
     QSqlQuery& q = m_db.query(QStringLiteral("UPDATE accounts SET pwh = NULL WHERE access_key = ?"));
     q.addBindValue(accessKey);
     if (!q.exec()) {
-        m_db.noteFailure(q);
-        problem = m_db.lastProblem();
+        problem = failed(q);
         return false;
     }
     return true;
@@ -188,8 +187,7 @@ bool AccountAdmin::userExists(qint64 account, const QString& name, bool& exists,
     q.addBindValue(account);
     q.addBindValue(name);
     if (!q.exec()) {
-        m_db.noteFailure(q);
-        problem = m_db.lastProblem();
+        problem = failed(q);
         return false;
     }
     exists = q.next();
@@ -220,8 +218,7 @@ bool AccountAdmin::storePassword(qint64 account, const QString& name, const QByt
     q.addBindValue(account);
     q.addBindValue(name);
     if (!q.exec()) {
-        m_db.noteFailure(q);
-        problem = m_db.lastProblem();
+        problem = failed(q);
         return false;
     }
     return true;
@@ -262,8 +259,7 @@ bool AccountAdmin::removeUser(const QString& accessKey, const QString& name, QSt
     q.addBindValue(id);
     q.addBindValue(name);
     if (!q.exec()) {
-        m_db.noteFailure(q);
-        problem = m_db.lastProblem();
+        problem = failed(q);
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQuery;
+
 namespace tirsanel::syncd {
 
 class SyncDatabase;
@@ -46,6 +48,7 @@ public:
     static QString whyBadUserName(const QString& name);
 
 private:
+    QString failed(QSqlQuery& query);
     qint64 accountId(const QString& accessKey, QString& problem);
     bool userExists(qint64 account, const QString& name, bool& exists, QString& problem);
     bool storePassword(qint64 account, const QString& name, const QByteArray& password, bool insert,
