@@ -14,6 +14,8 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev
     qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql postgresql openssl
     xvfb xauth fonts-dejavu-core tzdata
+    dbus-bin dbus-daemon libglib2.0-bin dconf-gsettings-backend gsettings-desktop-schemas
+    appstream desktop-file-utils lintian dpkg-dev fakeroot man-db groff-base bash-completion
 )
 
 missing=()

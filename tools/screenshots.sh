@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of what a user sees: builds the calendar, prepares the sample calendar of
 # "tirsanel-cli demo" in a private data folder and saves the windows as PNG files, every
-# settings page, an alarm message and the egg timer counting among them.
+# settings page, an alarm message and the egg timer counting among them, and beside them
+# a printed page (needs pdftoppm from poppler-utils) and a composed desktop wallpaper.
 #   tools/screenshots.sh [--erster-start] [OUTPUT_FOLDER]     (default: screenshots/)
 # --erster-start: an empty data folder, as a new user sees the calendar the first time.
 # TIRSANEL_BUILD_DIR chooses the build folder; QT_SCALE_FACTOR=2 gives the pictures at 200 %.
@@ -30,7 +31,10 @@ fi
 
 if [[ -z "${DISPLAY:-}" ]]; then
     # A free display number, so that several runs at once do not draw on each other's screen.
-    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    # At 200 % the windows need a screen twice as large, or they are clamped and look cut.
+    SCREEN=1600x1000
+    [[ "${QT_SCALE_FACTOR:-1}" == 2 ]] && SCREEN=3200x2000
+    Xvfb -displayfd 3 -screen 0 "${SCREEN}x24" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [[ -s "$WORK/display" ]] && break

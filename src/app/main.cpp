@@ -86,6 +86,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tirsanel"));
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("de.tirsanel.Tirsanel"));
     // Hidden in the tray is still running; only the main window's close ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QTranslator translator;

@@ -639,13 +639,16 @@ bool TerminBefehle::Erledigt1Click()
 
 void TerminBefehle::Exportieren1Click()
 {
+    const bool ausListe = m_popupZiel >= 0;
     const TerminPtr ziel = popupZielTermin();
     m_popupZiel = -1;
-    if (!ziel)
+    // Opened on a day without a selected entry the window still comes up, so the user
+    // can add the day's entries by hand; without a day (or with a stale list target)
+    // the menu was opened on nothing.
+    if (!ziel && (ausListe || !m_aktuellerTag))
         return;
-    const qsizetype index = m_kalender.termine().indexOf(ziel);
-    if (index >= 0)
-        Q_EMIT exportAngefordert(static_cast<int>(index));
+    const qsizetype index = ziel ? m_kalender.termine().indexOf(ziel) : -1;
+    Q_EMIT exportAngefordert(static_cast<int>(index));
 }
 
 // --- duplicate mode -----------------------------------------------------------------------

@@ -174,7 +174,8 @@ Q_SIGNALS:
     void aktuellerTagNeu(const tirsanel::TagPtr& tag);
     void heuteLabelSetzen(const QString& text, bool gelb);
     void duplizierModusGeaendert(bool an);
-    void exportAngefordert(int index);            // add to the export selection
+    // Show the export page, with the entry of this index added (none for -1).
+    void exportAngefordert(int index);
     void tagesNotizAngefordert(const QDate& tag); // open the day note
     void programmBeenden();                       // end at once, no close handling
 

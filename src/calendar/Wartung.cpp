@@ -17,7 +17,7 @@ bool SyncInformationZuruecksetzen(Kalender& kalender)
 
     for (const TerminPtr& t : kalender.termine())
         t->Rev = 0;
-    // The store recomputes the current revision from the entries it writes.
+    kalender.store().setCurrentRev(0);
     const bool ok = kalender.TermineSpeichern();
     // The rows show the mark of entries not yet synchronised.
     kalender.CneuFuellen();

@@ -1,6 +1,7 @@
 #include "CliBefehle.h"
 
 #include "DemoKalender.h"
+#include "CliSync.h"
 #include "CliWallpaper.h"
 #include "calendar/Kalender.h"
 #include "calendar/MarkierteTageText.h"
@@ -18,6 +19,7 @@
 #include "storage/DataFolder.h"
 #include "storage/Datenuebernahme.h"
 #include "storage/Einstellungen.h"
+#include "storage/KeyringBackend.h"
 #include "storage/Sicherung.h"
 
 #include <QCoreApplication>
@@ -49,6 +51,8 @@ Befehle:
   takeover die Daten einer Sicherung oder eines anderen Datenverzeichnisses übernehmen
   migrate  die Daten von Tirsanel 5 übernehmen
   wallpaper den Kalender in das Desktop-Hintergrundbild zeichnen
+  sync     mit dem Synchronisationskonto abgleichen
+  sync-setup das Synchronisationskonto eintragen (Passwörter von der Standardeingabe)
 
 Globale Optionen:
   --data ORDNER          Datenverzeichnis (Vorgabe: das des Kalenders)
@@ -192,12 +196,12 @@ class CliKalender
 public:
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<Kalender> kalender;
+    QString settingsDatei;
     QString fehler;
 
     bool oeffnen(const QString& daten, const QString& programm)
     {
         QString ordner;
-        QString settingsDatei;
         if (!daten.isEmpty()) {
             if (!QFileInfo(daten).isDir()) {
                 fehler = QStringLiteral("Datenverzeichnis ") + daten + QStringLiteral(" existiert nicht.");
@@ -314,6 +318,13 @@ int CliBefehle::run(const QStringList& args)
     if (befehl.isEmpty()) {
         hilfe();
         return rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h")) ? 0 : 1;
+    }
+    if (befehl == CliSync::Befehl || befehl == CliSync::EinrichtenBefehl) {
+        if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+            m_out << (befehl == CliSync::Befehl ? CliSync::hilfe() : CliSync::einrichtenHilfe());
+            return 0;
+        }
+        return befehl == CliSync::Befehl ? sync(g, rest) : syncSetup(g, rest);
     }
     if (befehl == CliWallpaper::Befehl) {
         if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
@@ -677,8 +688,7 @@ int CliBefehle::demo(const Global& g, const QStringList& args)
         return fehler(QStringLiteral("Datenverzeichnis ") + ordner +
                       QStringLiteral(" konnte nicht angelegt werden!"));
 
-    const QString programm =
-        g.programm.isEmpty() ? mitTrenner(QCoreApplication::applicationDirPath()) : mitTrenner(g.programm);
+    const QString programm = g.programm.isEmpty() ? SystemPaths::programFolder() : mitTrenner(g.programm);
     {
         // The welcome is meant for a person starting the calendar, not for a script.
         auto* headless = dynamic_cast<HeadlessDialogs*>(&UserDialogs::instance());
@@ -723,7 +733,7 @@ namespace tirsanel {
 
 QString CliBefehle::programmordner(const Global& g) const
 {
-    return mitTrenner(g.programm.isEmpty() ? QCoreApplication::applicationDirPath() : g.programm);
+    return g.programm.isEmpty() ? SystemPaths::programFolder() : mitTrenner(g.programm);
 }
 
 int CliBefehle::backup(const Global& g, const QStringList& args)
@@ -821,6 +831,33 @@ int CliBefehle::migrate(const Global& g, const QStringList& args)
         return fehler(QStringLiteral("Die Datenübernahme wurde nicht vollständig ausgeführt."));
     m_out << QStringLiteral("Termine jetzt insgesamt: ") << k.kalender->termine().size() << '\n';
     return 0;
+}
+
+std::shared_ptr<KeyringBackend> CliBefehle::keyring()
+{
+    if (!m_keyring)
+        m_keyring = std::make_shared<QtKeychainBackend>();
+    return m_keyring;
+}
+
+int CliBefehle::sync(const Global& g, const QStringList& args)
+{
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    return CliSync(m_out, m_err, keyring()).synchronisieren(*k.kalender, k.settings.get(), args);
+}
+
+int CliBefehle::syncSetup(const Global& g, const QStringList& args)
+{
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    // The set-up may be the first thing stored in a new data folder.
+    SettingsStore settings(k.settingsDatei);
+    QTextStream standardEingabe(stdin);
+    return CliSync(m_out, m_err, keyring())
+        .einrichten(settings, m_eingabe ? *m_eingabe : standardEingabe, args);
 }
 
 } // namespace tirsanel

@@ -4,10 +4,12 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <memory>
 
 namespace tirsanel {
 
 class Kalender;
+class KeyringBackend;
 
 // tirsanel-cli: the commands for scripts, status bars and cron jobs. Each command
 // works on the calendar's data folder through the same code as the calendar.
@@ -18,6 +20,11 @@ public:
 
     // args without the program name; returns the exit status.
     int run(const QStringList& args);
+
+    // Where passwords are kept (default: the desktop keyring) and read from (default:
+    // standard input); tests put their own in.
+    void setKeyring(std::shared_ptr<KeyringBackend> keyring) { m_keyring = std::move(keyring); }
+    void setEingabe(QTextStream* eingabe) { m_eingabe = eingabe; }
 
     struct Global; // options that every command takes
 
@@ -36,6 +43,9 @@ private:
     int backup(const Global& g, const QStringList& args);
     int takeover(const Global& g, const QStringList& args);
     int migrate(const Global& g, const QStringList& args);
+    int sync(const Global& g, const QStringList& args);
+    int syncSetup(const Global& g, const QStringList& args);
+    std::shared_ptr<KeyringBackend> keyring();
     QString programmordner(const Global& g) const;
 
     int fehler(const QString& text);
@@ -43,6 +53,8 @@ private:
 
     QTextStream& m_out;
     QTextStream& m_err;
+    std::shared_ptr<KeyringBackend> m_keyring;
+    QTextStream* m_eingabe = nullptr;
 };
 
 } // namespace tirsanel

@@ -37,11 +37,11 @@ bool AustauschDatei::tir6Schreiben(const QString& pfad, const TerminListe& termi
     return TextDatei::writeBytes(pfad, tir6Inhalt(termine), fehler);
 }
 
-AustauschDatei::Gelesen AustauschDatei::dateiLesen(const QString& pfad, QByteArray& bytes)
+AustauschDatei::Gelesen AustauschDatei::dateiLesen(const QString& pfad, QByteArray& bytes, qint64 maxBytes)
 {
     Gelesen g;
     QString grund;
-    switch (TextDatei::readBytes(pfad, bytes, &grund)) {
+    switch (TextDatei::readBytes(pfad, bytes, &grund, maxBytes)) {
     case TextDatei::ReadStatus::Read:
         break;
     case TextDatei::ReadStatus::Missing:
@@ -57,7 +57,7 @@ AustauschDatei::Gelesen AustauschDatei::dateiLesen(const QString& pfad, QByteArr
 AustauschDatei::Gelesen AustauschDatei::tir6Lesen(const QString& pfad)
 {
     QByteArray bytes;
-    Gelesen g = dateiLesen(pfad, bytes);
+    Gelesen g = dateiLesen(pfad, bytes, TerminStore::MaxBytes);
     if (!g.ok())
         return g;
     return tir6AusText(bytes, anzeigeName(pfad));
@@ -86,7 +86,7 @@ AustauschDatei::Gelesen AustauschDatei::tir6AusText(const QByteArray& bytes, con
 AustauschDatei::Gelesen AustauschDatei::tirLesen(const QString& pfad)
 {
     QByteArray bytes;
-    Gelesen g = dateiLesen(pfad, bytes);
+    Gelesen g = dateiLesen(pfad, bytes, TextDatei::MaxBytes);
     if (!g.ok())
         return g;
     return tirAusText(bytes, anzeigeName(pfad));

@@ -27,6 +27,10 @@ public:
     // Writes atomically; on failure `fehler` gets the German reason.
     static bool tir6Schreiben(const QString& pfad, const TerminListe& termine, QString* fehler = nullptr);
 
+    // ".tir6" files are read up to the size of the largest store (TerminStore::MaxBytes),
+    // so that any calendar exported whole can be imported again; ".tir" lines up to the
+    // limit of text files (TextDatei::MaxBytes), far beyond what Tirsanel 5 wrote. A
+    // larger file is refused with the sizes in the message, before it is read.
     static Gelesen tir6Lesen(const QString& pfad);
     static Gelesen tir6AusText(const QByteArray& bytes, const QString& dateiname);
 
@@ -34,7 +38,7 @@ public:
     static Gelesen tirAusText(const QByteArray& bytes, const QString& dateiname);
 
 private:
-    static Gelesen dateiLesen(const QString& pfad, QByteArray& bytes);
+    static Gelesen dateiLesen(const QString& pfad, QByteArray& bytes, qint64 maxBytes);
 };
 
 } // namespace tirsanel

@@ -387,6 +387,13 @@ private:
     QHash<QString, int> m_fremdeArten;
 };
 
+// Whether a time read by libical names a day of the calendar: its parser takes digits
+// such as "20261345" or year 0 into fields as they are.
+bool echterTag(const icaltimetype& t)
+{
+    return !icaltime_is_null_time(t) && QDate(t.year, t.month, t.day).isValid();
+}
+
 DateValue Leser::lokal(const icaltimetype& t) const
 {
     if (icaltime_is_date(t))
@@ -469,8 +476,15 @@ void Leser::aufgabe(icalcomponent* c)
     icalproperty* due = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY);
     icalproperty* start = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
     if (icalproperty* p = due ? due : start) {
-        t->checkable = true;
-        t->DatumZeit = std::trunc(lokal(icalproperty_get_datetime_with_component(p, c)));
+        const icaltimetype zeit = icalproperty_get_datetime_with_component(p, c);
+        if (echterTag(zeit)) {
+            t->checkable = true;
+            t->DatumZeit = std::trunc(lokal(zeit));
+        } else {
+            m_ergebnis.hinweise.append(QStringLiteral("„%1“: Das Fälligkeitsdatum ist kein gültiger Tag; "
+                                                      "die Aufgabe wurde ohne Datum übernommen.")
+                                           .arg(t->Text));
+        }
     }
     const icalproperty_status status = icalcomponent_get_status(c);
     t->checked =
@@ -492,9 +506,13 @@ void Leser::aufgabe(icalcomponent* c)
 void Leser::ausnahmen(icalcomponent* c, TTermin& t)
 {
     QStringList tokens;
+    // A date that is no day of the calendar cannot fall on the series; it is left out.
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY))
-        tokens.append(u'-' + SerienDatumText(dateOf(lokal(icalproperty_get_datetime_with_component(p, c)))));
+         p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+        const icaltimetype zeit = icalproperty_get_datetime_with_component(p, c);
+        if (echterTag(zeit))
+            tokens.append(u'-' + SerienDatumText(dateOf(lokal(zeit))));
+    }
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype rd = icalproperty_get_rdate(p);
@@ -506,7 +524,8 @@ void Leser::ausnahmen(icalcomponent* c, TTermin& t)
             continue;
         }
         const icaltimetype zeit = icalproperty_get_datetime_with_component(p, c);
-        tokens.append(u'+' + SerienDatumText(dateOf(lokal(zeit))));
+        if (echterTag(zeit))
+            tokens.append(u'+' + SerienDatumText(dateOf(lokal(zeit))));
     }
     t.STException += tokens.join(QString());
 }
@@ -625,7 +644,7 @@ bool Leser::serie(icalcomponent* c, TTermin& t, const icalrecurrencetype& r)
     t.Typ = TerminTyp::Serie;
     t.STconfi = art * 1000 + detail;
     t.STconfiNumber = n;
-    if (!icaltime_is_null_time(r.until)) {
+    if (echterTag(r.until)) {
         t.checkable = true;
         t.DatumZeitEnde = std::trunc(lokal(r.until));
     } else if (r.count > 0) {
@@ -674,12 +693,18 @@ void Leser::ereignis(icalcomponent* c)
                                                   "übernommen."));
         return;
     }
+    if (!echterTag(dtstart)) {
+        m_ergebnis.hinweise.append(wer + QStringLiteral(": Das Datum (DTSTART) ist kein gültiger Tag; der "
+                                                        "Termin wurde nicht übernommen."));
+        return;
+    }
     const bool ganztaegig = icaltime_is_date(dtstart);
     t->DatumZeit = lokal(dtstart);
     const icaltimetype dtend = icalcomponent_get_dtend(c);
     QDate letzterTag = dateOf(t->DatumZeit);
     bool mitEndzeit = false;
-    if (!icaltime_is_null_time(dtend)) {
+    // An end that is no real day is no end.
+    if (echterTag(dtend)) {
         if (ganztaegig) {
             letzterTag = std::max(letzterTag, dateOf(lokal(dtend)).addDays(-1));
         } else {
@@ -834,7 +859,7 @@ ICalendar::Import ICalendar::lesen(const QString& pfad, const QTimeZone& zone)
 {
     QByteArray bytes;
     QString grund;
-    switch (TextDatei::readBytes(pfad, bytes, &grund)) {
+    switch (TextDatei::readBytes(pfad, bytes, &grund, MaxBytes)) {
     case TextDatei::ReadStatus::Read:
         return importieren(bytes, QFileInfo(pfad).fileName(), zone);
     case TextDatei::ReadStatus::Missing: {

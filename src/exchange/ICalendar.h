@@ -45,6 +45,10 @@ public:
 
     static Import importieren(const QByteArray& text, const QString& dateiname,
                               const QTimeZone& zone = QTimeZone::systemTimeZone());
+    // libical holds a parsed file in about fifteen times its size; 32 MB is room for
+    // twice a calendar of 100000 entries exported as ".ics". A larger file is refused
+    // with the sizes in the message, before it is read.
+    static constexpr qint64 MaxBytes = qint64(32) << 20;
     static Import lesen(const QString& pfad, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
     // The TUID an iCalendar UID stands for: our own UIDs give back their TUID, foreign

@@ -772,7 +772,8 @@ TerminParser::ParseResult TerminParser::parse(QByteArrayView utf8)
 {
     const QByteArrayView text = withoutBom(utf8);
     QByteArray padded(text.size() + kPadding, '\0');
-    std::memcpy(padded.data(), text.data(), static_cast<size_t>(text.size()));
+    if (!text.isEmpty()) // an empty view may have no data at all, which memcpy must not get
+        std::memcpy(padded.data(), text.data(), static_cast<size_t>(text.size()));
     return parsePadded(QByteArrayView(padded.constData(), text.size()));
 }
 

@@ -88,12 +88,32 @@ QString TerminStore::folder() const
     return QFileInfo(m_path).absolutePath();
 }
 
-void TerminStore::updateCurrentRev(const TerminListe& termine)
+namespace {
+
+qint32 hoechsteRev(const TerminListe& termine)
 {
     qint32 rev = 0;
     for (const TerminPtr& t : termine)
         rev = std::max(rev, t->Rev);
-    m_currentRev = rev;
+    return rev;
+}
+
+} // namespace
+
+void TerminStore::updateCurrentRev(const TerminListe& termine)
+{
+    m_currentRev = hoechsteRev(termine);
+    m_currentRevGesetzt = false;
+}
+
+// A local change sets Rev 0 on its entry; the revision the calendar knows stays, or
+// the next commit would claim to know less than it does. Only entries that came with
+// a higher revision (another process's state, a list saved before any load) raise it,
+// and nothing moves a revision the sync set.
+void TerminStore::currentRevNachAbgleich(const TerminListe& termine)
+{
+    if (!m_currentRevGesetzt)
+        m_currentRev = std::max(m_currentRev, hoechsteRev(termine));
 }
 
 void TerminStore::serializeInto(QByteArray& bytes, const TerminListe& termine)
@@ -142,6 +162,11 @@ TerminStore::Gelesen TerminStore::lesen()
     // Read straight into a buffer with the parser's padding behind the text: a large
     // store is parsed without another copy.
     const qint64 size = file.size();
+    if (size > MaxBytes) {
+        g.zustand = Zustand::Unlesbar;
+        g.problem = SystemError::tooLarge(size, MaxBytes);
+        return g;
+    }
     m_work.resize(size + TerminParser::kPadding);
     std::memset(m_work.data() + size, 0, TerminParser::kPadding);
     const qint64 got = file.read(m_work.data(), size);
@@ -241,7 +266,7 @@ TerminStore::Abgleich TerminStore::abgleichen(TerminListe& termine)
     m_basisSize = g.size;
     m_stamp = g.stamp;
     m_zustand = g.zustand;
-    updateCurrentRev(termine);
+    currentRevNachAbgleich(termine);
     meldeLeseproblem(g, g.termine.size());
     return r.listeGeaendert() || vorherUnlesbar ? Abgleich::Uebernommen : Abgleich::Unveraendert;
 }
@@ -357,7 +382,7 @@ bool TerminStore::TermineSpeichern(TerminListe& termine, bool* abgeglichen)
         return fail(fehler);
     m_zustand = Zustand::Gelesen;
     m_problem.clear();
-    updateCurrentRev(termine);
+    currentRevNachAbgleich(termine);
     return true;
 }
 

@@ -37,6 +37,14 @@ public:
         Fehler,       // the newer state could not be read; the user has been told
     };
 
+    // The largest store that is read. A store takes about 270 bytes per entry on disk
+    // and about three and a half times that in memory, so this is room for some 240000
+    // entries (eight times what the store is designed for) within about 300 MB. A
+    // larger file is reported as unreadable and, like any unreadable store, never
+    // replaced: it is not what this program wrote, and reading it whole could take
+    // gigabytes.
+    static constexpr qint64 MaxBytes = qint64(64) << 20;
+
     explicit TerminStore(const QString& dataFolder);
     ~TerminStore();
     TerminStore(TerminStore&&) noexcept;
@@ -69,8 +77,18 @@ public:
     // German description of what was wrong with the store at the last read.
     const QString& problem() const { return m_problem; }
 
-    // Highest Rev of the last load (or save), at least 0.
+    // The highest revision this calendar knows from the sync service: at a load the
+    // highest Rev of the entries, at least 0. Saves and merges with another process's
+    // state only raise it; a local change (Rev 0) never lowers it.
     qint32 CurrentRev() const { return m_currentRev; }
+    // After a sync merge: the highest revision received, which may be lower than the
+    // highest stored one (the service started anew); also the reset to 0. It stays until
+    // the next load.
+    void setCurrentRev(qint32 rev)
+    {
+        m_currentRev = rev;
+        m_currentRevGesetzt = true;
+    }
 
     // The exact bytes TermineSpeichern writes.
     static QByteArray serialize(const TerminListe& termine);
@@ -87,9 +105,11 @@ private:
     bool schreiben(const TerminListe& termine, QString& fehler);
     static void serializeInto(QByteArray& bytes, const TerminListe& termine);
     void updateCurrentRev(const TerminListe& termine);
+    void currentRevNachAbgleich(const TerminListe& termine);
 
     QString m_path;
     qint32 m_currentRev = 0;
+    bool m_currentRevGesetzt = false;
     // The store as this process last read or wrote it (the merge's common ancestor),
     // with the file's stamp at that moment. m_work holds the bytes of a read or write
     // in progress; the two swap when it succeeds, so a large store is read and written

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <cmath>
 
 namespace tirsanel::SystemError {
 
@@ -112,6 +113,27 @@ QString whyUnreadable(const QString& path)
     if (!info.isReadable())
         return text(EACCES);
     return {};
+}
+
+namespace {
+
+// Whole megabytes as they are, others to one decimal (comma) rounded up: a file one
+// byte above a limit of 64 MB reads "64,1 MB", never "64,0 MB".
+QString megabytes(qint64 bytes)
+{
+    constexpr qint64 mb = qint64(1) << 20;
+    if (bytes % mb == 0)
+        return QString::number(bytes / mb) + QStringLiteral(" MB");
+    const double zehntel = std::ceil(double(bytes) * 10 / mb);
+    return QString::number(zehntel / 10, 'f', 1).replace(u'.', u',') + QStringLiteral(" MB");
+}
+
+} // namespace
+
+QString tooLarge(qint64 size, qint64 limit)
+{
+    return QStringLiteral("die Datei ist mit %1 zu groß; gelesen werden Dateien bis %2")
+        .arg(megabytes(size), megabytes(limit));
 }
 
 QString whyUnwritable(const QString& path)

@@ -26,6 +26,10 @@ QString whyUnreadable(const QString& path);
 // be; empty when nothing speaks against writing it.
 QString whyUnwritable(const QString& path);
 
+// Why a file is not read although it could be: it is larger than what the reader
+// takes in, e.g. "die Datei ist mit 200,0 MB zu groß; gelesen werden Dateien bis 64 MB".
+QString tooLarge(qint64 size, qint64 limit);
+
 } // namespace SystemError
 
 } // namespace tirsanel

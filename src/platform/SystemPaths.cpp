@@ -2,8 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
+
+// Set by the build from the install folders; the default is the layout of a Linux
+// distribution.
+#ifndef TIRSANEL_INSTALLED_DATA_FROM_BIN
+#define TIRSANEL_INSTALLED_DATA_FROM_BIN "../share/tirsanel"
+#endif
 
 namespace tirsanel {
 
@@ -95,9 +102,24 @@ QString withTrailingSeparator(const QString& folder)
     return path;
 }
 
+QString programFolderFor(const QString& executableFolder, const QString& installedDataFolder)
+{
+    const QDir beside(executableFolder);
+    // Files beside the program win, so that a portable copy inside an installed tree still
+    // reads its own files. The settings template may be missing; a design never is.
+    const QStringList shipped{QStringLiteral("settings.def"), QStringLiteral("*.des")};
+    if (!beside.entryList(shipped, QDir::Files).isEmpty())
+        return withTrailingSeparator(executableFolder);
+    const QString installed = QDir::cleanPath(beside.absoluteFilePath(installedDataFolder));
+    if (!installedDataFolder.isEmpty() && QFileInfo(installed).isDir())
+        return withTrailingSeparator(installed);
+    return withTrailingSeparator(executableFolder);
+}
+
 QString programFolder()
 {
-    return withTrailingSeparator(QCoreApplication::applicationDirPath());
+    return programFolderFor(QCoreApplication::applicationDirPath(),
+                            QStringLiteral(TIRSANEL_INSTALLED_DATA_FROM_BIN));
 }
 
 QString fileSystemRoot(const QString& path)

@@ -31,8 +31,15 @@ QString applicationDataFolder();
 QString withTrailingSeparator(const QString& folder);
 QString nativeFolder(const QString& folder);
 
-// Folder of the running program, with trailing separator.
+// The program folder: where the shipped files (designs, holiday tables, settings template,
+// help, sounds) and "datapath.dat" lie, with trailing separator. That is the folder of the
+// running program when the files lie beside it (the build tree, a portable copy), and the
+// installed data folder (`../share/tirsanel/` seen from `bin/`) after installation.
 QString programFolder();
+
+// The program folder for a program started from `executableFolder`; `installedDataFolder`
+// is where an installation puts the shipped files, relative to `executableFolder`.
+QString programFolderFor(const QString& executableFolder, const QString& installedDataFolder);
 
 // Root of the file system that holds `path`: the mount point on Linux ("/" when unknown),
 // the drive ("C:\") on Windows. With trailing separator.

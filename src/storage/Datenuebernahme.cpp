@@ -1,8 +1,10 @@
 #include "Datenuebernahme.h"
 
 #include "model/TerminJson.h"
+#include "model/TerminStore.h"
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
+#include "platform/SystemError.h"
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
 #include "storage/SideFiles.h"
@@ -48,6 +50,17 @@ bool gleicherOrdner(const QString& a, const QString& b)
 void melden(const QString& text, UserDialogs::Icon icon = UserDialogs::Icon::Error)
 {
     UserDialogs::instance().message(text, icon);
+}
+
+const QStringList kGelesen{QStringLiteral("termine.dat"), QStringLiteral("todo.txt"),
+                           QStringLiteral("settings41.ini")};
+
+// The most that is read of a file taken over: the store as much as the store itself,
+// the others as much as any side file.
+qint64 groessteDatei(const QString& name)
+{
+    return name.compare(QStringLiteral("termine.dat"), Qt::CaseInsensitive) == 0 ? TerminStore::MaxBytes
+                                                                                 : TextDatei::MaxBytes;
 }
 
 } // namespace
@@ -127,6 +140,20 @@ bool Datenuebernahme::archivOeffnen(const QString& archiv)
         return false;
     }
 
+    // Judged by the directory: a file too large to be read is not unpacked first (the
+    // temporary folder may well lie in memory).
+    for (const ZipArchiv::Eintrag& e : v.eintraege) {
+        for (const QString& name : kGelesen) {
+            if (ZipArchiv::obersteEbene(e, name) && e.groesse > groessteDatei(name)) {
+                melden(QStringLiteral("Das Archiv ") + kQ + anzeige + kQ +
+                       QStringLiteral(" wird nicht geöffnet. ") + kQ + e.name + kQ + QStringLiteral(": ") +
+                       SystemError::tooLarge(e.groesse, groessteDatei(name)) +
+                       QStringLiteral(". Es wurde nichts entpackt."));
+                return false;
+            }
+        }
+    }
+
     ggfTmpDatenLoeschen();
     m_temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/TirsanelTmp-XXXXXX"));
     if (!m_temp->isValid()) {
@@ -153,7 +180,7 @@ Datenuebernahme::Gelesen Datenuebernahme::lesen(const QString& ordner, const QSt
     if (pfad.isEmpty())
         return Gelesen::Fehlt;
     QString grund;
-    if (TextDatei::readBytes(pfad, bytes, &grund) != TextDatei::ReadStatus::Read) {
+    if (TextDatei::readBytes(pfad, bytes, &grund, groessteDatei(name)) != TextDatei::ReadStatus::Read) {
         melden(TextDatei::readErrorText(pfad, grund) + QStringLiteral("\r\nEs wird nichts übernommen."));
         m_kopien.clear();
         return Gelesen::Fehler;

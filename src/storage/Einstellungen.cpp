@@ -107,6 +107,9 @@ const QList<Option>& optionen()
         {"SynchronisationAktiv.Checked", &E::SynchronisationAktiv},
         {"useSSL.Checked", &E::useSSL},
         {"Benutzername.Text", &E::Benutzername},
+        {"SyncServer", &E::SyncServer},
+        {"SyncNeuesKontoURL", &E::SyncNeuesKontoURL},
+        {"SyncKontoVerwaltenURL", &E::SyncKontoVerwaltenURL},
 
         {"DelTermineAlter.Value", Ganzzahl{&E::DelTermineAlter, 1, 3000}},
         {"AutoBackupActive.Checked", &E::AutoBackupActive},

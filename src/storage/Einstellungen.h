@@ -101,6 +101,12 @@ struct Einstellungen
     bool SynchronisationAktiv = false;
     bool useSSL = true;
     QString Benutzername;
+    // Base address of the sync service ("sync.example.org", "host:8443", optionally with
+    // a path); the scheme follows useSSL. Empty: no service chosen yet.
+    QString SyncServer;
+    // Web pages "Neues Konto anlegen" and "Konto verwalten"; empty: derived from SyncServer.
+    QString SyncNeuesKontoURL;
+    QString SyncKontoVerwaltenURL;
 
     // --- "Wartung" -------------------------------------------------------------------
     int DelTermineAlter = 48; // months, 1 ... 3000

@@ -91,9 +91,14 @@ QByteArray encodeLines(const QStringList& lines, Encoding* chosen)
         text += QLatin1String("\r\n");
     }
     if (Cp1252::canEncode(text)) {
-        if (chosen)
-            *chosen = Encoding::Cp1252;
-        return Cp1252::encode(text);
+        QByteArray bytes = Cp1252::encode(text);
+        // Windows-1252 bytes that begin like a byte-order mark or form valid UTF-8 ("Ã¤",
+        // "ÿþ…") would be read back as another text; the mark of UTF-8 keeps them as typed.
+        if (decode(bytes) == text) {
+            if (chosen)
+                *chosen = Encoding::Cp1252;
+            return bytes;
+        }
     }
     if (chosen)
         *chosen = Encoding::Utf8Bom;
@@ -106,7 +111,7 @@ bool exists(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-ReadStatus readBytes(const QString& path, QByteArray& bytes, QString* reason)
+ReadStatus readBytes(const QString& path, QByteArray& bytes, QString* reason, qint64 maxBytes)
 {
     bytes.clear();
     if (!exists(path))
@@ -124,13 +129,36 @@ ReadStatus readBytes(const QString& path, QByteArray& bytes, QString* reason)
         }
         return ReadStatus::Unreadable;
     }
-    errno = 0;
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    if (size > maxBytes) {
         if (reason)
-            *reason = SystemError::fileText(file, errno);
-        bytes.clear();
+            *reason = SystemError::tooLarge(size, maxBytes);
         return ReadStatus::Unreadable;
+    }
+    bytes.reserve(size);
+    // In pieces up to one byte beyond the limit: a file that grows meanwhile, or a
+    // device without end, is noticed without holding more than the limit.
+    char stueck[64 * 1024];
+    for (;;) {
+        errno = 0;
+        const qint64 n = file.read(stueck, qMin<qint64>(sizeof stueck, maxBytes + 1 - bytes.size()));
+        if (n < 0) {
+            if (reason)
+                *reason = SystemError::fileText(file, errno);
+            bytes.clear();
+            return ReadStatus::Unreadable;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + n > bytes.capacity()) // grows as usual, but never past the limit
+            bytes.reserve(qMin(maxBytes + 1, qMax(2 * bytes.capacity(), bytes.size() + n)));
+        bytes.append(stueck, n);
+        if (bytes.size() > maxBytes) {
+            if (reason)
+                *reason = SystemError::tooLarge(qMax(file.size(), qint64(bytes.size())), maxBytes);
+            bytes.clear();
+            return ReadStatus::Unreadable;
+        }
     }
     return ReadStatus::Read;
 }

@@ -46,8 +46,16 @@ enum class ReadStatus
     Unreadable // something is there but cannot be read: a folder, no permission, I/O error
 };
 
-// Reads a whole file. `reason` gets the German cause when it is unreadable.
-ReadStatus readBytes(const QString& path, QByteArray& bytes, QString* reason = nullptr);
+// Side files hold notes, lists and settings of a few kilobytes. A larger file at one of
+// their places is none of them; reading it whole would cost memory in proportion (the
+// text and its lines take five times its size), so it counts as unreadable and is left
+// alone like any unreadable file.
+inline constexpr qint64 MaxBytes = qint64(16) << 20;
+
+// Reads a whole file of at most `maxBytes` bytes. `reason` gets the German cause when
+// it is unreadable. Devices and pipes are read up to the limit, never further.
+ReadStatus readBytes(const QString& path, QByteArray& bytes, QString* reason = nullptr,
+                     qint64 maxBytes = MaxBytes);
 ReadStatus readFile(const QString& path, QStringList& lines, QString* reason = nullptr);
 
 // Reads a whole file as lines. False (lines emptied) when it is missing or unreadable;

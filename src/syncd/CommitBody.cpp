@@ -1,7 +1,7 @@
 #include "CommitBody.h"
 
-#include "FormEscape.h"
 #include "model/JsonText.h"
+#include "sync/FormEscape.h"
 
 #include <charconv>
 #include <simdjson.h>

@@ -1,9 +1,9 @@
 #include "SyncService.h"
 
 #include "CommitBody.h"
-#include "FormEscape.h"
 #include "PasswordHash.h"
 #include "model/SecureRandom.h"
+#include "sync/FormEscape.h"
 
 #include <QMessageAuthenticationCode>
 #include <QSqlQuery>

@@ -409,8 +409,18 @@ void DayList::tagNeuHolen(int auswahl)
     const TerminPtr alt = ausgewaehlterTermin();
     m_aktuellerTag = m_kalender.GetTag(aktuellesDatum());
     int neu = -1;
-    if (alt)
-        neu = static_cast<int>(m_aktuellerTag->termine.indexOf(alt));
+    if (alt) {
+        const TerminListe& termine = m_aktuellerTag->termine;
+        neu = static_cast<int>(termine.indexOf(alt));
+        // A merge (sync, another process) puts a new object in the place of a changed
+        // entry; the selection follows the entry, not the object.
+        if (neu < 0 && !alt->TUID.isEmpty()) {
+            const auto gleich = std::find_if(termine.cbegin(), termine.cend(),
+                                             [&alt](const TerminPtr& t) { return t->TUID == alt->TUID; });
+            if (gleich != termine.cend())
+                neu = static_cast<int>(gleich - termine.cbegin());
+        }
+    }
     if (auswahl < 0)
         neu = -1;
     m_aktuellerTag->selectedTermin = neu;
@@ -441,6 +451,10 @@ void DayList::CneuFuellenClick(bool vonListe)
         zeilenNeuAufbauen();
         tagNeuHolen(m_aktuellerTag ? m_aktuellerTag->selectedTermin : -1);
     }
+    // A merge may have replaced the entry being moved; dropping the old object would
+    // change nothing that is stored.
+    if (m_move.aktiv && !m_kalender.termine().contains(m_move.termin))
+        verschiebungAbbrechen();
     CClick();
     viewport()->update();
     Q_EMIT neuGefuellt();

@@ -29,6 +29,7 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -50,7 +51,7 @@ void ExchangeController::registerWindows(ProgramWindows& windows)
         return m_form5;
     });
     windows.setFactory(WindowId::Print, [this](MainWindow& main, const WindowInfo&) {
-        m_form9 = new TForm9(&main);
+        m_form9 = new TForm9(&main, m_kalender.settings());
         return m_form9;
     });
 }
@@ -60,14 +61,9 @@ void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefe
 {
     m_window = &window;
     m_dayList = &dayList;
-    m_taskPanel = &taskPanel;
+    connectTaskPanel(taskPanel);
     m_form5->setMarkierteTage([this] { return markierteTage(); });
-    connect(&befehle, &TerminBefehle::exportAngefordert, this, [this](int index) {
-        if (index < 0 || index >= m_kalender.termine().size())
-            return;
-        m_form5->exportHinzufuegen(m_kalender.termine().at(index));
-        m_form5->zeigeSeite(0);
-    });
+    connect(&befehle, &TerminBefehle::exportAngefordert, this, &ExchangeController::Exportieren1Click);
     connect(m_form5, &TForm5::kalenderGeaendert, this, [this, &taskPanel] {
         m_dayList->CneuFuellenClick();
         taskPanel.AufgabenRefresh();
@@ -168,6 +164,13 @@ bool ExchangeController::tagesBefehl(Befehl befehl)
     default:
         return false;
     }
+}
+
+void ExchangeController::Exportieren1Click(int index)
+{
+    if (index >= 0 && index < m_kalender.termine().size())
+        m_form5->exportHinzufuegen(m_kalender.termine().at(index));
+    m_form5->zeigeSeite(0);
 }
 
 void ExchangeController::markierteTermineExportieren()
@@ -343,6 +346,22 @@ void ExchangeController::bildSeiteDrucken(QPagedPaintDevice& geraet, const QImag
     for (const TextPanel& t : texte)
         p.drawText(DruckBlatt::aufSeite(t.panel, blatt, QSize(pw, ph)),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t.text);
+}
+
+void ExchangeController::connectTaskPanel(TaskPanel& panel)
+{
+    m_taskPanel = &panel;
+    connect(&panel, &TaskPanel::todoDruckenAngefordert, this, &ExchangeController::todoDrucken);
+}
+
+void ExchangeController::todoDrucken()
+{
+    if (!m_taskPanel || !m_druckerWahl)
+        return;
+    QPagedPaintDevice* drucker = m_druckerWahl();
+    if (!drucker)
+        return;
+    TextPrintout::liste(*drucker, TextPrintout::TodoTitel, m_taskPanel->todo()->toPlainText().split(u'\n'));
 }
 
 void ExchangeController::connectYearlyTab(YearlyListTab& tab)

@@ -68,6 +68,9 @@ public:
     // Opens a file with the desktop's program.
     void setOeffner(std::function<void(const QString&)> oeffner) { m_oeffner = std::move(oeffner); }
 
+    // The entry menu's "Exportieren": the export page, with the entry of the entry-list
+    // index added (none for -1).
+    void Exportieren1Click(int index);
     void markierteTermineExportieren(); // Ctrl+E
     void markierteTageAlsTextDrucken(); // Ctrl+T
     void notizenKopieren();
@@ -88,6 +91,9 @@ public:
         std::function<bool(const QImage& bild, const QString& titel, const QString& untertitel)>;
     void setBlattStufe(BlattStufe stufe) { m_blattStufe = std::move(stufe); }
     void feiertageIntegrieren(const QStringList& pfade);
+    // The task panel: its open tasks for the printed page, its to-do note printout.
+    void connectTaskPanel(TaskPanel& panel);
+    void todoDrucken(); // the button beside the to-do note
     // "Drucken" of the page "jährliche Termine".
     void connectYearlyTab(YearlyListTab& tab);
     void jaehrlicheTermineDrucken(const YearlyListTab& tab);

@@ -98,11 +98,14 @@ QWidget* TForm5::baueHinweis()
     fett.setBold(true);
     titel->setFont(fett);
     l->addWidget(titel);
-    l->addWidget(new QLabel(
-        QStringLiteral("Wenn Sie ALLE Termine des Tirsanels übertragen möchten, verwenden Sie am besten"),
-        panel));
-    l->addWidget(
-        new QLabel(QStringLiteral("die entsprechenden Datensicherungs-Funktionen im Bereich"), panel));
+    // The note wraps in a window made narrower than its lines.
+    for (const QString& zeile :
+         {QStringLiteral("Wenn Sie ALLE Termine des Tirsanels übertragen möchten, verwenden Sie am besten"),
+          QStringLiteral("die entsprechenden Datensicherungs-Funktionen im Bereich")}) {
+        auto* label = new QLabel(zeile, panel);
+        label->setWordWrap(true);
+        l->addWidget(label);
+    }
     auto* link = new QLabel(QStringLiteral("<a href=\"wartung\" style=\"color: blue; text-decoration: "
                                            "underline;\">Einstellungen -&gt; Wartung.</a>"),
                             panel);

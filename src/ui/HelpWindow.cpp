@@ -51,6 +51,8 @@ HelpWindow::HelpWindow(const QString& programFolder, const SideFiles& dateien, S
     setWindowFlag(Qt::Window);
     setModal(false);
     resize(572, 409);
+    // Below this the help text shows only a few words per line.
+    setMinimumSize(400, 300);
     setStyleSheet(QStringLiteral("QDialog#Form6 { background: #cee7ff; }"));
 
     m_hilfe = new QTextBrowser;

@@ -350,7 +350,7 @@ void MainWindow::stopMouseRestoreUnlessEggTimerHidden()
 
 void MainWindow::showFromTray()
 {
-    if (m_closeAccepted)
+    if (m_closeAccepted || m_inCloseQuery)
         return;
     m_autostarted = false;
     timer(QStringLiteral("Timer3"))->stop();
@@ -416,7 +416,18 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!closeQuery()) {
+    // A second close (tray "Beenden", another instance) while the first one waits for
+    // the final sync: the first one goes on.
+    if (m_inCloseQuery) {
+        event->ignore();
+        return;
+    }
+    bool allowed = false;
+    {
+        FlagGuard guard(m_inCloseQuery);
+        allowed = closeQuery();
+    }
+    if (!allowed) {
         event->ignore();
         return;
     }

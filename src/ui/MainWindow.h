@@ -234,6 +234,7 @@ private:
     bool m_inShowSequence = false;
     bool m_ending = false;
     bool m_closeAccepted = false;
+    bool m_inCloseQuery = false; // a final sync may run, with the events going on
     bool m_puttingAway = false;
 };
 

@@ -10,6 +10,8 @@
 #include "storage/Einstellungen.h"
 #include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
+#include "sync/SyncKonto.h"
+#include "sync/SyncLauf.h"
 #include "ui/AboutWindow.h"
 #include "ui/BackupController.h"
 #include "ui/CategoryFilterBar.h"
@@ -28,6 +30,8 @@
 #include "ui/SearchWindow.h"
 #include "ui/SeriesListTab.h"
 #include "ui/SettingsWindow.h"
+#include "ui/SyncController.h"
+#include "ui/SyncStatusPanel.h"
 #include "ui/TaskPanel.h"
 #include "ui/TerminForm.h"
 #include "ui/WallpaperController.h"
@@ -92,7 +96,8 @@ MainWindowController::MainWindowController(const QString& programFolder, const Q
       m_backups(std::make_unique<BackupController>(m_kalender, programFolder)),
       m_exchange(std::make_unique<ExchangeController>(m_kalender, m_designs)),
       m_wallpaper(std::make_unique<WallpaperController>(
-          m_kalender, m_designs, QFileInfo(settings.fileName()).absolutePath() + QLatin1Char('/')))
+          m_kalender, m_designs, QFileInfo(settings.fileName()).absolutePath() + QLatin1Char('/'))),
+      m_sync(std::make_unique<SyncController>(m_kalender, settings))
 {
 }
 
@@ -161,6 +166,10 @@ void MainWindowController::attach(ProgramWindows& windows)
     m_exchange->connectYearlyTab(*m_yearlyTab);
     m_wallpaper->attach(*m_window, *m_settingsWindow, *m_settingsWindow->hintergrundSeite(),
                         [this] { return m_dayList->zeichenOptionen(); });
+    QList<QWidget*> andereFenster = windows.inCreationOrder();
+    andereFenster.removeOne(m_window);
+    m_sync->attach(*m_window, *m_settingsWindow, *m_dayList, andereFenster);
+    connectSyncRun();
     installShortcuts(*m_window);
     tagesAktionenAnlegen();
     // "^" reaches the window's key handling wherever the focus is, text fields included.
@@ -223,6 +232,7 @@ QWidget* MainWindowController::buildTopBar(QWidget* parent)
     layout->addWidget(m_filterBar);
     layout->addWidget(m_reminders->buildToolButtons(bar));
     layout->addWidget(m_exchange->buildToolButton(bar));
+    layout->addWidget(m_sync->buildToolButton(bar));
     layout->addStretch(1);
 
     auto* jahr = new QPushButton(QStringLiteral("Jahr"), bar);
@@ -281,6 +291,7 @@ QWidget* MainWindowController::buildSidePanel(QWidget* parent)
 {
     m_taskPanel = new TaskPanel(m_kalender, parent);
     m_taskPanel->setObjectName(QStringLiteral("Panel1"));
+    m_taskPanel->setSyncStatusWidget(m_sync->buildStatusPanel(m_taskPanel));
     return m_taskPanel;
 }
 
@@ -807,6 +818,43 @@ void MainWindowController::showTakenOverEntries()
         m_yearlyTab->TabSheet3Show();
     if (m_seriesTab->isVisible())
         m_seriesTab->TabSheet2Show();
+}
+
+// The sync run works on the window's calendar with the account as the settings window
+// holds it at the start of each run, passwords included.
+void MainWindowController::connectSyncRun()
+{
+    m_syncLauf = std::make_unique<SyncLauf>(m_kalender);
+    SyncLauf* lauf = m_syncLauf.get();
+    m_sync->setLauf(
+        [this, lauf](bool nurUpdate) {
+            SyncKonto konto = SyncKonto::aus(m_settingsWindow->einstellungen(), &m_settings);
+            konto.benutzerpasswort = m_settingsWindow->passwort(PasswortArt::Benutzerpasswort);
+            konto.datenpasswort = m_settingsWindow->passwort(PasswortArt::Datenpasswort);
+            konto.proxyPasswort = m_settingsWindow->passwort(PasswortArt::Proxypasswort);
+            lauf->setKonto(konto);
+            return lauf->starten(nurUpdate ? SyncLauf::Art::Update : SyncLauf::Art::Commit);
+        },
+        [lauf] { lauf->abbrechen(); });
+    SyncController* sync = m_sync.get();
+    connect(lauf, &SyncLauf::ledGeaendert, sync, &SyncController::setSyncLED);
+    connect(lauf, &SyncLauf::logZeile, sync, &SyncController::logZeile);
+    connect(lauf, &SyncLauf::serverLogZeile, sync, &SyncController::serverLogZeile);
+    connect(lauf, &SyncLauf::einstellungenOeffnen, sync, &SyncController::einstellungenOeffnen);
+    connect(lauf, &SyncLauf::trayHinweis, sync, &SyncController::trayHinweis);
+    connect(lauf, &SyncLauf::termineZusammengefuehrt, sync, &SyncController::termineZusammengefuehrt);
+    connect(lauf, &SyncLauf::beendet, sync, &SyncController::laufBeendet);
+    connect(sync, &SyncController::exitSyncRunningGeaendert, lauf, &SyncLauf::setExitSyncRunning);
+    connect(sync, &SyncController::kalenderNeuAnzeigen, this, &MainWindowController::showSyncedEntries);
+}
+
+// The merge put new objects in the place of the entries it received: every view and
+// the alarm list take them from the calendar again.
+void MainWindowController::showSyncedEntries()
+{
+    m_kalender.setWallpaperOutdated(true);
+    showTakenOverEntries();
+    m_reminders->WeckerActiveClick();
 }
 
 void MainWindowController::kalenderSeiteZeigen()

@@ -40,6 +40,8 @@ class SeriesListTab;
 class TaskPanel;
 class YearlyListTab;
 class SettingsStore;
+class SyncController;
+class SyncLauf;
 class TTerminForm;
 class TerminBefehle;
 class YearOverviewWindow;
@@ -76,6 +78,7 @@ public:
     BackupController* backups() const { return m_backups.get(); }
     ExchangeController* exchange() const { return m_exchange.get(); }
     WallpaperController* wallpaper() const { return m_wallpaper.get(); }
+    SyncController* sync() const { return m_sync.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +98,8 @@ private:
     void connectOutsideChanges();
     void takeOverOutsideChanges();
     void showTakenOverEntries();
+    void connectSyncRun();
+    void showSyncedEntries();
     void openSearch(bool fortsetzen);
     void connectSettings();
     void openSettings(int seite);
@@ -130,6 +135,9 @@ private:
     std::unique_ptr<BackupController> m_backups;
     std::unique_ptr<ExchangeController> m_exchange;
     std::unique_ptr<WallpaperController> m_wallpaper;
+    std::unique_ptr<SyncController> m_sync;
+    // Declared after the controller it reports to, so it goes first.
+    std::unique_ptr<SyncLauf> m_syncLauf;
 
     MainWindow* m_window = nullptr;
     DayList* m_dayList = nullptr;

@@ -1,19 +1,24 @@
 #include "PrintDialog.h"
 
 #include "exchange/BildAnordnung.h"
+#include "storage/SettingsStore.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tirsanel {
@@ -25,9 +30,36 @@ QColor ausTColor(int bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+// A sheet upright or across, with a folded corner and a few lines of text.
+QIcon seitenSymbol(bool quer)
+{
+    QPixmap bild(24, 24);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    const QRect blatt = quer ? QRect(2, 5, 20, 14) : QRect(5, 2, 14, 20);
+    const int ecke = 4;
+    const QPoint rechtsOben = blatt.topRight();
+    const QPolygon umriss{blatt.topLeft(), rechtsOben - QPoint(ecke, 0), rechtsOben + QPoint(0, ecke),
+                          blatt.bottomRight(), blatt.bottomLeft()};
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawPolygon(umriss);
+    p.drawPolyline(QPolygon{rechtsOben - QPoint(ecke, 0), rechtsOben - QPoint(ecke, -ecke),
+                            rechtsOben + QPoint(0, ecke)});
+    p.setPen(QColor(120, 150, 200));
+    for (int y = blatt.top() + 5; y < blatt.bottom() - 1; y += 3)
+        p.drawLine(blatt.left() + 2, y, blatt.right() - 3, y);
+    return QIcon(bild);
+}
+
+QString eigenschaft(const QWidget* w, const char* name)
+{
+    return w->objectName() + QLatin1Char('.') + QLatin1String(name);
+}
+
 } // namespace
 
-TForm9::TForm9(QWidget* parent) : QDialog(parent)
+TForm9::TForm9(QWidget* parent, SettingsStore* settings) : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(DruckenTitel);
@@ -38,6 +70,8 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_stufen);
     zuruecksetzen();
     setZoom(100);
+    if (m_settings)
+        einstellungenLaden(*m_settings);
 }
 
 QWidget* TForm9::baueErsteStufe()
@@ -106,6 +140,9 @@ QWidget* TForm9::baueZweiteStufe()
     m_titel->setObjectName(QStringLiteral("Titel"));
     m_untertitel = new QLineEdit(seite);
     m_untertitel->setObjectName(QStringLiteral("Untertitel"));
+    // Wide enough for the preset title and subtitle with their dates.
+    for (QLineEdit* e : {m_titel, m_untertitel})
+        e->setMinimumWidth(300);
     links->addWidget(new QLabel(QStringLiteral("Titel"), seite));
     links->addWidget(m_titel);
     links->addWidget(new QLabel(QStringLiteral("Untertitel"), seite));
@@ -123,8 +160,6 @@ QWidget* TForm9::baueZweiteStufe()
         f.setPixelSize(l == m_titelVorschau ? 6 : 4);
         l->setFont(f);
     }
-    m_titelVorschau->move(10, 10);
-    m_untertitelVorschau->move(10, 17);
     connect(m_titel, &QLineEdit::textChanged, this, [this](const QString& t) {
         m_titelVorschau->setText(t);
         m_titelVorschau->adjustSize();
@@ -163,8 +198,11 @@ QWidget* TForm9::baueZweiteStufe()
     rechts->addWidget(m_zoomText);
     rechts->addWidget(m_zoom);
     m_todoDrucken = new QCheckBox(QStringLiteral("To-Do-Liste mitdrucken"), seite);
+    m_todoDrucken->setObjectName(QStringLiteral("ToDoMitdrucken"));
     m_notizenDrucken = new QCheckBox(QStringLiteral("Tagesnotizen mitdrucken"), seite);
+    m_notizenDrucken->setObjectName(QStringLiteral("NotizenMitdrucken"));
     m_aufgabenDrucken = new QCheckBox(QStringLiteral("Aufgaben mitdrucken"), seite);
+    m_aufgabenDrucken->setObjectName(QStringLiteral("AufgabenMitdrucken"));
     for (QCheckBox* c : {m_todoDrucken, m_notizenDrucken, m_aufgabenDrucken}) {
         rechts->addWidget(c);
         connect(c, &QCheckBox::toggled, this, &TForm9::blattAnpassen);
@@ -181,13 +219,37 @@ QWidget* TForm9::baueZweiteStufe()
     schriftZeile->addWidget(m_schrift);
     rechts->addLayout(schriftZeile);
     auto* ausrichtung = new QGroupBox(QStringLiteral(" Ausrichtung "), seite);
+    ausrichtung->setObjectName(QStringLiteral("Ausrichtung"));
     auto* ausrichtungLayout = new QHBoxLayout(ausrichtung);
     m_hoch = new QRadioButton(QStringLiteral("Hochformat"), ausrichtung);
     m_quer = new QRadioButton(QStringLiteral("Querformat"), ausrichtung);
     m_hoch->setChecked(true);
+    m_hochBild = new QToolButton(ausrichtung);
+    m_hochBild->setObjectName(QStringLiteral("ImgHochformat"));
+    m_querBild = new QToolButton(ausrichtung);
+    m_querBild->setObjectName(QStringLiteral("ImgQuerformat"));
+    // Exclusive: clicking the chosen picture again keeps it chosen.
+    auto* bilder = new QButtonGroup(ausrichtung);
+    for (QToolButton* b : {m_hochBild, m_querBild}) {
+        bilder->addButton(b);
+        const bool quer = b == m_querBild;
+        b->setIcon(seitenSymbol(quer));
+        b->setIconSize(QSize(24, 24));
+        b->setAutoRaise(true);
+        b->setCheckable(true);
+        b->setChecked(!quer);
+        b->setToolTip(quer ? QStringLiteral("Querformat") : QStringLiteral("Hochformat"));
+        connect(b, &QToolButton::clicked, this, [this, quer] { setQuerformat(quer); });
+    }
+    ausrichtungLayout->addWidget(m_hochBild);
     ausrichtungLayout->addWidget(m_hoch);
+    ausrichtungLayout->addWidget(m_querBild);
     ausrichtungLayout->addWidget(m_quer);
-    connect(m_quer, &QRadioButton::toggled, this, &TForm9::blattAnpassen);
+    connect(m_quer, &QRadioButton::toggled, this, [this](bool quer) {
+        m_querBild->setChecked(quer);
+        m_hochBild->setChecked(!quer);
+        blattAnpassen();
+    });
     rechts->addWidget(ausrichtung);
     auto* hinweis = new QPlainTextEdit(seite);
     hinweis->setReadOnly(true);
@@ -195,7 +257,16 @@ QWidget* TForm9::baueZweiteStufe()
         QStringLiteral("Position der Elemente auf dem Blatt verändern:\nMit gedrückter linker "
                        "Maustaste ziehen,\n\nGröße der Elemente auf dem Blatt verändern:\nMit "
                        "gedrückter rechter Maustaste ziehen."));
-    hinweis->setMaximumHeight(90);
+    // Room for the whole note, each line unbroken, so it needs no scroll bars.
+    hinweis->setLineWrapMode(QPlainTextEdit::NoWrap);
+    hinweis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    hinweis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QFontMetrics fm = hinweis->fontMetrics();
+    const int innen =
+        2 * (static_cast<int>(hinweis->document()->documentMargin()) + hinweis->frameWidth()) + 6;
+    hinweis->setMinimumWidth(
+        fm.horizontalAdvance(QStringLiteral("Position der Elemente auf dem Blatt verändern:")) + innen);
+    hinweis->setFixedHeight(fm.lineSpacing() * 5 + innen);
     rechts->addWidget(hinweis);
     auto* zuruecksetzenKnopf = new QPushButton(QStringLiteral("Zurücksetzen"), seite);
     connect(zuruecksetzenKnopf, &QPushButton::clicked, this, &TForm9::zuruecksetzen);
@@ -218,8 +289,7 @@ QWidget* TForm9::baueZweiteStufe()
 bool TForm9::ersteStufe(const QString& titel)
 {
     setWindowTitle(titel);
-    m_stufen->setCurrentIndex(0);
-    adjustSize();
+    stufeZeigen(0);
     return exec() == QDialog::Accepted;
 }
 
@@ -239,15 +309,35 @@ bool TForm9::zweiteStufe(const QImage& bild, const QString& titel, const QString
     m_panelImg->setPixmap(QPixmap::fromImage(bild));
     m_titel->setText(titel);
     m_untertitel->setText(untertitel);
-    m_stufen->setCurrentIndex(1);
+    m_titel->setCursorPosition(0);
+    m_untertitel->setCursorPosition(0);
+    stufeZeigen(1);
     blattAnpassen();
-    adjustSize();
     return exec() == QDialog::Accepted;
+}
+
+// The window takes the size of the stage it shows: the first is a small strip, the second
+// the whole sheet.
+void TForm9::stufeZeigen(int stufe)
+{
+    for (int i = 0; i < m_stufen->count(); ++i) {
+        const QSizePolicy::Policy p = i == stufe ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_stufen->widget(i)->setSizePolicy(p, p);
+    }
+    m_stufen->setCurrentIndex(stufe);
+    m_stufen->adjustSize();
+    adjustSize();
+    resize(sizeHint());
 }
 
 void TForm9::blattAnpassen()
 {
     m_blatt->setFixedSize(blatt());
+    // Title and subtitle where the printed page has them: a twentieth of the longer side
+    // from the corner, the subtitle 1.1 title heights lower.
+    const int rand = std::max(blatt().width(), blatt().height()) / 20;
+    m_titelVorschau->move(rand, rand);
+    m_untertitelVorschau->move(rand, rand + static_cast<int>(m_titelVorschau->fontMetrics().height() * 1.1));
     m_panelToDo->setVisible(m_todoDrucken->isChecked());
     m_panelNotizen->setVisible(m_notizenDrucken->isChecked());
     m_panelAufgaben->setVisible(m_aufgabenDrucken->isChecked());
@@ -346,6 +436,60 @@ bool TForm9::aufgabenDrucken() const
 int TForm9::schriftgroesse() const
 {
     return m_schrift->value();
+}
+
+QList<QWidget*> TForm9::blattPanels() const
+{
+    return {m_panelImg, m_panelToDo, m_panelNotizen, m_panelAufgaben};
+}
+
+void TForm9::einstellungenLaden(const SettingsStore& s)
+{
+    auto wahr = [&](const QWidget* w, const char* name, bool vorgabe) {
+        return s.boolValue(Fenster, eigenschaft(w, name), vorgabe);
+    };
+    auto zahl = [&](const QWidget* w, const char* name, int vorgabe) {
+        return s.intValue(Fenster, eigenschaft(w, name), vorgabe);
+    };
+    const QWidget* wie = m_nebeneinander->parentWidget();
+    (zahl(wie, "ItemIndex", 0) == 1 ? m_untereinander : m_nebeneinander)->setChecked(true);
+    for (QCheckBox* c : {m_moFr, m_saSo, m_grau, m_todoDrucken, m_notizenDrucken, m_aufgabenDrucken})
+        c->setChecked(wahr(c, "Checked", c->isChecked()));
+    m_schrift->setValue(zahl(m_schrift, "Value", m_schrift->value()));
+    setQuerformat(zahl(m_hoch->parentWidget(), "ItemIndex", querformat() ? 1 : 0) == 1);
+    // A panel never shrinks to nothing, whatever the file says: it could not be taken
+    // with the mouse any more.
+    for (QWidget* p : blattPanels()) {
+        const QRect r = p->geometry();
+        p->setGeometry(zahl(p, "Left", r.left()), zahl(p, "Top", r.top()),
+                       std::max(5, zahl(p, "Width", r.width())), std::max(5, zahl(p, "Height", r.height())));
+    }
+    setZoom(zahl(m_zoom, "Position", zoom()));
+}
+
+void TForm9::einstellungenSpeichern(SettingsStore& s) const
+{
+    SettingsStore::Batch gruppe(s);
+    s.setInt(Fenster, eigenschaft(m_nebeneinander->parentWidget(), "ItemIndex"),
+             m_untereinander->isChecked() ? 1 : 0);
+    for (const QCheckBox* c : {m_moFr, m_saSo, m_grau, m_todoDrucken, m_notizenDrucken, m_aufgabenDrucken})
+        s.setBool(Fenster, eigenschaft(c, "Checked"), c->isChecked());
+    s.setInt(Fenster, eigenschaft(m_schrift, "Value"), m_schrift->value());
+    s.setInt(Fenster, eigenschaft(m_hoch->parentWidget(), "ItemIndex"), querformat() ? 1 : 0);
+    s.setInt(Fenster, eigenschaft(m_zoom, "Position"), zoom());
+    for (const QWidget* p : blattPanels()) {
+        s.setInt(Fenster, eigenschaft(p, "Left"), p->x());
+        s.setInt(Fenster, eigenschaft(p, "Top"), p->y());
+        s.setInt(Fenster, eigenschaft(p, "Width"), p->width());
+        s.setInt(Fenster, eigenschaft(p, "Height"), p->height());
+    }
+}
+
+void TForm9::done(int ergebnis)
+{
+    if (m_settings)
+        einstellungenSpeichern(*m_settings);
+    QDialog::done(ergebnis);
 }
 
 // Left button: the panel follows the mouse; right button: its size does.

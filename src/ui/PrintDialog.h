@@ -12,21 +12,33 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QStackedWidget;
+class QToolButton;
 
 namespace tirsanel {
+
+class SettingsStore;
 
 // "Drucken..." / "JPEG-Export...": in its first stage how the picture of the marked days
 // is made; in the second the A4 sheet (one pixel per millimetre) with title, subtitle,
 // the picture and the panels of to-do note, day notes and tasks, moved with the left and
-// sized with the right mouse button. The window keeps its choices between uses.
+// sized with the right mouse button. The window keeps its choices between uses and, with
+// a settings store, across runs: they are restored when it is made and stored whenever it
+// closes.
 class TForm9 : public QDialog
 {
     Q_OBJECT
 public:
     static inline const QString DruckenTitel = QStringLiteral("Drucken...");
     static inline const QString JpegTitel = QStringLiteral("JPEG-Export...");
+    static inline const QString Fenster = QStringLiteral("Form9");
 
-    explicit TForm9(QWidget* parent = nullptr);
+    explicit TForm9(QWidget* parent = nullptr, SettingsStore* settings = nullptr);
+
+    // The stored properties of section "Form9": arrangement, orientation, gray, both
+    // colour options, zoom, the three print check boxes, the font size and the place and
+    // size of the four sheet panels.
+    void einstellungenLaden(const SettingsStore& settings);
+    void einstellungenSpeichern(SettingsStore& settings) const;
 
     // Shows the first stage; false when it was not left with "Weiter".
     bool ersteStufe(const QString& titel);
@@ -62,6 +74,11 @@ public:
     QCheckBox* graustufen() const { return m_grau; }
     QWidget* sheet() const { return m_blatt; }
     QLabel* panelImg() const { return m_panelImg; }
+    // The small pictures beside " Ausrichtung " that choose portrait and landscape.
+    QToolButton* hochformatBild() const { return m_hochBild; }
+    QToolButton* querformatBild() const { return m_querBild; }
+
+    void done(int ergebnis) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,8 +87,10 @@ private:
     QWidget* baueErsteStufe();
     QWidget* baueZweiteStufe();
     QLabel* bauePanel(const QString& name, const QString& text, const QColor& farbe);
+    void stufeZeigen(int stufe);
     void blattAnpassen();
     void zoomAnwenden();
+    QList<QWidget*> blattPanels() const;
 
     QStackedWidget* m_stufen;
     QRadioButton* m_nebeneinander;
@@ -97,6 +116,9 @@ private:
     QSpinBox* m_schrift;
     QRadioButton* m_hoch;
     QRadioButton* m_quer;
+    QToolButton* m_hochBild;
+    QToolButton* m_querBild;
+    SettingsStore* m_settings;
     QImage m_bild;
     // Dragging: the panel, the button and where the mouse took hold.
     QWidget* m_gezogen = nullptr;

@@ -94,6 +94,8 @@ SearchWindow::SearchWindow(Kalender& kalender, DesignVerwaltung& designs, QWidge
     setObjectName(Fenster);
     setWindowTitle(Titel);
     resize(735, 500);
+    // Room for the search options and a few lines of results.
+    setMinimumSize(560, 360);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -104,6 +106,8 @@ SearchWindow::SearchWindow(Kalender& kalender, DesignVerwaltung& designs, QWidge
     auto* kopf = new QWidget(this);
     kopf->setFixedHeight(kKopfHoehe);
     auto* g = new QGridLayout(kopf);
+    // Six rows share the fixed height; the large captions need their full line height.
+    g->setVerticalSpacing(2);
     g->addWidget(grosseBeschriftung(QStringLiteral("Suchen nach..."), kopf), 0, 0, 1, 4);
     m_suchText = new QLineEdit(kopf);
     m_suchText->setObjectName(QStringLiteral("SuchText"));

@@ -9,6 +9,8 @@
 #include "storage/SettingsStore.h"
 #include "ui/AlarmSettingsPage.h"
 #include "ui/BackupSettingsSection.h"
+#include "ui/SyncDebugPage.h"
+#include "ui/SyncSettingsPage.h"
 #include "ui/WallpaperSettingsPage.h"
 
 #include <QCheckBox>
@@ -16,7 +18,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,11 +39,6 @@
 namespace tirsanel {
 
 namespace {
-
-constexpr int kPasswortIndex(PasswortArt art)
-{
-    return static_cast<int>(art);
-}
 
 QColor alsQColor(qint32 farbe)
 {
@@ -168,10 +164,13 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
     m_seiten->addTab(seiteFeiertage(), QStringLiteral("Feiertage && Co."));
     m_weckerSeite = new AlarmSettingsPage;
     m_seiten->addTab(m_weckerSeite, QStringLiteral("Wecker"));
-    m_seiten->addTab(seiteSynchronisation(), QStringLiteral("Synchronisation"));
+    m_syncSeite = new SyncSettingsPage(m_passwoerter);
+    m_seiten->addTab(m_syncSeite, QStringLiteral("Synchronisation"));
     m_seiten->addTab(seiteWartung(), QStringLiteral("Wartung"));
     m_seiten->addTab(seiteKategorien(), QStringLiteral("Kategorien"));
-    m_seiten->addTab(seiteDebug(), QStringLiteral("Debug"));
+    m_debugSeite = new SyncDebugPage(m_passwoerter);
+    connect(m_debugSeite, &SyncDebugPage::zuruecksetzenAngefordert, this, &TForm3::BitBtn6Click);
+    m_seiten->addTab(m_debugSeite, QStringLiteral("Debug"));
     // Every page's tab is seen at once: the window is as wide as the tabs in the font used.
     m_seiten->setUsesScrollButtons(false);
     m_seiten->setMinimumWidth(m_seiten->tabBar()->sizeHint().width() + 4);
@@ -187,7 +186,8 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
     unten->addStretch();
     unten->addWidget(ok);
     layout->addLayout(unten);
-    setMinimumSize(647, 360);
+    // As small as the fullest page allows, so that no caption is cut off.
+    setMinimumSize(minimumSizeHint());
 
     // The window restores its options at once: they are the program's settings.
     m_werte = Einstellungen::laden(m_settings);
@@ -506,102 +506,6 @@ QWidget* TForm3::seiteFeiertage()
     return seite;
 }
 
-QWidget* TForm3::seiteSynchronisation()
-{
-    using E = Einstellungen;
-    auto* seite = new QWidget;
-    auto* l = new QVBoxLayout(seite);
-
-    auto* konto = new QHBoxLayout;
-    konto->addWidget(new QLabel(QStringLiteral("Falls Sie noch keinen Zugriffsschlüssel haben:")));
-    QPushButton* neu =
-        knopf("Button10", QStringLiteral("Neues Konto anlegen"),
-              QStringLiteral("Öffnet die Internetseite, auf der ein neues Konto zur Synchronisierung "
-                             "mehrerer Tirsanels angelegt werden kann."));
-    connect(neu, &QPushButton::clicked, this, &TForm3::Button10Click);
-    konto->addWidget(neu);
-    konto->addStretch();
-    l->addLayout(konto);
-
-    auto* form = new QFormLayout;
-    m_serverUrl = textfeld("ServerURL",
-                           QStringLiteral("Dieser Zugriffsschlüssel wird beim Anlegen eines neuen Kontos zur "
-                                          "Synchronisation erstellt."),
-                           &E::ServerURL);
-    form->addRow(QStringLiteral("Zugriffsschlüssel des Kontos:"), m_serverUrl);
-    l->addLayout(form);
-
-    m_syncAktiv =
-        check("SynchronisationAktiv",
-              QStringLiteral("Automatische Internet-Synchronisation für gleichzeitige Benutzung aktivieren"),
-              QStringLiteral("Synchronisiert mehrere Tirsanels und ggf. die Tirsanel App über das "
-                             "Internet.  (s. Hilfe - Tipps)"),
-              &E::SynchronisationAktiv);
-    connect(m_syncAktiv, &QCheckBox::clicked, this, &TForm3::SynchronisationAktivClick);
-    l->addWidget(m_syncAktiv);
-    l->addWidget(
-        check("useSSL", QStringLiteral("Verschlüsselte Übertragung HTTPS nutzen (empfohlen!)"),
-              QStringLiteral("Aktiviert den Aufbau einer verschlüsselten Verbindung zur Synchronisation. "
-                             "Die Daten selbst sind aber immer auch verschlüsselt."),
-              &E::useSSL));
-
-    auto* grid = new QGridLayout;
-    m_benutzername = textfeld("Benutzername", {}, &E::Benutzername);
-    m_benutzerpasswort = textfeld("Benutzerpasswort", {}, nullptr);
-    m_datenpasswort =
-        textfeld("Datenpasswort", QStringLiteral("Bitte auf exakte Schreibweise achten! "), nullptr);
-    for (QLineEdit* feld : {m_benutzerpasswort, m_datenpasswort}) {
-        // Typed passwords are never shown in the clear.
-        feld->setEchoMode(QLineEdit::Password);
-    }
-    const QString knopfHinweis =
-        QStringLiteral("Bitte zuerst das Passwort ändern und anschließend diesen Knopf drücken");
-    m_button11 = knopf("Button11", QStringLiteral("setzen"), knopfHinweis);
-    m_button12 = knopf("Button12", QStringLiteral("setzen"), knopfHinweis);
-    connect(m_button11, &QPushButton::clicked, this, &TForm3::Button11Click);
-    connect(m_button12, &QPushButton::clicked, this, &TForm3::Button12Click);
-    grid->addWidget(new QLabel(QStringLiteral("Benutzername:")), 0, 0);
-    grid->addWidget(m_benutzername, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Benutzerpasswort:")), 1, 0);
-    grid->addWidget(m_benutzerpasswort, 1, 1);
-    grid->addWidget(m_button11, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Datenverschlüsselungspasswort:")), 2, 0);
-    grid->addWidget(m_datenpasswort, 2, 1);
-    grid->addWidget(m_button12, 2, 2);
-    l->addLayout(grid);
-
-    for (const QString& text :
-         {QStringLiteral(
-              "Mit diesem Passwort werden die Termintexte verschlüsselt BEVOR die Termine über das "
-              "Internet übertragen werden. Bitte ein gegenüber dem Benutzerpasswort unterschiedliches "
-              "Passwort verwenden!"),
-          QStringLiteral(
-              "Hinweis: die Passwörter werden hier nicht dauerhaft im Klartext angezeigt sondern nur mit "
-              "zehn Sternchen angedeutet falls sie gesetzt sind.")}) {
-        auto* label = new QLabel(text);
-        label->setWordWrap(true);
-        l->addWidget(label);
-    }
-    auto* hilfe = new QHBoxLayout;
-    hilfe->addWidget(
-        new QLabel(QStringLiteral("Eine Anleitung zum Einrichten der Synchronisation finden Sie in der")));
-    QPushButton* online =
-        knopf("BitBtn4", QStringLiteral("OnlineHilfe"),
-              QStringLiteral("Öffnet die OnlineHilfe, das ist eine Internetseite mit vielen Artikeln "
-                             "rum um Tirsanel"));
-    QPushButton* verwalten = knopf("BitBtn5", QStringLiteral("Konto verwalten"),
-                                   QStringLiteral("Öffnet die Internetseite, auf der das eingetragene "
-                                                  "Synchronisationskonto verwaltet werden kann."));
-    connect(online, &QPushButton::clicked, this, &TForm3::BitBtn4Click);
-    connect(verwalten, &QPushButton::clicked, this, &TForm3::BitBtn5Click);
-    hilfe->addWidget(online);
-    hilfe->addStretch();
-    hilfe->addWidget(verwalten);
-    l->addLayout(hilfe);
-    l->addStretch();
-    return seite;
-}
-
 QWidget* TForm3::seiteWartung()
 {
     using E = Einstellungen;
@@ -728,53 +632,6 @@ QWidget* TForm3::seiteKategorien()
     return seite;
 }
 
-QWidget* TForm3::seiteDebug()
-{
-    using E = Einstellungen;
-    auto* seite = new QWidget;
-    auto* l = new QVBoxLayout(seite);
-    l->addWidget(
-        check("LogServer",
-              QStringLiteral("LogServer (Kommunikation mit dem Server aufzeichnen (für die Fehlersuche)"), {},
-              &E::LogServer));
-    m_lastServerResponse = new QPlainTextEdit(QStringLiteral("Letzte Server Antwort"));
-    m_lastServerResponse->setObjectName(QStringLiteral("LastServerResponse"));
-    m_lastServerResponse->setReadOnly(true);
-    l->addWidget(m_lastServerResponse, 1);
-
-    auto* proxy = new QHBoxLayout;
-    proxy->addWidget(check("ActivateProxy", QStringLiteral("Proxy aktivieren"), {}, &E::ActivateProxy));
-    const struct
-    {
-        const char* name;
-        QString Einstellungen::*feld;
-    } felder[] = {
-        {"ProxyServer", &E::ProxyServer}, {"ProxyPort", &E::ProxyPort}, {"ProxyUsername", &E::ProxyUsername}};
-    for (const auto& f : felder) {
-        QLineEdit* e = textfeld(f.name, {}, f.feld);
-        e->setPlaceholderText(QString::fromLatin1(f.name));
-        proxy->addWidget(e);
-    }
-    m_proxyPasswort = textfeld("ProxyPasswort", {}, nullptr);
-    m_proxyPasswort->setPlaceholderText(QStringLiteral("ProxyPasswort"));
-    m_proxyPasswort->setEchoMode(QLineEdit::Password);
-    connect(m_proxyPasswort, &QLineEdit::textEdited, this, [this] { m_proxyPasswortGeaendert = true; });
-    proxy->addWidget(m_proxyPasswort);
-    l->addLayout(proxy);
-
-    QPushButton* reset = knopf(
-        "BitBtn6",
-        QStringLiteral("Synchronisations-Informationen für alle Termine und Aufgaben zurücksetzen."),
-        QStringLiteral(
-            "Löscht für alle Termine und Aufgaben die Information, ob sie schon mit dem Server "
-            "synchronisiert wurden oder nicht.\nFür Tirsanel sehen danach alle Termine so aus, als ob sie "
-            "gerade eben neu eingegeben und noch nicht synchronisiert worden wären.\nNutzen Sie diese "
-            "Funktion nur wenn Sie ganz genau wissen wie und warum."));
-    connect(reset, &QPushButton::clicked, this, &TForm3::BitBtn6Click);
-    l->addWidget(reset);
-    return seite;
-}
-
 // --- options and controls ----------------------------------------------------------------
 
 void TForm3::inSteuerelemente(const Einstellungen& e)
@@ -804,6 +661,8 @@ void TForm3::inSteuerelemente(const Einstellungen& e)
     m_sicherung->inSteuerelemente(e);
     m_weckerSeite->inSteuerelemente(e);
     m_hintergrundSeite->inSteuerelemente(e);
+    m_syncSeite->inSteuerelemente(e);
+    m_debugSeite->inSteuerelemente(e);
     m_silentAlways->setEnabled(m_silentMode->isChecked());
     int seite = e.TabIndex;
     if (seite < 0 || seite >= m_seiten->count() || !m_seiten->isTabEnabled(seite))
@@ -831,6 +690,8 @@ void TForm3::ausSteuerelementen(Einstellungen& e) const
     e.StandardKategorie = m_kat.standard;
     m_weckerSeite->ausSteuerelementen(e);
     m_hintergrundSeite->ausSteuerelementen(e);
+    m_syncSeite->ausSteuerelementen(e);
+    m_debugSeite->ausSteuerelementen(e);
     m_sicherung->ausSteuerelementen(e);
 }
 
@@ -848,11 +709,16 @@ void TForm3::uebernehmen(const Einstellungen& werte)
     m_werte.speichern(m_settings);
 }
 
+QPlainTextEdit* TForm3::letzteServerAntwort() const
+{
+    return m_debugSeite->letzteServerAntwort();
+}
+
 QString TForm3::passwort(PasswortArt art) const
 {
     if (art == PasswortArt::Proxypasswort)
-        return m_proxyPasswort->text();
-    return m_passwort[kPasswortIndex(art)];
+        return m_debugSeite->proxyPasswort();
+    return m_syncSeite->passwort(art);
 }
 
 void TForm3::speichern()
@@ -861,10 +727,7 @@ void TForm3::speichern()
     SettingsStore::Batch gruppe(m_settings);
     m_werte.speichern(m_settings);
     m_settings.setGeometry(objectName(), SettingsStore::Geometry{geometry(), 0});
-    if (m_proxyPasswortGeaendert) {
-        m_passwoerter.store(PasswortArt::Proxypasswort, m_proxyPasswort->text());
-        m_proxyPasswortGeaendert = false;
-    }
+    m_debugSeite->passwortSpeichern();
 }
 
 // --- showing and closing -----------------------------------------------------------------
@@ -1059,103 +922,12 @@ void TForm3::feiertageNachSchliessen()
     Q_EMIT feiertageNeuGeladen();
 }
 
-// --- passwords and sync ------------------------------------------------------------------
+// --- passwords ---------------------------------------------------------------------------
 
 void TForm3::passwoerterWiederherstellen()
 {
-    const struct
-    {
-        PasswortArt art;
-        QLineEdit* feld;
-        QPushButton* knopf;
-    } felder[] = {{PasswortArt::Benutzerpasswort, m_benutzerpasswort, m_button11},
-                  {PasswortArt::Datenpasswort, m_datenpasswort, m_button12}};
-    for (const auto& f : felder) {
-        f.knopf->setText(QStringLiteral("setzen"));
-        f.feld->clear();
-        m_passwort[kPasswortIndex(f.art)].clear();
-        if (!m_passwoerter.isSet(f.art))
-            continue;
-        QString passwort;
-        if (m_passwoerter.load(f.art, passwort) != PasswordStore::Status::Ok)
-            continue;
-        m_passwort[kPasswortIndex(f.art)] = passwort;
-        f.feld->setText(Sternchen);
-        f.knopf->setText(QStringLiteral("ändern"));
-    }
-    QString proxy;
-    if (m_passwoerter.isSet(PasswortArt::Proxypasswort) &&
-        m_passwoerter.load(PasswortArt::Proxypasswort, proxy) == PasswordStore::Status::Ok)
-        m_proxyPasswort->setText(proxy);
-    m_proxyPasswortGeaendert = false;
-}
-
-void TForm3::passwortSetzen(PasswortArt art, QLineEdit* feld, QPushButton* knopf)
-{
-    const QString neu = feld->text();
-    // Pressing "ändern" without typing would make the placeholder the password.
-    if (neu == Sternchen && m_passwoerter.isSet(art)) {
-        UserDialogs::instance().message(QStringLiteral(
-            "Bitte zuerst das neue Passwort in das Feld eintragen und anschließend den Knopf drücken."));
-        return;
-    }
-    if (!m_passwoerter.store(art, neu))
-        return;
-    m_passwort[kPasswortIndex(art)] = neu;
-    feld->setText(Sternchen);
-    knopf->setText(QStringLiteral("ändern"));
-}
-
-void TForm3::Button11Click()
-{
-    passwortSetzen(PasswortArt::Benutzerpasswort, m_benutzerpasswort, m_button11);
-}
-
-void TForm3::Button12Click()
-{
-    passwortSetzen(PasswortArt::Datenpasswort, m_datenpasswort, m_button12);
-}
-
-void TForm3::SynchronisationAktivClick()
-{
-    if (!m_syncAktiv->isChecked())
-        return;
-    const bool fehlt = m_serverUrl->text().trimmed().isEmpty() ||
-                       m_benutzername->text().trimmed().isEmpty() || m_benutzerpasswort->text().isEmpty() ||
-                       m_datenpasswort->text().isEmpty();
-    if (!fehlt)
-        return;
-    UserDialogs::instance().message(
-        QStringLiteral("Bitte zuerst einen Kalender zur Synchronisation anlegen und "
-                       "unten entsprechend eintragen."));
-    m_syncAktiv->setChecked(false);
-}
-
-void TForm3::Button10Click()
-{
-    WebLinks::oeffnen(WebLinks(einstellungen().WebHost).neuesKonto());
-}
-
-void TForm3::BitBtn4Click()
-{
-    WebLinks::oeffnen(WebLinks(einstellungen().WebHost).onlineHilfe());
-}
-
-void TForm3::BitBtn5Click()
-{
-    const QString schluessel = m_serverUrl->text().trimmed();
-    UserDialogs& dialoge = UserDialogs::instance();
-    if (schluessel.isEmpty()) {
-        dialoge.message(
-            QStringLiteral("Es wurde noch kein Konto eingerichtet, daher kann die Verwaltungsseite nicht "
-                           "aufgerufen werden."));
-        return;
-    }
-    dialoge.message(
-        QStringLiteral("Es wird nun die Verwaltungsseite des Kalender-Synchronisationskontos "
-                       "geöffnet.\r\nLoggen Sie sich bitte mit dem Benutzerkonto zur Verwaltung ein "
-                       "(Benutzername beginnt mit \"A_\")"));
-    WebLinks::oeffnen(WebLinks(einstellungen().WebHost).kontoVerwalten(schluessel));
+    m_syncSeite->passwoerterWiederherstellen();
+    m_debugSeite->passwortWiederherstellen();
 }
 
 // --- maintenance -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/Autostart.h"
 #include "storage/Einstellungen.h"
 #include "storage/PasswordStore.h"
+#include "ui/SyncSettingsPage.h"
 
 #include <QDialog>
 #include <QList>
@@ -27,6 +28,7 @@ namespace tirsanel {
 class AlarmSettingsPage;
 class WallpaperSettingsPage;
 class BackupSettingsSection;
+class SyncDebugPage;
 class Kalender;
 class KeyringBackend;
 class SettingsStore;
@@ -63,7 +65,7 @@ public:
         Debug = 8,
     };
 
-    static inline const QString Sternchen = QStringLiteral("**********");
+    static inline const QString Sternchen = SyncSettingsPage::Sternchen;
 
     explicit TForm3(const SettingsWindowContext& kontext, QWidget* parent = nullptr);
     ~TForm3() override;
@@ -96,18 +98,15 @@ public:
     QTabWidget* seiten() const { return m_seiten; }
     AlarmSettingsPage* weckerSeite() const { return m_weckerSeite; }
     WallpaperSettingsPage* hintergrundSeite() const { return m_hintergrundSeite; }
+    SyncSettingsPage* syncSeite() const { return m_syncSeite; }
     BackupSettingsSection* sicherung() const { return m_sicherung; }
-    QPlainTextEdit* letzteServerAntwort() const { return m_lastServerResponse; }
+    SyncDebugPage* debugSeite() const { return m_debugSeite; }
+    QPlainTextEdit* letzteServerAntwort() const;
     bool feiertageGeaendert() const { return m_feiertageGeaendert; }
 
     // The handlers of the window's buttons and options, callable from outside.
-    void Button6Click(); // open the program folder
-    void Button7Click(); // open the data folder
-    void Button10Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void Button11Click();  // set the password of the sync account
-    void Button12Click();  // set the data encryption password
+    void Button6Click();   // open the program folder
+    void Button7Click();   // open the data folder
     void dxButton2Click(); // clean up old entries
     void BitBtn6Click();   // reset the sync information
     void BitBtn7Click();   // delete all entries
@@ -144,10 +143,8 @@ private:
     QWidget* seiteDarstellung();
     QWidget* seiteStartEnde();
     QWidget* seiteFeiertage();
-    QWidget* seiteSynchronisation();
     QWidget* seiteWartung();
     QWidget* seiteKategorien();
-    QWidget* seiteDebug();
 
     QCheckBox* check(const char* name, const QString& text, const QString& hinweis,
                      bool Einstellungen::*feld);
@@ -166,9 +163,7 @@ private:
     void FeiertagBundeslandChange();
     void feiertageNachSchliessen();
 
-    // Passwords.
     void passwoerterWiederherstellen();
-    void passwortSetzen(PasswortArt art, QLineEdit* feld, QPushButton* knopf);
 
     // Categories page.
     void kategorienAusKalender();
@@ -182,7 +177,6 @@ private:
     void HideModeClick();
     void AnzTageErinnernChange();
     void CBAutostartClick();
-    void SynchronisationAktivClick();
     void AnzeigeMonateChange();
 
     void ordnerOeffnen(const QString& ordner);
@@ -202,6 +196,8 @@ private:
     QTabWidget* m_seiten = nullptr;
     AlarmSettingsPage* m_weckerSeite = nullptr;
     WallpaperSettingsPage* m_hintergrundSeite = nullptr;
+    SyncSettingsPage* m_syncSeite = nullptr;
+    SyncDebugPage* m_debugSeite = nullptr;
     BackupSettingsSection* m_sicherung = nullptr;
     QLabel* m_anzeigeLabel = nullptr;
     QAbstractSlider* m_anzeigeMonate = nullptr;
@@ -212,18 +208,9 @@ private:
     QCheckBox* m_silentMode = nullptr;
     QCheckBox* m_silentAlways = nullptr;
     QCheckBox* m_hideMode = nullptr;
-    QCheckBox* m_syncAktiv = nullptr;
-    QLineEdit* m_serverUrl = nullptr;
-    QLineEdit* m_benutzername = nullptr;
-    QLineEdit* m_benutzerpasswort = nullptr;
-    QLineEdit* m_datenpasswort = nullptr;
-    QLineEdit* m_proxyPasswort = nullptr;
-    QPushButton* m_button11 = nullptr;
-    QPushButton* m_button12 = nullptr;
     QLineEdit* m_datapath = nullptr;
     QLineEdit* m_apppath = nullptr;
     QSpinBox* m_delTermineAlter = nullptr;
-    QPlainTextEdit* m_lastServerResponse = nullptr;
 
     QComboBox* m_land = nullptr;
     QComboBox* m_bundesland = nullptr;
@@ -234,8 +221,6 @@ private:
     QListWidget* m_lbKat = nullptr;
     KategorienBearbeitung m_kat;
 
-    QString m_passwort[3];
-    bool m_proxyPasswortGeaendert = false;
     bool m_autostartBereit = false;
     bool m_wiederherstellen = false;
     std::function<int(int)> m_alteTermineLoeschen;

@@ -11,7 +11,10 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QSplitter>
@@ -51,6 +54,25 @@ QWidget* teil(const QString& name, QWidget* parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     return w;
+}
+
+// A small printer: paper going in at the top, the body, a printed sheet coming out.
+QIcon druckerSymbol()
+{
+    QPixmap bild(16, 16);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 7, 5);
+    p.setBrush(QColor(150, 150, 150));
+    p.drawRoundedRect(1, 5, 13, 6, 1, 1);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 9, 7, 5);
+    p.drawLine(6, 11, 9, 11);
+    p.setPen(QColor(60, 170, 60));
+    p.drawPoint(12, 7);
+    return QIcon(bild);
 }
 
 // A link is an address or a path; a bare path opens as a local file.
@@ -117,7 +139,18 @@ TaskPanel::TaskPanel(Kalender& kalender, QWidget* parent) : QFrame(parent), m_ka
 
     // The to-do note.
     QWidget* notizen = teil(QStringLiteral("PanelNotizen"), m_splitter);
-    notizen->layout()->addWidget(weisseUeberschrift(QStringLiteral("Notizen"), notizen));
+    auto* notizKopf = new QWidget(notizen);
+    auto* notizKopfLayout = new QHBoxLayout(notizKopf);
+    notizKopfLayout->setContentsMargins(2, 1, 2, 1);
+    notizKopfLayout->addWidget(weisseUeberschrift(QStringLiteral("Notizen"), notizKopf), 1);
+    m_btnTodoDrucken = new QToolButton(notizKopf);
+    m_btnTodoDrucken->setObjectName(QStringLiteral("dxButton2"));
+    m_btnTodoDrucken->setIcon(druckerSymbol());
+    m_btnTodoDrucken->setAccessibleName(QStringLiteral("Drucken"));
+    m_btnTodoDrucken->setToolTip(QStringLiteral("Druckt die to-do-Liste aus."));
+    m_btnTodoDrucken->setAutoRaise(true);
+    notizKopfLayout->addWidget(m_btnTodoDrucken);
+    notizen->layout()->addWidget(notizKopf);
     m_todo = new QPlainTextEdit(notizen);
     m_todo->setObjectName(QStringLiteral("ToDo"));
     m_todo->setToolTip(TodoHinweis);
@@ -140,6 +173,7 @@ TaskPanel::TaskPanel(Kalender& kalender, QWidget* parent) : QFrame(parent), m_ka
 
     connect(m_cbListe, &QComboBox::currentIndexChanged, this, &TaskPanel::CBListeChange);
     connect(m_btnNewTask, &QToolButton::clicked, this, &TaskPanel::BtnNewTaskClick);
+    connect(m_btnTodoDrucken, &QToolButton::clicked, this, &TaskPanel::todoDruckenAngefordert);
     connect(m_todo, &QPlainTextEdit::textChanged, this, [this] { m_todoTag = 17; });
     for (TaskPanelList* liste : {m_tasksActive, m_tasksDone}) {
         connect(liste, &TaskPanelList::abhakenAngefordert, this, &TaskPanel::abhaken);

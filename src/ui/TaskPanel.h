@@ -91,6 +91,7 @@ public:
     TaskPanelList* offeneListe() const { return m_tasksActive; }
     TaskPanelList* erledigteListe() const { return m_tasksDone; }
     QToolButton* neuButton() const { return m_btnNewTask; }
+    QToolButton* todoDruckenButton() const { return m_btnTodoDrucken; }
     QWidget* aufgabenKopf() const { return m_kopf; }
     QPlainTextEdit* todo() const { return m_todo; }
     QSplitter* splitter() const { return m_splitter; }
@@ -103,6 +104,8 @@ Q_SIGNALS:
     void kalenderNeuZeichnen();
     // The calendar list takes the focus (after a new task).
     void kalenderFokus();
+    // The button beside the to-do note: print the note.
+    void todoDruckenAngefordert();
     // The entry popup menu opens for this entry-list index (its target) at the point.
     void terminPopupAngefordert(int index, const QPoint& globalPos);
 
@@ -137,6 +140,7 @@ private:
     TaskPanelList* m_tasksActive;
     QWidget* m_kopf;
     QToolButton* m_btnNewTask;
+    QToolButton* m_btnTodoDrucken;
     QPlainTextEdit* m_todo;
     QVBoxLayout* m_syncLayout;
     QWidget* m_syncStatus = nullptr;

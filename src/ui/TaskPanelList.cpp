@@ -41,13 +41,23 @@ TaskPanelList::TaskPanelList(const TerminListe& termine, QWidget* parent)
 
 void TaskPanelList::fuellen(const QList<AufgabenZeile>& zeilen)
 {
-    const int ausgewaehlt = selectedItems().isEmpty() ? -1 : row(selectedItems().first());
+    const QListWidgetItem* alt = selectedItems().isEmpty() ? nullptr : selectedItems().first();
+    int ausgewaehlt = alt ? row(alt) : -1;
+    // The selection follows its entry wherever the refill puts it (a merge of the sync or
+    // of another process moves changed entries to the end); an entry that left this list
+    // leaves the selection in its row.
+    const QString altTuid = alt ? alt->data(kTuidRolle).toString() : QString();
     const QModelIndex oben = indexAt(QPoint(1, 1));
     const int obenZeile = oben.isValid() ? oben.row() : 0;
     clear();
     for (const AufgabenZeile& z : zeilen) {
         auto* item = new QListWidgetItem(QString::number(z.nummer), this);
         item->setData(Qt::UserRole, z.index);
+        const QString tuid =
+            z.index >= 0 && z.index < m_termine.size() ? m_termine.at(z.index)->TUID : QString();
+        item->setData(kTuidRolle, tuid);
+        if (!altTuid.isEmpty() && tuid == altTuid)
+            ausgewaehlt = count() - 1;
     }
     if (obenZeile > 0 && obenZeile < count())
         scrollToItem(item(obenZeile), QAbstractItemView::PositionAtTop);

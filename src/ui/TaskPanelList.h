@@ -49,6 +49,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static constexpr int kTuidRolle = Qt::UserRole + 1;
+
     // A left press on a row: ticking or opening the link, when it hit one of them.
     bool druckAufZeile(const QPoint& pos, int zeile);
 

@@ -140,6 +140,7 @@ void TrayIcon::show()
 void TrayIcon::showBalloon(const QString& text)
 {
     m_tray->showMessage(balloonTitle, text, QSystemTrayIcon::Information, balloonMs);
+    Q_EMIT balloonShown(text);
 }
 
 } // namespace tirsanel

@@ -47,6 +47,7 @@ Q_SIGNALS:
     void showRequested();   // icon click, "Tirsanel", "Anzeigen"
     void noticeRequested(); // "Termine?"
     void quitRequested();   // "Beenden"
+    void balloonShown(const QString& text);
 
 private:
     QSystemTrayIcon* m_tray;

@@ -23,11 +23,22 @@ WallpaperController::WallpaperController(Kalender& kalender, DesignVerwaltung& d
                                                 DesktopWallpaper(DesktopWallpaper::erkennen())))
 {
     m_dateiWahl = [this] {
-        QWidget* eltern = m_settings ? static_cast<QWidget*>(m_settings) : nullptr;
-        return QFileDialog::getOpenFileName(eltern, QStringLiteral("Bild öffnen..."), QString(),
-                                            QStringLiteral("JPEG-Grafikdatei (*.jpg *.jpeg *.JPG *.JPEG);;"
-                                                           "PNG-Grafikdatei (*.png *.PNG)"));
+        const std::unique_ptr<QFileDialog> dialog = vorlagenDialog(m_settings);
+        if (dialog->exec() != QDialog::Accepted)
+            return QString();
+        return dialog->selectedFiles().value(0);
     };
+}
+
+std::unique_ptr<QFileDialog> WallpaperController::vorlagenDialog(QWidget* eltern)
+{
+    auto dialog = std::make_unique<QFileDialog>(eltern, QStringLiteral("Bild öffnen..."));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    // Both cases: a camera's "IMG_0001.JPG" is as welcome as "urlaub.jpg".
+    dialog->setNameFilters({QStringLiteral("JPEG-Grafikdatei (*.jpg *.jpeg *.JPG *.JPEG)"),
+                            QStringLiteral("PNG-Grafikdatei (*.png *.PNG)")});
+    return dialog;
 }
 
 WallpaperController::~WallpaperController() = default;

@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
+class QWidget;
+
 namespace tirsanel {
 
 class DesignVerwaltung;
@@ -32,6 +35,8 @@ public:
     // The template's file dialog; returns the chosen file, empty when cancelled.
     using DateiWahl = std::function<QString()>;
     void setDateiWahl(DateiWahl wahl) { m_dateiWahl = std::move(wahl); }
+    // The dialog DateiWahl shows unless replaced: "Bild öffnen..." for JPEG and PNG files.
+    static std::unique_ptr<QFileDialog> vorlagenDialog(QWidget* eltern);
 
     void attach(MainWindow& window, TForm3& settingsWindow, WallpaperSettingsPage& seite,
                 std::function<ZeichenOptionen()> optionen);

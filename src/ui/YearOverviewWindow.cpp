@@ -52,6 +52,8 @@ YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& des
     setObjectName(QStringLiteral("FormJahresUebersicht"));
     setWindowTitle(titel);
     resize(1584, 962);
+    // A few days of every month stay readable.
+    setMinimumSize(640, 400);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -685,6 +685,50 @@ private Q_SLOTS:
         QVERIFY(m_editor->gezeigt.isEmpty());
     }
 
+    // "Exportieren": the entry the menu was opened on goes to the export list; on a day
+    // without a selected entry the window opens all the same, on no day nothing happens.
+    void exportieren_data()
+    {
+        QTest::addColumn<bool>("mitTag");
+        QTest::addColumn<bool>("mitAuswahl");     // "Kino" selected on the current day
+        QTest::addColumn<int>("popupZiel");       // entry-list index of a list's menu
+        QTest::addColumn<QList<int>>("gemeldet"); // what exportAngefordert carried
+        QTest::newRow("selected entry of the day") << true << true << -1 << QList<int>{2};
+        QTest::newRow("entry of a list's menu") << true << false << 0 << QList<int>{0};
+        QTest::newRow("day without selection: the window only") << true << false << -1 << QList<int>{-1};
+        QTest::newRow("no current day") << false << false << -1 << QList<int>{};
+        QTest::newRow("list target outside the list") << true << false << 9 << QList<int>{};
+    }
+    void exportieren()
+    {
+        QFETCH(bool, mitTag);
+        QFETCH(bool, mitAuswahl);
+        QFETCH(int, popupZiel);
+        QFETCH(QList<int>, gemeldet);
+        vorhanden({termin(TerminTyp::Aufgabe, kHeute, QStringLiteral("Milch")),
+                   termin(TerminTyp::Termin, kHeute, QStringLiteral("Arzt"), QTime(9, 0)),
+                   termin(TerminTyp::Termin, kHeute, QStringLiteral("Kino"), QTime(20, 0))});
+        if (mitTag) {
+            tagWaehlen(kHeute, -1);
+            const TagPtr tag = m_befehle->aktuellerTag();
+            if (mitAuswahl) {
+                // The day has its own order of entries.
+                tag->selectedTermin = static_cast<int>(tag->termine.indexOf(liste().at(2)));
+                QVERIFY(tag->selectedTermin >= 0);
+            }
+        } else {
+            m_befehle->setAktuellerTag({});
+        }
+        m_befehle->setPopupZiel(popupZiel);
+        QSignalSpy spy(m_befehle.get(), &TerminBefehle::exportAngefordert);
+        m_befehle->Exportieren1Click();
+        QList<int> ist;
+        for (const QList<QVariant>& s : std::as_const(spy))
+            ist << s.at(0).toInt();
+        QCOMPARE(ist, gemeldet);
+        QCOMPARE(m_befehle->popupZiel(), -1);
+    }
+
     void erledigtSchaltetUm()
     {
         const TerminPtr t = termin(TerminTyp::Termin, kHeute, QStringLiteral("x"));

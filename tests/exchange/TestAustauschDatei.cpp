@@ -2,6 +2,7 @@
 // is read back, and that a damaged file never yields part of its entries.
 #include "exchange/AustauschDatei.h"
 #include "model/TerminStore.h"
+#include "storage/TextDatei.h"
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 
@@ -173,6 +174,44 @@ private Q_SLOTS:
         QVERIFY2(g.fehler.contains(QStringLiteral("„alt.tir“")), qPrintable(g.fehler));
         QVERIFY2(g.fehler.contains(QStringLiteral("Zeile 2")), qPrintable(g.fehler));
         QVERIFY2(g.fehler.contains(QStringLiteral("31.02.")), qPrintable(g.fehler));
+    }
+
+    // A file beyond its reader's limit is refused by its size, before it is read; at the
+    // limit it is read (and here found damaged by its zeros).
+    void oversizedFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow(".tir6 at the store's limit") << "gross.tir6" << TerminStore::MaxBytes << false;
+        QTest::newRow(".tir6 one byte above") << "gross.tir6" << TerminStore::MaxBytes + 1 << true;
+        QTest::newRow(".tir6 of 200 MB") << "gross.tir6" << (qint64(200) << 20) << true;
+        QTest::newRow(".tir one byte above the text limit") << "gross.tir" << TextDatei::MaxBytes + 1 << true;
+        QTest::newRow(".tir of 200 MB") << "gross.tir" << (qint64(200) << 20) << true;
+    }
+
+    void oversizedFileIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(name);
+        QVERIFY(sparseFile(pfad, size,
+                           name.endsWith(QLatin1String(".tir6")) ? QByteArray("\xEF\xBB\xBF[")
+                                                                 : "T  03.04.2011 x\r\n"));
+        const PeakMemoryGrowth memory;
+        const AustauschDatei::Gelesen g = name.endsWith(QLatin1String(".tir6"))
+                                              ? AustauschDatei::tir6Lesen(pfad)
+                                              : AustauschDatei::tirLesen(pfad);
+        QVERIFY(!g.ok());
+        QVERIFY(g.termine.isEmpty());
+        QCOMPARE(g.fehler.contains(QStringLiteral(" zu groß; gelesen werden Dateien bis ")), refused);
+        if (refused) {
+            QVERIFY2(g.fehler.contains(name), qPrintable(g.fehler));
+            if (memory.isKnown())
+                QVERIFY2(memory.bytes() < (qint64(16) << 20), qPrintable(QString::number(memory.bytes())));
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "calendar/SerienRegel.h"
 #include "exchange/ICalendar.h"
 #include "support/KalenderFixture.h"
+#include "support/TestSupport.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -352,6 +353,46 @@ END:VCALENDAR
             QCOMPARE(nochmal.termine[n]->TUID, i.termine[n]->TUID);
     }
 
+    // libical takes the digits of a date as they are, month 13 and year 0 included.
+    void datesThatAreNoDay_data()
+    {
+        QTest::addColumn<QByteArray>("komponente");
+        QTest::addColumn<int>("termine");
+        QTest::addColumn<QString>("hinweis");
+        QTest::newRow("start") << QByteArray("BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE:20261345\nSUMMARY:A\n"
+                                             "END:VEVENT\n")
+                               << 0 << QStringLiteral("„A“: Das Datum (DTSTART) ist kein gültiger Tag");
+        QTest::newRow("end") << QByteArray("BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:20260310\n"
+                                           "DTEND;VALUE=DATE:20262699\nSUMMARY:B\nEND:VEVENT\n")
+                             << 1 << QString();
+        QTest::newRow("due") << QByteArray("BEGIN:VTODO\nUID:c\nDUE;VALUE=DATE:00000101\nSUMMARY:C\n"
+                                           "END:VTODO\n")
+                             << 1 << QStringLiteral("„C“: Das Fälligkeitsdatum ist kein gültiger Tag");
+        QTest::newRow("exception") << QByteArray("BEGIN:VEVENT\nUID:d\nDTSTART;VALUE=DATE:20260310\n"
+                                                 "RRULE:FREQ=WEEKLY;COUNT=3\nEXDATE;VALUE=DATE:20260230\n"
+                                                 "SUMMARY:D\nEND:VEVENT\n")
+                                   << 1 << QString();
+    }
+    void datesThatAreNoDay()
+    {
+        QFETCH(QByteArray, komponente);
+        QFETCH(int, termine);
+        QFETCH(QString, hinweis);
+        const QByteArray ics =
+            "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Hand//DE\n" + komponente + "END:VCALENDAR\n";
+        const ICalendar::Import i = ICalendar::importieren(ics, QStringLiteral("x.ics"), kBerlin);
+        QVERIFY2(i.ok(), qPrintable(i.fehler));
+        QCOMPARE(i.termine.size(), termine);
+        for (const TerminPtr& t : i.termine) {
+            // What was taken lies on the day it starts, and on no day that does not exist.
+            QCOMPARE(dateOf(t->DatumZeit), t->Typ == TerminTyp::Aufgabe ? dateOf(0) : QDate(2026, 3, 10));
+            QVERIFY(t->STException.isEmpty());
+            QVERIFY(t->DatumZeitEnde == 0 || istDarstellbar(t->DatumZeitEnde));
+        }
+        if (!hinweis.isEmpty())
+            QVERIFY2(i.hinweise.join(u'\n').contains(hinweis), qPrintable(i.hinweise.join(u'\n')));
+    }
+
     void notAnIcalendarFile_data()
     {
         QTest::addColumn<QByteArray>("inhalt");
@@ -366,6 +407,24 @@ END:VCALENDAR
         QVERIFY(!i.ok());
         QVERIFY(i.termine.isEmpty());
         QVERIFY(i.fehler.contains(QStringLiteral("„x.ics“")));
+    }
+
+    // libical would hold a large file many times over; beyond the limit it is refused by
+    // its size, before it is read.
+    void oversizedFileIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("gross.ics"));
+        QVERIFY(tirsanel::test::sparseFile(pfad, qint64(200) << 20, "BEGIN:VCALENDAR\r\n"));
+        const tirsanel::test::PeakMemoryGrowth memory;
+        const ICalendar::Import i = ICalendar::lesen(pfad, kBerlin);
+        QVERIFY(i.termine.isEmpty());
+        QVERIFY2(i.fehler.contains(QStringLiteral("„%1“").arg(pfad)), qPrintable(i.fehler));
+        QVERIFY2(i.fehler.contains(
+                     QStringLiteral("die Datei ist mit 200 MB zu groß; gelesen werden Dateien bis 32 MB")),
+                 qPrintable(i.fehler));
+        if (memory.isKnown())
+            QVERIFY2(memory.bytes() < (qint64(16) << 20), qPrintable(QString::number(memory.bytes())));
     }
 
     void deletedEntriesAreNotExported()

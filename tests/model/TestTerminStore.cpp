@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,6 +152,42 @@ private Q_SLOTS:
         TerminListe loaded;
         QVERIFY(store.TermineLaden(loaded));
         QCOMPARE(store.CurrentRev(), expected);
+    }
+
+    // The revision the calendar knows survives its own changes: a change sets the
+    // entry's Rev to 0, and a commit that then claimed to know less would be refused as
+    // a conflict. What the sync set stays until the next load.
+    void currentRevAfterSaves_data()
+    {
+        QTest::addColumn<int>("gesetzt"); // -1: not set by the sync
+        QTest::addColumn<int>("erwartet");
+        QTest::newRow("change of the highest entry") << -1 << 9;
+        QTest::newRow("lowered by the sync") << 3 << 3;
+        QTest::newRow("reset") << 0 << 0;
+    }
+    void currentRevAfterSaves()
+    {
+        QFETCH(int, gesetzt);
+        QFETCH(int, erwartet);
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        TerminListe liste{entry(0, 1, QString(), QStringLiteral("a"), 4),
+                          entry(0, 1, QString(), QStringLiteral("b"), 9)};
+        QVERIFY(TerminStore(dir.path()).TermineSpeichern(liste));
+        TerminStore store(dir.path());
+        QVERIFY(store.TermineLaden(liste));
+        QCOMPARE(store.CurrentRev(), 9);
+        if (gesetzt >= 0)
+            store.setCurrentRev(gesetzt);
+        liste[1]->changed();
+        QVERIFY(store.TermineSpeichern(liste));
+        QCOMPARE(store.CurrentRev(), erwartet);
+        liste << entry(0, 1, QString(), QStringLiteral("c"));
+        QVERIFY(store.TermineSpeichern(liste));
+        QCOMPARE(store.CurrentRev(), erwartet);
+        // A load starts from the stored entries again.
+        QVERIFY(store.TermineLaden(liste));
+        QCOMPARE(store.CurrentRev(), 4);
     }
 
     // Files that hold no entry: an empty calendar, and the file stays where it is.
@@ -423,6 +460,56 @@ private Q_SLOTS:
         QVERIFY(
             dialogs->messages.first().startsWith(QStringLiteral("Die Termine konnten nicht gelesen werden")));
         QCOMPARE(test::readAll(dir.filePath("termine.dat/inhalt")), QByteArray("x"));
+    }
+
+    // A store beyond the limit is judged by its size before a byte of it is read: it is
+    // reported with both sizes, nothing is loaded, and like any unreadable store it is
+    // never replaced. At the limit it is read (here: damaged by the zeros after the array).
+    void oversizedStoreIsRefusedAndKept_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("at the limit") << TerminStore::MaxBytes << false;
+        QTest::newRow("one byte above") << TerminStore::MaxBytes + 1 << true;
+        QTest::newRow("200 MB") << (qint64(200) << 20) << true;
+    }
+
+    void oversizedStoreIsRefusedAndKept()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        const QByteArray head =
+            kBom + "[{\"Typ\":3,\"Datum\":45000,\"Termin\":\"\",\"TUID\":\"a\",\"TS\":0,\"Rev\":0}]";
+        const QString path = dir.filePath(QStringLiteral("termine.dat"));
+        QVERIFY(test::sparseFile(path, size, head));
+
+        TerminStore store(dir.path());
+        TerminListe loaded;
+        const test::PeakMemoryGrowth memory;
+        QVERIFY(!store.TermineLaden(loaded));
+        QCOMPARE(dialogs->messages.size(), 1);
+        if (!refused) {
+            QCOMPARE(store.zustand(), TerminStore::Zustand::Teilweise);
+            QCOMPARE(identities(loaded), QStringList{"a"});
+            return;
+        }
+        if (memory.isKnown())
+            QVERIFY2(memory.bytes() < (qint64(16) << 20), qPrintable(QString::number(memory.bytes())));
+        QCOMPARE(store.zustand(), TerminStore::Zustand::Unlesbar);
+        QVERIFY(loaded.isEmpty());
+        QVERIFY2(
+            dialogs->messages.first().contains(QStringLiteral("zu groß; gelesen werden Dateien bis 64 MB")),
+            qPrintable(dialogs->messages.first()));
+
+        TerminListe changed{entry(TerminTyp::Feiertag, 45001, QStringLiteral("neu"), QStringLiteral("b"))};
+        QVERIFY(!store.TermineSpeichern(changed));
+        QCOMPARE(QFileInfo(path).size(), size);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(head.size()), head);
+        QCOMPARE(filesIn(dir.path()), QStringList{"termine.dat"});
     }
 };
 

@@ -38,6 +38,30 @@ private Q_SLOTS:
         test::writeAll(tmp.filePath(QStringLiteral("datei")), "x");
         QCOMPARE(SystemError::whyUnwritable(tmp.filePath(target)), reason);
     }
+
+    // The size shown must never read as within the limit it exceeds.
+    void tooLarge_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("text");
+        constexpr qint64 mb = qint64(1) << 20;
+        QTest::newRow("whole megabytes")
+            << 200 * mb << 64 * mb << "die Datei ist mit 200 MB zu groß; gelesen werden Dateien bis 64 MB";
+        QTest::newRow("one byte above")
+            << 64 * mb + 1 << 64 * mb
+            << "die Datei ist mit 64,1 MB zu groß; gelesen werden Dateien bis 64 MB";
+        QTest::newRow("fraction") << 16 * mb + mb / 2 << 16 * mb
+                                  << "die Datei ist mit 16,5 MB zu groß; gelesen werden Dateien bis 16 MB";
+    }
+
+    void tooLarge()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, limit);
+        QFETCH(QString, text);
+        QCOMPARE(SystemError::tooLarge(size, limit), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSystemError)

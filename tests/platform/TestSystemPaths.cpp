@@ -2,6 +2,8 @@
 #include "platform/SystemPaths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +42,64 @@ private Q_SLOTS:
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(SystemPaths::withTrailingSeparator(input), QDir::toNativeSeparators(expected));
+    }
+
+    // Layouts are given as files below a temporary root; "@" in the installed folder stands
+    // for that root, for an installation whose data folder is not below its prefix.
+    void programFolderForLayout_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("executableFolder");
+        QTest::addColumn<QString>("installedFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("build tree") << QStringList{QStringLiteral("build/bin/settings.def"),
+                                                   QStringLiteral("build/bin/Standard.des")}
+                                    << QStringLiteral("build/bin") << QStringLiteral("../share/tirsanel")
+                                    << QStringLiteral("build/bin/");
+        QTest::newRow("installed") << QStringList{QStringLiteral("usr/bin/tirsanel"),
+                                                  QStringLiteral("usr/share/tirsanel/settings.def"),
+                                                  QStringLiteral("usr/share/tirsanel/Standard.des")}
+                                   << QStringLiteral("usr/bin") << QStringLiteral("../share/tirsanel")
+                                   << QStringLiteral("usr/share/tirsanel/");
+        QTest::newRow("installed without settings template")
+            << QStringList{QStringLiteral("usr/bin/tirsanel"),
+                           QStringLiteral("usr/share/tirsanel/Standard.des")}
+            << QStringLiteral("usr/bin") << QStringLiteral("../share/tirsanel")
+            << QStringLiteral("usr/share/tirsanel/");
+        QTest::newRow("portable copy in an installed tree")
+            << QStringList{QStringLiteral("usr/bin/Standard.des"),
+                           QStringLiteral("usr/share/tirsanel/settings.def")}
+            << QStringLiteral("usr/bin") << QStringLiteral("../share/tirsanel") << QStringLiteral("usr/bin/");
+        QTest::newRow("data folder outside the prefix")
+            << QStringList{QStringLiteral("opt/bin/tirsanel"), QStringLiteral("data/tirsanel/Standard.des")}
+            << QStringLiteral("opt/bin") << QStringLiteral("@/data/tirsanel")
+            << QStringLiteral("data/tirsanel/");
+        QTest::newRow("nothing shipped")
+            << QStringList{QStringLiteral("usr/bin/tirsanel")} << QStringLiteral("usr/bin")
+            << QStringLiteral("../share/tirsanel") << QStringLiteral("usr/bin/");
+        QTest::newRow("no installed folder known")
+            << QStringList{QStringLiteral("usr/share/tirsanel/settings.def")} << QStringLiteral("usr/bin")
+            << QString() << QStringLiteral("usr/bin/");
+    }
+
+    void programFolderForLayout()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, executableFolder);
+        QFETCH(QString, installedFolder);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath(executableFolder));
+        for (const QString& file : files) {
+            QVERIFY(dir.mkpath(QFileInfo(file).path()));
+            QFile f(dir.filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        installedFolder.replace(QLatin1Char('@'), root.path());
+        QCOMPARE(SystemPaths::programFolderFor(dir.filePath(executableFolder), installedFolder),
+                 SystemPaths::withTrailingSeparator(dir.filePath(expected)));
     }
 
     void fileSystemRootHoldsThePath()

@@ -3,6 +3,7 @@
 #include "platform/UserDialogs.h"
 #include "storage/Datenuebernahme.h"
 #include "storage/Sicherung.h"
+#include "storage/TextDatei.h"
 #include "storage/ZipArchiv.h"
 #include "support/TestSupport.h"
 
@@ -346,6 +347,63 @@ private Q_SLOTS:
                  qPrintable(dialoge().messages.first()));
         QVERIFY(dialoge().messages.first().endsWith(QStringLiteral("Es wurde nichts entpackt.")));
         QVERIFY(!QFileInfo::exists(QDir::tempPath() + QStringLiteral("/../boese.txt")));
+        QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("TirsanelTmp-*")}, QDir::Dirs), tempVorher);
+    }
+
+    // Every file read for the take-over has its limit. A file beyond it stops the
+    // preview with a message naming it; an archive is judged by its directory and not
+    // unpacked at all, so the sizes never reach the temporary folder or the memory.
+    void oversizedSourcesAreRefused_data()
+    {
+        QTest::addColumn<QString>("quelle"); // "archive" or "folder"
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<qint64>("groesse");
+        QTest::addColumn<QString>("meldung");
+        const qint64 mb200 = qint64(200) << 20;
+        const QString zuGross = QStringLiteral("zu groß; gelesen werden Dateien bis ");
+        QTest::newRow("store of 200 MB in an archive")
+            << "archive"
+            << "termine.dat" << mb200 << "\"termine.dat\": die Datei ist mit 200 MB " + zuGross + "64 MB.";
+        QTest::newRow("to-do note beyond the side-file limit in an archive")
+            << "archive"
+            << "todo.txt" << TextDatei::MaxBytes + 1
+            << "\"todo.txt\": die Datei ist mit 16,1 MB " + zuGross + "16 MB.";
+        QTest::newRow("store of 200 MB in a folder")
+            << "folder"
+            << "termine.dat" << mb200 << "die Datei ist mit 200 MB " + zuGross + "64 MB";
+        QTest::newRow("200 MB offered as an archive")
+            << "archive" << QString() << mb200 << "konnte nicht als ZIP-Archiv geöffnet werden";
+    }
+
+    void oversizedSourcesAreRefused()
+    {
+        QFETCH(QString, quelle);
+        QFETCH(QString, datei);
+        QFETCH(qint64, groesse);
+        QFETCH(QString, meldung);
+        if (!datei.isEmpty()) {
+            QFile::remove(m_quelle + QStringLiteral("termine.dat"));
+            QFile::remove(m_quelle + QStringLiteral("todo.txt"));
+            QVERIFY(test::sparseFile(m_quelle + datei, groesse, "[]"));
+        }
+        const QString archiv = m_tmp.filePath(QStringLiteral("gross.zip"));
+        if (quelle == QLatin1String("archive") && !datei.isEmpty())
+            QVERIFY(Sicherung::CreateBackup(m_quelle, archiv).ok);
+        else if (quelle == QLatin1String("archive"))
+            QVERIFY(test::sparseFile(archiv, groesse));
+        const QStringList tempVorher =
+            QDir(QDir::tempPath()).entryList({QStringLiteral("TirsanelTmp-*")}, QDir::Dirs);
+
+        Datenuebernahme u(m_daten);
+        const test::PeakMemoryGrowth speicher;
+        QVERIFY(quelle == QLatin1String("archive") ? !u.archivOeffnen(archiv)
+                                                   : !u.DatenImVerzeichnisEinlesen(m_quelle));
+        if (speicher.isKnown())
+            QVERIFY2(speicher.bytes() < (qint64(16) << 20), qPrintable(QString::number(speicher.bytes())));
+        QCOMPARE(dialoge().messages.size(), 1);
+        QVERIFY2(dialoge().messages.first().contains(meldung), qPrintable(dialoge().messages.first()));
+        QVERIFY(!u.uebernahmeMoeglich());
+        QVERIFY(u.kopierliste().isEmpty());
         QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("TirsanelTmp-*")}, QDir::Dirs), tempVorher);
     }
 

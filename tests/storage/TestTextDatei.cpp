@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -153,6 +154,53 @@ private Q_SLOTS:
         QCOMPARE(TextDatei::exists(path), status != TextDatei::ReadStatus::Missing);
     }
 
+    // Nothing beyond the limit is taken into memory: a regular file is judged by its
+    // size, a device or pipe by what it yields.
+    void readStopsAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<TextDatei::ReadStatus>("status");
+        QTest::newRow("at the limit")
+            << "file" << qint64(1000) << qint64(1000) << TextDatei::ReadStatus::Read;
+        QTest::newRow("one byte above")
+            << "file" << qint64(1001) << qint64(1000) << TextDatei::ReadStatus::Unreadable;
+        QTest::newRow("200 MB at the side files' limit")
+            << "file" << (qint64(200) << 20) << TextDatei::MaxBytes << TextDatei::ReadStatus::Unreadable;
+        QTest::newRow("device without end")
+            << "/dev/zero" << qint64(0) << TextDatei::MaxBytes << TextDatei::ReadStatus::Unreadable;
+    }
+
+    void readStopsAtTheLimit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, size);
+        QFETCH(qint64, limit);
+        QFETCH(TextDatei::ReadStatus, status);
+        QTemporaryDir tmp;
+        QString path = kind;
+        if (kind == QLatin1String("file")) {
+            path = tmp.filePath(QStringLiteral("Todo.txt"));
+            QVERIFY(test::sparseFile(path, size, "a\r\n"));
+        } else if (!QFileInfo(kind).exists()) {
+            QSKIP("no such device");
+        }
+        QByteArray bytes("alt");
+        QString why;
+        const test::PeakMemoryGrowth memory;
+        QCOMPARE(TextDatei::readBytes(path, bytes, &why, limit), status);
+        if (memory.isKnown())
+            QVERIFY2(memory.bytes() < limit + (qint64(8) << 20), qPrintable(QString::number(memory.bytes())));
+        if (status == TextDatei::ReadStatus::Read) {
+            QCOMPARE(bytes.size(), size);
+            QVERIFY(why.isEmpty());
+        } else {
+            QVERIFY(bytes.isEmpty());
+            QVERIFY2(why.contains(QStringLiteral("zu groß; gelesen werden Dateien bis")), qPrintable(why));
+        }
+    }
+
     void splitLines_data()
     {
         QTest::addColumn<QString>("text");
@@ -180,6 +228,14 @@ private Q_SLOTS:
         QTest::newRow("no line") << QStringList{} << QByteArray();
         QTest::newRow("greek keeps its letters")
             << QStringList{"Grün Ω"} << QByteArray("\xEF\xBB\xBFGr\xC3\xBCn \xCE\xA9\r\n");
+        // In Windows-1252 these would be bytes that the reader takes for UTF-8 or a mark.
+        QTest::newRow("ansi bytes that are valid utf-8")
+            << QStringList{"Ã¤"} << QByteArray("\xEF\xBB\xBF\xC3\x83\xC2\xA4\r\n");
+        QTest::newRow("ansi bytes that look like a utf-16 mark") << QStringList{"ÿþ1", "x"}
+                                                                 << QByteArray("\xEF\xBB\xBF\xC3\xBF\xC3\xBE"
+                                                                               "1\r\nx\r\n");
+        QTest::newRow("ansi bytes that look like a utf-8 mark")
+            << QStringList{"ï»¿"} << QByteArray("\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBF\r\n");
     }
 
     void encodeChoosesAnsiOrUtf8()

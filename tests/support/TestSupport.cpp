@@ -29,4 +29,44 @@ void writeAll(const QString& path, const QByteArray& bytes)
         f.write(bytes);
 }
 
+bool sparseFile(const QString& path, qint64 size, const QByteArray& head)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(head) == head.size() &&
+           f.resize(size);
+}
+
+namespace {
+
+// VmHWM of /proc/self/status in bytes, -1 when unknown.
+qint64 peakResident()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+} // namespace
+
+PeakMemoryGrowth::PeakMemoryGrowth()
+{
+    // "5" sets the peak back to the present resident size, so earlier tests of the
+    // process do not hide what happens from here on.
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly) && reset.write("5") == 1) {
+        reset.close();
+        m_start = peakResident();
+    }
+}
+
+qint64 PeakMemoryGrowth::bytes() const
+{
+    return isKnown() ? peakResident() - m_start : 0;
+}
+
 } // namespace tirsanel::test

@@ -1,25 +1,37 @@
-// The exchange window and the text printout: menu, tool bar, keys, loading, importing and
-// the offer of dropped files; a printout rendered to PDF and read back.
+// The exchange window, the print dialog and the printouts: menu, tool bar, keys, loading,
+// importing, the offer of dropped files and the entry menu's "Exportieren"; the print
+// dialog's sheet and its stored settings; printed pages rendered to PDF and read back.
 #include "exchange/AustauschDatei.h"
 #include "exchange/TextExport.h"
+#include "model/TerminStore.h"
+#include "storage/DataFolder.h"
+#include "storage/SettingsStore.h"
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
+#include "ui/CalendarProgram.h"
 #include "ui/ExchangeController.h"
 #include "ui/ExchangeWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/MainWindowController.h"
 #include "ui/MarkedDaysPicture.h"
 #include "ui/PrintDialog.h"
+#include "ui/TaskPanel.h"
 #include "ui/TextPrintout.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
@@ -69,6 +81,31 @@ QStringList texte(const TerminListe& l)
     for (const TerminPtr& t : l)
         out << t->Text;
     return out;
+}
+
+bool popplerDa()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
+}
+
+// What poppler reads in a PDF: its text, and its number of pages (-1 when unreadable).
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+int pdfSeiten(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(30000))
+        return -1;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 } // namespace
@@ -259,12 +296,10 @@ private Q_SLOTS:
                 DruckBlatt::bildNachZuruecksetzen(blatt, DruckBlatt::vorschau(bild.size(), blatt, 100)),
                 blatt, 100, {{DruckBlatt::notizenNachZuruecksetzen(), QStringLiteral("Notiz am Rand")}});
         }
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(30000));
-        const QString inhalt = QString::fromUtf8(text.readAllStandardOutput());
+        if (!popplerDa())
+            QSKIP("pdftotext or pdfinfo (poppler-utils) is not installed");
+        QCOMPARE(pdfSeiten(pdf), 1);
+        const QString inhalt = pdfText(pdf);
         QVERIFY2(inhalt.contains(QStringLiteral("Kalender: 28.01.2026 bis")), qPrintable(inhalt));
         QVERIFY(inhalt.contains(QStringLiteral("Notiz am Rand")));
     }
@@ -307,6 +342,168 @@ private Q_SLOTS:
         });
         QVERIFY(!dialog.zweiteStufe(bild, QStringLiteral("Titel"), QStringLiteral("Untertitel")));
         QCOMPARE(dialog.titel(), QStringLiteral("Titel"));
+    }
+
+    // Every choice of the print dialog is in "settings41.ini" once the dialog closes,
+    // cancelled or not, and comes back in a dialog made on the same file.
+    void printDialogKeepsItsSettings()
+    {
+        QTemporaryDir dir;
+        SettingsStore store(dir.filePath(QStringLiteral("settings41.ini")));
+        {
+            TForm9 a(nullptr, &store);
+            a.untereinander()->setChecked(true);
+            a.moFrOhneColor()->setChecked(true);
+            a.graustufen()->setChecked(true);
+            a.findChild<QCheckBox*>(QStringLiteral("NotizenMitdrucken"))->setChecked(true);
+            a.findChild<QSpinBox*>(QStringLiteral("TextOutFontSize"))->setValue(14);
+            a.setQuerformat(true);
+            a.setZoom(65);
+            a.panelImg()->setGeometry(30, 40, 120, 60);
+            a.findChild<QLabel*>(QStringLiteral("PanelAufgaben"))->setGeometry(200, 150, 50, 30);
+            a.done(QDialog::Rejected);
+        }
+        const SettingsStore datei(store.fileName());
+        const QString f = TForm9::Fenster;
+        QCOMPARE(f, QStringLiteral("Form9"));
+        QCOMPARE(datei.intValue(f, QStringLiteral("wieDrucken.ItemIndex"), -1), 1);
+        QCOMPARE(datei.intValue(f, QStringLiteral("Ausrichtung.ItemIndex"), -1), 1);
+        QCOMPARE(datei.intValue(f, QStringLiteral("TB.Position"), -1), 65);
+        QCOMPARE(datei.intValue(f, QStringLiteral("TextOutFontSize.Value"), -1), 14);
+        QCOMPARE(datei.boolValue(f, QStringLiteral("graustufen.Checked"), false), true);
+        QCOMPARE(datei.boolValue(f, QStringLiteral("SaSoohneColor.Checked"), true), false);
+        QCOMPARE(datei.boolValue(f, QStringLiteral("NotizenMitdrucken.Checked"), false), true);
+        QCOMPARE(datei.intValue(f, QStringLiteral("PanelImg.Left"), -1), 30);
+        QCOMPARE(datei.intValue(f, QStringLiteral("PanelAufgaben.Width"), -1), 50);
+        QCOMPARE(datei.intValue(f, QStringLiteral("PanelToDo.Top"), -1), 100);
+
+        // A panel of no size in the file could not be taken with the mouse again.
+        store.setInt(f, QStringLiteral("PanelToDo.Width"), 0);
+        TForm9 b(nullptr, &store);
+        QVERIFY(b.untereinander()->isChecked());
+        QVERIFY(b.moFrOhneColor()->isChecked());
+        QVERIFY(!b.saSoOhneColor()->isChecked());
+        QVERIFY(b.graustufen()->isChecked());
+        QVERIFY(b.notizenDrucken());
+        QVERIFY(!b.todoDrucken());
+        QVERIFY(!b.aufgabenDrucken());
+        QCOMPARE(b.schriftgroesse(), 14);
+        QVERIFY(b.querformat());
+        QCOMPARE(b.sheet()->size(), QSize(297, 210));
+        QCOMPARE(b.zoom(), 65);
+        QCOMPARE(b.bildPanel(), QRect(30, 40, 120, 60));
+        QCOMPARE(b.aufgabenPanel(), QRect(200, 150, 50, 30));
+        QCOMPARE(b.notizenPanel(), QRect(100, 25, 75, 60));
+        QCOMPARE(b.todoPanel(), QRect(25, 100, 5, 60));
+    }
+
+    // The two small pictures beside " Ausrichtung " choose the orientation like its buttons.
+    void orientationPictures()
+    {
+        TForm9 d;
+        QVERIFY(d.hochformatBild()->isChecked());
+        d.querformatBild()->click();
+        QVERIFY(d.querformat());
+        QCOMPARE(d.sheet()->size(), QSize(297, 210));
+        QVERIFY(!d.hochformatBild()->isChecked());
+        d.querformatBild()->click(); // the chosen one stays chosen
+        QVERIFY(d.querformat());
+        QVERIFY(d.querformatBild()->isChecked());
+        d.hochformatBild()->click();
+        QVERIFY(!d.querformat());
+        QCOMPARE(d.sheet()->size(), QSize(210, 297));
+        d.setQuerformat(true); // the radio buttons move the pictures along
+        QVERIFY(d.querformatBild()->isChecked());
+        QVERIFY(!d.hochformatBild()->isChecked());
+    }
+
+    // The button beside the to-do note prints the note as it stands in the panel, with
+    // paging; a cancelled printer set-up prints nothing.
+    void todoPrintout_data()
+    {
+        QTest::addColumn<int>("zeilen");
+        QTest::addColumn<bool>("drucken");
+        QTest::addColumn<int>("seiten");
+        QTest::newRow("short note") << 3 << true << 1;
+        QTest::newRow("long note goes on a second page") << 60 << true << 2;
+        QTest::newRow("printer set-up cancelled") << 3 << false << 0;
+    }
+    void todoPrintout()
+    {
+        QFETCH(int, zeilen);
+        QFETCH(bool, drucken);
+        QFETCH(int, seiten);
+        KalenderFixture f(kJetzt);
+        DesignVerwaltung designs(programDir());
+        TaskPanel panel(f.kalender);
+        QStringList notiz{QStringLiteral("Milch kaufen"), QString(), QStringLiteral("Steuererklärung")};
+        for (int i = 3; i < zeilen; ++i)
+            notiz << QStringLiteral("Zeile %1").arg(i);
+        panel.todo()->setPlainText(notiz.join(u'\n'));
+        ExchangeController c(f.kalender, designs);
+        const QString pdf = f.pfad(QStringLiteral("todo.pdf"));
+        std::unique_ptr<QPdfWriter> writer;
+        int gefragt = 0;
+        c.setDruckerWahl([&]() -> QPagedPaintDevice* {
+            ++gefragt;
+            if (!drucken)
+                return nullptr;
+            writer = std::make_unique<QPdfWriter>(pdf);
+            writer->setPageSize(QPageSize(QPageSize::A4));
+            return writer.get();
+        });
+        c.connectTaskPanel(panel);
+        QCOMPARE(panel.todoDruckenButton()->toolTip(), QStringLiteral("Druckt die to-do-Liste aus."));
+        panel.todoDruckenButton()->click();
+        writer.reset();
+        QCOMPARE(gefragt, 1);
+        QCOMPARE(QFile::exists(pdf), drucken);
+        if (!drucken)
+            return;
+        if (!popplerDa())
+            QSKIP("pdftotext or pdfinfo (poppler-utils) is not installed");
+        QCOMPARE(pdfSeiten(pdf), seiten);
+        const QString inhalt = pdfText(pdf);
+        QVERIFY2(inhalt.contains(TextPrintout::TodoTitel), qPrintable(inhalt));
+        QVERIFY(inhalt.contains(QStringLiteral("Milch kaufen")));
+        QVERIFY(inhalt.contains(QStringLiteral("Steuererklärung")));
+        QVERIFY(inhalt.contains(notiz.last()));
+    }
+
+    // The entry menu's "Exportieren" in the running calendar: the window opens on "Export"
+    // with the selected entry, and opens all the same on a day without a selected entry.
+    void entryMenuExport_data()
+    {
+        QTest::addColumn<int>("auswahl");
+        QTest::addColumn<QStringList>("exportiert");
+        QTest::newRow("selected entry") << 0 << QStringList{"Zahnarzt"};
+        QTest::newRow("no selected entry") << -1 << QStringList{};
+    }
+    void entryMenuExport()
+    {
+        QFETCH(int, auswahl);
+        QFETCH(QStringList, exportiert);
+        DatenordnerFixture f(kJetzt);
+        DataFolder::setupnewuser(programDir() + u'/', f.ordner());
+        TerminListe termine{
+            eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Zahnarzt"), QTime(9, 0))};
+        QVERIFY(TerminStore(f.ordner()).TermineSpeichern(termine));
+        CalendarProgram programm(programDir() + u'/', f.ordner(), f.pfad(QStringLiteral("settings41.ini")));
+        programm.mainWindow().start();
+        f.dialoge.dialogs().messages.clear();
+        MainWindowController& c = programm.controller();
+        TForm5* fenster = c.exchange()->window();
+        fenster->pages()->setCurrentIndex(1);
+        QVERIFY(!fenster->isVisible());
+
+        TagPtr tag = c.kalender().GetTag(kJetzt.date());
+        tag->selectedTermin = auswahl;
+        c.befehle()->setAktuellerTag(tag);
+        c.befehle()->ausfuehren(Befehl::Exportieren);
+        QVERIFY(fenster->isVisible());
+        QCOMPARE(fenster->pages()->currentIndex(), 0);
+        QCOMPARE(texte(fenster->exportListe().termine()), exportiert);
+        QCOMPARE(f.dialoge.dialogs().messages, QStringList());
     }
 
     // Page arithmetic of the text printout, checked on a PDF read back by poppler.

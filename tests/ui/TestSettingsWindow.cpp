@@ -495,6 +495,33 @@ private Q_SLOTS:
         QCOMPARE(m_dialoge->dialogs().messages.size(), 1);
     }
 
+    // The service's address and the account pages are options of the window; without
+    // HTTPS the page warns, also after a restart.
+    void syncServiceOptionsAreStoredOnClose()
+    {
+        zeigen(TForm3::Synchronisation);
+        auto* server = ctl<QLineEdit>("SyncServer");
+        server->setFocus();
+        tippen(server, QStringLiteral("sync.example.org:8443"));
+        auto* seite = ctl<QLineEdit>("SyncNeuesKontoURL");
+        seite->setFocus();
+        tippen(seite, QStringLiteral("https://konto.example.org/"));
+        auto* https = ctl<QCheckBox>("useSSL");
+        QVERIFY(!ctl<QLabel>("useSSLWarnung")->isVisible());
+        anklicken(https);
+        QVERIFY(ctl<QLabel>("useSSLWarnung")->isVisible());
+        QTest::keyClick(https, Qt::Key_Escape);
+
+        const Einstellungen e = gespeichert();
+        QCOMPARE(e.SyncServer, QStringLiteral("sync.example.org:8443"));
+        QCOMPARE(e.SyncNeuesKontoURL, QStringLiteral("https://konto.example.org/"));
+        QVERIFY(!e.useSSL);
+        fensterBauen();
+        zeigen(TForm3::Synchronisation);
+        QCOMPARE(ctl<QLineEdit>("SyncServer")->text(), QStringLiteral("sync.example.org:8443"));
+        QVERIFY(ctl<QLabel>("useSSLWarnung")->isVisible());
+    }
+
     void proxyPasswordGoesToThePasswordStore()
     {
         zeigen(TForm3::Debug);

@@ -1,14 +1,18 @@
 // Starts the calendar on a data folder, as a user would see it, and saves pictures
-// of its windows as PNG files:
+// of its windows as PNG files, with a printed page (PDF turned into PNG by pdftoppm)
+// and a composed desktop wallpaper:
 //   tirsanel-screenshots OUTPUT_FOLDER
 // The data folder is found like the calendar finds it (XDG_DATA_HOME/Tirsanel6/);
 // tools/screenshots.sh prepares a sample calendar there and runs this under Xvfb.
 #include "calendar/TagesNotiz.h"
 #include "exchange/AustauschDatei.h"
+#include "exchange/NotizenDokument.h"
+#include "platform/DesktopWallpaper.h"
 #include "platform/GermanFormats.h"
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
+#include "storage/Einstellungen.h"
 #include "ui/AboutWindow.h"
 #include "ui/CalendarProgram.h"
 #include "ui/DayList.h"
@@ -27,19 +31,29 @@
 #include "ui/ReminderController.h"
 #include "ui/SearchWindow.h"
 #include "ui/SettingsWindow.h"
+#include "ui/TaskPanel.h"
+#include "ui/TaskPanelList.h"
 #include "ui/TerminForm.h"
+#include "ui/WallpaperController.h"
 #include "ui/YearOverviewWindow.h"
+#include "wallpaper/DesktopHintergrund.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -121,6 +135,138 @@ void captureMoveHint(MainWindowController& controller, const QString& folder)
     hint->verbergen();
 }
 
+// The exchange window with both pages: every entry on "Export", read back on "Import".
+void captureExchangeWindow(MainWindowController& controller, const QString& folder)
+{
+    TForm5* austausch = controller.exchange()->window();
+    if (!austausch)
+        return;
+    austausch->menu()->actions().at(12)->trigger(); // "alle Termine exportieren"
+    austausch->zeigeSeite(0);
+    save(austausch, folder, QStringLiteral("austausch-export"));
+    const QString datei = QDir(folder).filePath(QStringLiteral("austausch.tir6"));
+    AustauschDatei::tir6Schreiben(datei, austausch->exportListe().termine());
+    austausch->loadExchangeFile(datei);
+    QFile::remove(datei);
+    austausch->zeigeSeite(1);
+    save(austausch, folder, QStringLiteral("austausch-import"));
+    austausch->hide();
+}
+
+// The printed page as the printer gets it: written as PDF, then turned into a PNG by
+// poppler's pdftoppm, which shows it as a reader of the file would.
+void capturePrintedPage(TForm9& druck, MainWindowController& controller, const QImage& bild,
+                        const QList<QDate>& tage, const QString& folder)
+{
+    const QString pdf = QDir(folder).filePath(QStringLiteral("druckseite.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        const QString todo =
+            controller.kalender().seitendateien().loadTodo().value_or(QStringList()).join(u'\n');
+        const QStringList notizen =
+            NotizenDokument::zeilen(controller.kalender().seitendateien(), tage, true);
+        // The open tasks as the task panel lists them.
+        QStringList aufgaben;
+        const TaskPanelList* offen = controller.taskPanel()->offeneListe();
+        for (int i = 0; i < offen->count(); ++i) {
+            if (const TerminPtr t = offen->termin(i))
+                aufgaben << QStringLiteral("* ") + t->Text;
+        }
+        ExchangeController::bildSeiteDrucken(writer, bild, druck.titel(), druck.untertitel(),
+                                             druck.bildPanel(), druck.blatt(), druck.zoom(),
+                                             {{druck.todoPanel(), todo},
+                                              {druck.notizenPanel(), notizen.join(u'\n')},
+                                              {druck.aufgabenPanel(), aufgaben.join(u'\n')}},
+                                             druck.schriftgroesse());
+    }
+    const QString png = QDir(folder).filePath(QStringLiteral("druckseite"));
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                           QStringLiteral("-singlefile"), pdf, png}) == 0)
+        std::printf("%s.png\n", qPrintable(png));
+    else
+        std::fprintf(stderr, "pdftoppm (poppler-utils) fehlt: %s bleibt als PDF\n", qPrintable(pdf));
+}
+
+// Both stages of the print dialog for the coming two weeks, with the to-do note, the day
+// notes and the tasks beside the picture, and the page it prints.
+void capturePrintDialog(MainWindow& main, MainWindowController& controller, const QString& folder)
+{
+    auto* druck = main.findChild<TForm9*>();
+    if (!druck)
+        return;
+    QList<QDate> tage;
+    for (int i = 0; i < 14; ++i)
+        tage << QDate::currentDate().addDays(i);
+    const QImage bild = MarkedDaysPicture::rendern(controller.kalender(), controller.designs(),
+                                                   controller.dayList()->zeichenOptionen(), tage,
+                                                   controller.dayList()->viewport()->width(), {});
+    const QString titel = QStringLiteral("Kalender: ") + tage.first().toString(QStringLiteral("dd.MM.yyyy")) +
+                          QStringLiteral(" bis ") + tage.last().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString untertitel = QStringLiteral("Erstellt am ") +
+                               QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                               QStringLiteral(" mit Tirsanel - www.tirsanel.de");
+    captureModal(druck, folder, QStringLiteral("drucken-stufe1"),
+                 [druck] { druck->ersteStufe(TForm9::DruckenTitel); });
+    druck->zuruecksetzen();
+    druck->setZoom(60);
+    for (const char* name : {"ToDoMitdrucken", "NotizenMitdrucken", "AufgabenMitdrucken"})
+        druck->findChild<QCheckBox*>(QLatin1String(name))->setChecked(true);
+    // The picture a little lower than "Zurücksetzen" puts it, below the subtitle.
+    druck->panelImg()->move(10, 32);
+    druck->findChild<QWidget*>(QStringLiteral("PanelToDo"))->setGeometry(128, 32, 72, 70);
+    druck->findChild<QWidget*>(QStringLiteral("PanelNotizen"))->setGeometry(128, 110, 72, 70);
+    druck->findChild<QWidget*>(QStringLiteral("PanelAufgaben"))->setGeometry(128, 190, 72, 70);
+    captureModal(druck, folder, QStringLiteral("drucken-stufe2"),
+                 [=] { druck->zweiteStufe(bild, titel, untertitel); });
+    capturePrintedPage(*druck, controller, bild, tage, folder);
+}
+
+// The composed wallpaper of this calendar on a template of an evening sky, with the to-do
+// note and the task boxes, saved beside the other pictures as PNG. It is composed in a
+// folder of its own: neither the data folder's template nor the desktop is touched.
+void captureWallpaper(MainWindowController& controller, const QString& folder)
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.path() + QLatin1Char('/');
+    const QSize bildschirm = WallpaperController::bildschirmGroesse();
+    QImage himmel(bildschirm, QImage::Format_RGB32);
+    {
+        QPainter p(&himmel);
+        QLinearGradient verlauf(0, 0, 0, bildschirm.height());
+        verlauf.setColorAt(0, QColor(24, 44, 92));
+        verlauf.setColorAt(0.7, QColor(196, 112, 96));
+        verlauf.setColorAt(1, QColor(64, 52, 60));
+        p.fillRect(himmel.rect(), verlauf);
+    }
+    himmel.save(pfad + QStringLiteral("hg.bmp"), "BMP");
+
+    Einstellungen e = controller.settingsWindow()->einstellungen();
+    e.DHGAlpha = 90;
+    e.TodoOnDHG = true;
+    e.AufgabenOnDHG = true;
+    e.DHGAufgabenListenProZeile = 2;
+    e.DHGAufgabenListenYAbstand = 180;
+    e.DHGNotizenPosiX = 440;
+    e.DHGAufgabenPosiX = 680;
+    DesktopHintergrund hg(controller.kalender(), controller.designs(), pfad, pfad,
+                          DesktopWallpaper(DesktopArt::X11));
+    hg.setDesktopSetzen(false);
+    hg.setBildschirm(bildschirm);
+    hg.setZeichenOptionen(controller.dayList()->zeichenOptionen());
+    const QString notiz =
+        controller.kalender().seitendateien().loadTodo().value_or(QStringList()).join(QStringLiteral("\r\n"));
+    if (!hg.doDesktopHG(e, notiz)) {
+        std::fprintf(stderr, "Das Desktopbild konnte nicht zusammengesetzt werden\n");
+        return;
+    }
+    const QString png = QDir(folder).filePath(QStringLiteral("desktophintergrund.png"));
+    if (QImage(hg.desktopPfad()).save(png))
+        std::printf("%s\n", qPrintable(png));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -192,46 +338,9 @@ int main(int argc, char* argv[])
                     notiz->bearbeiten(tagesNotizInhalt(controller.kalender().seitendateien(), heute));
                 });
             }
-            // The exchange window with both pages: every entry on "Export", read back on "Import".
-            if (TForm5* austausch = controller.exchange()->window()) {
-                austausch->menu()->actions().at(12)->trigger(); // "alle Termine exportieren"
-                austausch->zeigeSeite(0);
-                save(austausch, out, QStringLiteral("austausch-export"));
-                const QString datei = QDir(out).filePath(QStringLiteral("austausch.tir6"));
-                AustauschDatei::tir6Schreiben(datei, austausch->exportListe().termine());
-                austausch->loadExchangeFile(datei);
-                QFile::remove(datei);
-                austausch->zeigeSeite(1);
-                save(austausch, out, QStringLiteral("austausch-import"));
-                austausch->hide();
-            }
-            // Both stages of the print dialog for the coming two weeks, and the page it prints
-            // (as PDF, with the to-do note beside the picture).
-            if (auto* druck = main.findChild<TForm9*>()) {
-                QList<QDate> tage;
-                for (int i = 0; i < 14; ++i)
-                    tage << QDate::currentDate().addDays(i);
-                const QImage bild = MarkedDaysPicture::rendern(controller.kalender(), controller.designs(),
-                                                               controller.dayList()->zeichenOptionen(), tage,
-                                                               controller.dayList()->viewport()->width(), {});
-                const QString titel =
-                    QStringLiteral("Kalender: ") + tage.first().toString(QStringLiteral("dd.MM.yyyy")) +
-                    QStringLiteral(" bis ") + tage.last().toString(QStringLiteral("dd.MM.yyyy"));
-                const QString untertitel = QStringLiteral("Erstellt am ") +
-                                           QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
-                                           QStringLiteral(" mit Tirsanel - www.tirsanel.de");
-                captureModal(druck, out, QStringLiteral("drucken-stufe1"),
-                             [druck] { druck->ersteStufe(TForm9::DruckenTitel); });
-                captureModal(druck, out, QStringLiteral("drucken-stufe2"),
-                             [=] { druck->zweiteStufe(bild, titel, untertitel); });
-                QPdfWriter pdf(QDir(out).filePath(QStringLiteral("druckseite.pdf")));
-                pdf.setPageSize(QPageSize(QPageSize::A4));
-                const QString todo =
-                    controller.kalender().seitendateien().loadTodo().value_or(QStringList()).join(u'\n');
-                ExchangeController::bildSeiteDrucken(pdf, bild, titel, untertitel, druck->bildPanel(),
-                                                     druck->blatt(), druck->zoom(),
-                                                     {{druck->todoPanel(), todo}});
-            }
+            captureExchangeWindow(controller, out);
+            capturePrintDialog(main, controller, out);
+            captureWallpaper(controller, out);
             captureAlarm(controller, out);
             // The egg timer a moment after its start: the window and the tool-bar countdown.
             ReminderController* reminders = controller.reminders();

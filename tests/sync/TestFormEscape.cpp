@@ -1,10 +1,13 @@
 #include "SyncdHarness.h"
-#include "syncd/FormEscape.h"
+#include "sync/FormEscape.h"
 
 #include <QtTest>
 
-using namespace tirsanel::syncd;
+using namespace tirsanel;
+using tirsanel::test::SyncProtocol::escape;
 
+// Both sides of the escape: the calendar's body and reverse, checked against the
+// service's reading and against the replace passes written down in the harness.
 class TestFormEscape : public QObject
 {
     Q_OBJECT
@@ -24,9 +27,15 @@ private Q_SLOTS:
     void unescapesWhatTheClientEscaped()
     {
         QFETCH(QByteArray, original);
+        // The calendar's escape is the one the passes describe ...
+        QCOMPARE(escapeFormText(original), escape(original));
+        // ... and the service reads it back exactly.
         QByteArray out("stale");
-        QVERIFY(unescapeFormText(tirsanel::test::SyncProtocol::escape(original), out));
+        QVERIFY(unescapeFormText(escapeFormText(original), out));
         QCOMPARE(out, original);
+        QVERIFY(!escapeFormText(original).contains('%'));
+        QVERIFY(!escapeFormText(original).contains('+'));
+        QVERIFY(!escapeFormText(original).contains('&'));
     }
 
     void refusesTextsTheEscapeCannotProduce_data()
@@ -46,8 +55,7 @@ private Q_SLOTS:
         QVERIFY(!unescapeFormText(escaped, out));
     }
 
-    // The client undoes the answer's escape with its own replace passes; whatever the
-    // stored text holds must come out unchanged.
+    // Whatever the stored text holds comes out of the answer unchanged.
     void answerSurvivesTheClientsReverse_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -55,6 +63,7 @@ private Q_SLOTS:
         QTest::newRow("escaped slash already") << QByteArray("\"a\\/b\"");
         QTest::newRow("backslash before slash") << QByteArray("\"a\\\\/b\"");
         QTest::newRow("escape codes as text") << QByteArray("_p_q_u_e\\/");
+        QTest::newRow("underscores in a row") << QByteArray("__e_ep_");
         QTest::newRow("plain") << QByteArray("[]");
     }
     void answerSurvivesTheClientsReverse()
@@ -63,6 +72,25 @@ private Q_SLOTS:
         const QByteArray answer = escapeAnswer(json);
         QVERIFY(!answer.contains('%') && !answer.contains('+') && !answer.contains('&'));
         QCOMPARE(tirsanel::test::SyncProtocol::unescapeAnswer(answer), json);
+        QCOMPARE(unescapeAnswer(answer), json);
+    }
+
+    // The one-pass reverse gives what the five replace passes give, for any text, also
+    // one the service's escape cannot have produced.
+    void reverseEqualsTheReplacePasses_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("pair after pair") << QByteArray("_e_p_q_u");
+        QTest::newRow("underscore alone") << QByteArray("a_");
+        QTest::newRow("unknown code") << QByteArray("_x_E");
+        QTest::newRow("backslashes") << QByteArray("\\\\\\/\\/\\");
+        QTest::newRow("underscore before escaped slash") << QByteArray("_\\/");
+        QTest::newRow("pairs overlapping") << QByteArray("__p_ee_pp");
+    }
+    void reverseEqualsTheReplacePasses()
+    {
+        QFETCH(QByteArray, answer);
+        QCOMPARE(unescapeAnswer(answer), tirsanel::test::SyncProtocol::unescapeAnswer(answer));
     }
 };
 

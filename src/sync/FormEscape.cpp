@@ -1,6 +1,75 @@
 #include "FormEscape.h"
 
-namespace tirsanel::syncd {
+namespace tirsanel {
+
+QByteArray escapeFormText(QByteArrayView json)
+{
+    QByteArray out;
+    out.reserve(json.size() + json.size() / 32 + 16);
+    for (const char c : json) {
+        switch (c) {
+        case '_':
+            out.append("_e", 2);
+            break;
+        case '%':
+            out.append("_p", 2);
+            break;
+        case '+':
+            out.append("_q", 2);
+            break;
+        case '&':
+            out.append("_u", 2);
+            break;
+        default:
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+// One pass gives the same as replacing "_p", "_q", "_u", "_e" and then "\/" one after
+// the other: no replacement produces a character another pair starts with.
+QByteArray unescapeAnswer(QByteArrayView answer)
+{
+    QByteArray out(answer.size(), Qt::Uninitialized);
+    char* dst = out.data();
+    const char* p = answer.data();
+    const char* const end = p + answer.size();
+    while (p < end) {
+        const char c = *p++;
+        if (p < end && c == '_') {
+            char original = 0;
+            switch (*p) {
+            case 'p':
+                original = '%';
+                break;
+            case 'q':
+                original = '+';
+                break;
+            case 'u':
+                original = '&';
+                break;
+            case 'e':
+                original = '_';
+                break;
+            default:
+                break;
+            }
+            if (original) {
+                *dst++ = original;
+                ++p;
+                continue;
+            }
+        } else if (p < end && c == '\\' && *p == '/') {
+            *dst++ = '/';
+            ++p;
+            continue;
+        }
+        *dst++ = c;
+    }
+    out.resize(dst - out.constData());
+    return out;
+}
 
 bool unescapeFormText(QByteArrayView escaped, QByteArray& out)
 {
@@ -89,4 +158,4 @@ QByteArray escapeAnswer(QByteArrayView json)
     return out;
 }
 
-} // namespace tirsanel::syncd
+} // namespace tirsanel

@@ -1,0 +1,34 @@
+#include "SyncAntwort.h"
+
+namespace tirsanel {
+
+bool SyncAntwort::hoechstensZweiZeichen(QByteArrayView text)
+{
+    if (text.size() <= 2)
+        return true;
+    if (text.size() > 8)
+        return false;
+    return QString::fromUtf8(text).size() <= 2;
+}
+
+SyncAntwort SyncAntwort::zerlegen(const QByteArray& body)
+{
+    SyncAntwort a;
+    // "#" and "|" are ASCII: the bytes can be split before the text is decoded, and only
+    // the message needs decoding.
+    if (!body.startsWith('#') || hoechstensZweiZeichen(body)) {
+        a.daten = body;
+        return a;
+    }
+    const qsizetype ende = body.indexOf('#', 1);
+    if (ende < 0) {
+        a.fehler2415 = true;
+        a.meldung = QStringLiteral("Fehler 2415");
+        return a;
+    }
+    a.meldung = QString::fromUtf8(body.mid(1, ende - 1)).replace(u'|', QStringLiteral("\r\n"));
+    a.daten = body.mid(ende + 1);
+    return a;
+}
+
+} // namespace tirsanel

@@ -1,0 +1,368 @@
+// The sync of the running calendar against the real tirsanel-syncd on a loopback port:
+// an entry typed into one calendar reaches a second one of the same account, whatever
+// starts the run, and the window shows what happened.
+#include "SyncdHarness.h"
+#include "calendar/Kalender.h"
+#include "platform/Clock.h"
+#include "platform/UserDialogs.h"
+#include "storage/DataFolder.h"
+#include "storage/Einstellungen.h"
+#include "storage/PasswordStore.h"
+#include "storage/SettingsStore.h"
+#include "support/TestSupport.h"
+#include "sync/SyncKonto.h"
+#include "sync/SyncStatus.h"
+#include "ui/CalendarProgram.h"
+#include "ui/DayList.h"
+#include "ui/MainWindow.h"
+#include "ui/SyncController.h"
+#include "ui/SyncStatusPanel.h"
+#include "ui/TaskPanel.h"
+#include "ui/TaskPanelList.h"
+#include "view/TagZeichner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tirsanel;
+using namespace tirsanel::test;
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 3, 10), QTime(9, 0));
+const QString kDatenpasswort = QStringLiteral("Daten-Fenster-1");
+const QString kFertig = QStringLiteral("        .... fertig.");
+
+// Types into whatever has the focus, key by key: the editor moves the focus itself
+// when a letter comes into its time field.
+void tippen(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* ziel = QApplication::focusWidget();
+        QVERIFY2(ziel, "no focus widget");
+        QTest::keyClick(ziel, c.toLatin1());
+    }
+}
+
+// One installation: a data folder with its settings file and the calendar on it.
+class Geraet
+{
+public:
+    Geraet(const QString& ordner, const SyncKonto& konto, bool automatisch) : m_daten(ordner + u'/')
+    {
+        QDir().mkpath(m_daten);
+        DataFolder::setupnewuser(programDir() + u'/', m_daten);
+        {
+            SettingsStore s(ini());
+            PasswordStore passwoerter(s, nullptr, Einstellungen::Fenster);
+            konto.speichern(s, passwoerter);
+            s.setBool(Einstellungen::Fenster, QStringLiteral("SynchronisationAktiv.Checked"), automatisch);
+        }
+        programm = std::make_unique<CalendarProgram>(programDir() + u'/', m_daten, ini());
+        fenster().setSleeper([](int) {});
+        fenster().resize(1000, 700);
+        fenster().start();
+    }
+
+    QString ini() const { return m_daten + QStringLiteral("settings41.ini"); }
+    MainWindow& fenster() { return programm->mainWindow(); }
+    MainWindowController& controller() { return programm->controller(); }
+    Kalender& kalender() { return controller().kalender(); }
+    SyncController& sync() { return *controller().sync(); }
+    SyncStatusPanel& panel() { return *sync().panel(); }
+    DayList& liste() { return *controller().dayList(); }
+    QStringList log() { return panel().log()->toPlainText().split(u'\n'); }
+
+    TerminPtr finde(const QString& text)
+    {
+        for (const TerminPtr& t : kalender().termine())
+            if (t->Text == text && t->del == 0)
+                return t;
+        return {};
+    }
+
+    // The entry's text as the day rows draw it.
+    QString zeilenText(const TTermin& t)
+    {
+        return eintragsText(t, t.Text, liste().zeichenOptionen().syncKontoGesetzt, false);
+    }
+
+    bool aktivieren()
+    {
+        fenster().activateWindow();
+        return QTest::qWaitForWindowActive(&fenster());
+    }
+
+    // A run started by F9 and ended; false when none started or it did not end.
+    bool f9()
+    {
+        if (!aktivieren())
+            return false;
+        QSignalSpy ende(&sync(), &SyncController::laufZuEnde);
+        QTest::keyClick(&fenster(), Qt::Key_F9);
+        return !ende.isEmpty() || ende.wait(60000);
+    }
+
+    std::unique_ptr<CalendarProgram> programm;
+
+private:
+    QString m_daten;
+};
+
+} // namespace
+
+class TestSyncWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_db;
+    SyncdInstance m_dienst;
+    std::unique_ptr<ScopedManualClock> m_uhr;
+    std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
+    int m_geraete = 0;
+
+    SyncKonto neuesKonto()
+    {
+        SyncKonto k;
+        k.zugriffsschluessel = createAccount(m_db, {{QStringLiteral("anna"), "geheim"}});
+        k.server = QStringLiteral("127.0.0.1:%1").arg(m_dienst.port());
+        k.useSSL = false;
+        k.benutzername = QStringLiteral("anna");
+        k.benutzerpasswort = QStringLiteral("geheim");
+        k.datenpasswort = kDatenpasswort;
+        return k;
+    }
+
+    std::unique_ptr<Geraet> geraet(const SyncKonto& konto, bool automatisch = false)
+    {
+        auto g = std::make_unique<Geraet>(m_dir.filePath(QStringLiteral("geraet%1").arg(++m_geraete)), konto,
+                                          automatisch);
+        // The welcome of a first start is no concern here.
+        m_dialoge->dialogs().messages.clear();
+        return g;
+    }
+
+    // A new appointment typed into the editor on the day list's current day.
+    TerminPtr eintippen(Geraet& g, const QString& text)
+    {
+        [&] { QVERIFY(g.aktivieren()); }();
+        g.liste().setFocus();
+        bool offen = false;
+        QTimer suche;
+        connect(&suche, &QTimer::timeout, this, [&] {
+            QWidget* editor = QApplication::activeModalWidget();
+            if (!editor)
+                return;
+            suche.stop();
+            if (!QTest::qWaitForWindowActive(editor)) {
+                editor->close();
+                return;
+            }
+            offen = true;
+            tippen(text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        suche.start(20);
+        QTest::keyClick(&g.liste(), Qt::Key_Insert);
+        [&] { QVERIFY2(offen, "the editor did not open"); }();
+        return g.finde(text);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_db = m_dir.filePath(QStringLiteral("syncd.sqlite"));
+        QString problem;
+        QVERIFY2(m_dienst.start(m_db, problem), qPrintable(problem));
+    }
+
+    void init()
+    {
+        m_uhr = std::make_unique<ScopedManualClock>(kStart);
+        m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            qWarning() << "Meldungen:" << m_dialoge->dialogs().messages;
+        m_dialoge.reset();
+        m_uhr.reset();
+    }
+
+    void cleanupTestCase() { QCOMPARE(m_dienst.stop(), 0); }
+
+    // An entry typed in A is sent by the run however it starts, loses its "²" and
+    // stays selected; B fetches it with F9.
+    void anEntryTypedInOneCalendarReachesTheOther_data()
+    {
+        QTest::addColumn<QString>("ausloeser");
+        QTest::newRow("F9") << "F9";
+        QTest::newRow("the tool-bar button") << "knopf";
+        QTest::newRow("the automatic run after 5 s of quiet") << "takt";
+        QTest::newRow("the final run at exit") << "schliessen";
+    }
+
+    void anEntryTypedInOneCalendarReachesTheOther()
+    {
+        QFETCH(QString, ausloeser);
+        const SyncKonto konto = neuesKonto();
+        QVERIFY(!konto.zugriffsschluessel.isEmpty());
+        const QString text = QStringLiteral("Zahnarzt mit Anna & Bert");
+
+        auto a =
+            geraet(konto, ausloeser == QLatin1String("takt") || ausloeser == QLatin1String("schliessen"));
+        const TerminPtr neu = eintippen(*a, text);
+        QVERIFY(neu);
+        const QString tuid = neu->TUID;
+        QCOMPARE(neu->Rev, 0);
+        QVERIFY(a->zeilenText(*neu).endsWith(QStringLiteral("²")));
+        const int index = static_cast<int>(a->liste().aktuellerTag()->termine.indexOf(neu));
+        QVERIFY(index >= 0);
+        a->liste().setAusgewaehlterTermin(index);
+
+        QSignalSpy ende(&a->sync(), &SyncController::laufZuEnde);
+        if (ausloeser == QLatin1String("F9")) {
+            QVERIFY(a->f9());
+        } else if (ausloeser == QLatin1String("knopf")) {
+            a->sync().knopf()->click();
+        } else if (ausloeser == QLatin1String("takt")) {
+            QVERIFY(a->kalender().syncPending());
+            m_uhr->clock().advanceMs(SyncController::kRuheMs);
+            a->sync().syncroTimer();
+        } else {
+            QSignalSpy programmEnde(&a->fenster(), &MainWindow::programEndRequested);
+            a->fenster().close();
+            QCOMPARE(programmEnde.count(), 1);
+        }
+        QVERIFY(!ende.isEmpty() || ende.wait(60000));
+        QVERIFY(!a->sync().laeuft());
+        QCOMPARE(m_dialoge->dialogs().messages, QStringList());
+
+        QVERIFY(!a->kalender().syncPending());
+        QCOMPARE(SyncStatus::getWannLastUpdateInMinutes(a->sync().lastSyncMinutes()), 0);
+        QCOMPARE(a->kalender().store().CurrentRev(), 1);
+        if (ausloeser != QLatin1String("schliessen")) {
+            QCOMPARE(a->panel().statusText(), SyncStatus::ledText(2));
+            QCOMPARE(a->panel().zustand(), 2);
+            const QStringList log = a->log();
+            QVERIFY2(log.contains(QStringLiteral("Commit..........")), qPrintable(log.join(u'|')));
+            QVERIFY(log.contains(QStringLiteral("Termin [") + text + QStringLiteral("] aktualisiert")));
+            QVERIFY(log.contains(QStringLiteral("Aktueller Stand: Rev. 1")));
+            QCOMPARE(log.last(), kFertig);
+            // The merge put the service's copy in the entry's place: the list shows it
+            // without the mark and keeps it selected.
+            const TerminPtr gewaehlt = a->liste().ausgewaehlterTermin();
+            QVERIFY(gewaehlt);
+            QCOMPARE(gewaehlt->TUID, tuid);
+            QVERIFY(a->kalender().termine().contains(gewaehlt));
+            QCOMPARE(gewaehlt->Rev, 1);
+            QCOMPARE(a->zeilenText(*gewaehlt).endsWith(QStringLiteral("²")), false);
+        }
+        a.reset();
+
+        auto b = geraet(konto);
+        QVERIFY(b->aktivieren());
+        QVERIFY(b->f9());
+        QCOMPARE(m_dialoge->dialogs().messages, QStringList());
+        const QStringList log = b->log();
+        QVERIFY2(log.contains(QStringLiteral("Update..........")), qPrintable(log.join(u'|')));
+        QVERIFY(log.contains(QStringLiteral("Termin [") + text + QStringLiteral("] hinzugefügt")));
+        QCOMPARE(log.last(), kFertig);
+        QCOMPARE(b->panel().statusText(), SyncStatus::ledText(2));
+        const TerminPtr angekommen = b->finde(text);
+        QVERIFY(angekommen);
+        QCOMPARE(angekommen->TUID, tuid);
+        QCOMPARE(angekommen->Rev, 1);
+        QCOMPARE(b->zeilenText(*angekommen).endsWith(QStringLiteral("²")), false);
+        // On its day in the list, not only in the entry list.
+        QVERIFY(b->kalender().GetTag(dateOf(angekommen->DatumZeit))->termine.contains(angekommen));
+    }
+
+    // A move with the keys that is under way when the merge replaces its entry ends:
+    // dropping the old object would move nothing that is stored.
+    void aMoveOfAReplacedEntryEnds()
+    {
+        auto a = geraet(neuesKonto());
+        const TerminPtr neu = eintippen(*a, QStringLiteral("Friseur"));
+        QVERIFY(neu);
+        const double datum = neu->DatumZeit;
+        DayList& liste = a->liste();
+        liste.setAusgewaehlterTermin(static_cast<int>(liste.aktuellerTag()->termine.indexOf(neu)));
+        liste.setFocus();
+        QTest::keyClick(&liste, Qt::Key_Down, Qt::ControlModifier);
+        QVERIFY(liste.verschiebungLaeuft());
+        QVERIFY(a->f9());
+        QCOMPARE(m_dialoge->dialogs().messages, QStringList());
+        QVERIFY(!liste.verschiebungLaeuft());
+        liste.setFocus();
+        QTest::keyClick(&liste, Qt::Key_Return);
+        const TerminPtr danach = a->finde(QStringLiteral("Friseur"));
+        QVERIFY(danach);
+        QCOMPARE(danach->DatumZeit, datum);
+        QCOMPARE(danach->Rev, 1);
+    }
+
+    // A task changed elsewhere comes back as a new object at the end of the entry list;
+    // the task panel keeps the user's selection on it.
+    void theTaskPanelKeepsItsSelectionThroughAMerge()
+    {
+        const SyncKonto konto = neuesKonto();
+        auto a = geraet(konto);
+        TaskPanel* aufgaben = a->controller().taskPanel();
+        for (const QString& text : {QStringLiteral("Steuer"), QStringLiteral("Garten")}) {
+            auto t = std::make_shared<TTermin>();
+            t->Typ = TerminTyp::Aufgabe;
+            t->DatumZeit = toDateValue(kStart.date());
+            t->Text = text;
+            a->kalender().TerminHinzufuegen(t);
+        }
+        aufgaben->AufgabenRefresh();
+        QVERIFY(a->aktivieren());
+        QVERIFY(a->f9());
+
+        auto b = geraet(konto);
+        QVERIFY(b->aktivieren());
+        QVERIFY(b->f9());
+        const TerminPtr steuerB = b->finde(QStringLiteral("Steuer"));
+        QVERIFY(steuerB);
+        // A change carries the time it was made; the service takes one with the stored
+        // time for the stored change sent again.
+        m_uhr->clock().advanceSecs(60);
+        steuerB->Text = QStringLiteral("Steuererklärung");
+        steuerB->changed();
+        b->kalender().DataHasChanged();
+        QVERIFY(b->f9());
+        QVERIFY2(b->log().contains(QStringLiteral("Termin [Steuererklärung] aktualisiert")),
+                 qPrintable(b->log().join(u'|')));
+        b.reset();
+
+        TaskPanelList* offen = aufgaben->findChild<TaskPanelList*>(QStringLiteral("TasksActive"));
+        QVERIFY(offen);
+        int zeile = -1;
+        for (int i = 0; i < offen->count(); ++i)
+            if (offen->termin(i)->Text == QStringLiteral("Steuer"))
+                zeile = i;
+        QVERIFY(zeile >= 0);
+        offen->setCurrentRow(zeile);
+        QVERIFY(a->aktivieren());
+        QVERIFY(a->f9());
+        QCOMPARE(m_dialoge->dialogs().messages, QStringList());
+        QVERIFY2(a->log().contains(QStringLiteral("Termin [Steuererklärung] aktualisiert")),
+                 qPrintable(a->log().join(u'|')));
+        QCOMPARE(offen->selectedItems().size(), 1);
+        QCOMPARE(offen->termin(offen->currentRow())->Text, QStringLiteral("Steuererklärung"));
+    }
+};
+
+QTEST_MAIN(TestSyncWindow)
+#include "TestSyncWindow.moc"

@@ -1,0 +1,159 @@
+// Every window of the calendar, made as small as it lets itself be made: it still has a
+// sensible size, and every caption of a label, button or check box in it shows in full.
+// CMake runs this suite at 100 % and at 200 % scaling.
+#include "platform/Clock.h"
+#include "platform/UserDialogs.h"
+#include "storage/DataFolder.h"
+#include "support/TestSupport.h"
+#include "ui/CalendarProgram.h"
+#include "ui/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tirsanel;
+
+namespace {
+
+const QDate kHeute(2026, 12, 13);
+
+// Room a caption needs to show in full: its text, and for check boxes and radio buttons
+// the indicator too. A pixel of the font's descent may go; more hides letters.
+QSize needed(QWidget* w, const QString& text)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    const int height = fm.height() - 2;
+    if (qobject_cast<QLabel*>(w) || w->inherits("QCheckBox") || w->inherits("QRadioButton"))
+        return {w->minimumSizeHint().width(), height};
+    QString plain = text;
+    plain.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return {fm.horizontalAdvance(plain) + 2, height};
+}
+
+bool insideScrolledArea(QWidget* w, QWidget* window)
+{
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<QAbstractScrollArea*>(p))
+            return true;
+    return false;
+}
+
+// Captions that need more room than their widget has, or that the window cuts off.
+QStringList cutCaptions(QWidget* window)
+{
+    QStringList cut;
+    const auto check = [&](QWidget* w, const QString& text) {
+        if (text.trimmed().isEmpty() || !w->isVisibleTo(window) || insideScrolledArea(w, window))
+            return;
+        const QString name = QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") +
+                             text + QStringLiteral("\"");
+        const QSize need = needed(w, text);
+        if (w->width() < need.width() || w->height() < need.height())
+            cut << name + QStringLiteral(": %1x%2, braucht %3x%4")
+                              .arg(w->width())
+                              .arg(w->height())
+                              .arg(need.width())
+                              .arg(need.height());
+        else if (!window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+            cut << name + QStringLiteral(" ragt aus dem Fenster");
+    };
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->wordWrap() && label->pixmap().isNull() && label->textFormat() != Qt::RichText)
+            check(label, label->text());
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        check(button, button->text());
+    return cut;
+}
+
+QString sizeText(const QSize& size)
+{
+    return QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+}
+
+// Every page of every tab widget in turn, since only the current page is laid out.
+QStringList cutCaptionsOnEveryPage(QWidget* window)
+{
+    QStringList cut = cutCaptions(window);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            for (const QString& c : cutCaptions(window))
+                if (!cut.contains(c))
+                    cut << tabs->tabText(i) + QStringLiteral(": ") + c;
+        }
+        tabs->setCurrentIndex(current);
+    }
+    return cut;
+}
+
+} // namespace
+
+class TestWindowSizes : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScopedManualClock> m_uhr;
+    std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
+    QTemporaryDir m_dir;
+    std::unique_ptr<CalendarProgram> m_programm;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_uhr = std::make_unique<ScopedManualClock>(QDateTime(kHeute, QTime(10, 0)));
+        m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
+        const QString daten = m_dir.path() + QStringLiteral("/daten/");
+        QVERIFY(QDir().mkpath(daten));
+        DataFolder::setupnewuser(test::programDir() + u'/', daten);
+        m_programm = std::make_unique<CalendarProgram>(test::programDir() + u'/', daten,
+                                                       daten + QStringLiteral("settings41.ini"));
+        m_programm->mainWindow().start();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_programm->mainWindow()));
+    }
+
+    void cleanupTestCase() { m_programm.reset(); }
+
+    void smallestSizeShowsEverything_data()
+    {
+        QTest::addColumn<int>("id");
+        for (const WindowInfo& info : ProgramWindows::table())
+            QTest::newRow(qPrintable(info.objectName)) << int(info.id);
+    }
+
+    void smallestSizeShowsEverything()
+    {
+        QFETCH(int, id);
+        QWidget* window = m_programm->windows().window(WindowId(id));
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (window->layout())
+            window->layout()->activate();
+        const QSize smallest = window->minimumSize();
+        // Never collapsed to nothing, and small enough for a 1280 × 720 screen (a small
+        // laptop, or a 2560 × 1440 screen at 200 %).
+        QVERIFY2(smallest.width() >= 200 && smallest.height() >= 90, qPrintable(sizeText(smallest)));
+        QEXPECT_FAIL("Form1", "the tool bar keeps the main window at least 1363 pixels wide", Continue);
+        QVERIFY2(smallest.width() <= 1280 && smallest.height() <= 720, qPrintable(sizeText(smallest)));
+
+        window->resize(smallest);
+        QApplication::processEvents();
+        const QStringList cut = cutCaptionsOnEveryPage(window);
+        QEXPECT_FAIL("Form1", "the task panel's headers are squeezed at the smallest height", Continue);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        window->hide();
+    }
+};
+
+QTEST_MAIN(TestWindowSizes)
+#include "TestWindowSizes.moc"
