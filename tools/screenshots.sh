@@ -19,7 +19,7 @@ OUT="$(realpath -m "${1:-$ROOT/screenshots}")"
 if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
     "$ROOT/scripts/setup.sh" >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target tirsanel-screenshots tirsanel-cli tirsanel_data >/dev/null
+cmake --build "$BUILD_DIR" --target tirsanel-screenshots tirsanel-cli tirsanel-syncd tirsanel_data >/dev/null
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"; [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
@@ -42,5 +42,31 @@ if [[ -z "${DISPLAY:-}" ]]; then
     done
     export DISPLAY=":$(head -n1 "$WORK/display")"
 fi
+# A sync service of its own on a loopback port, with the sample calendar as its first
+# device, so that the sync panel can be shown after a completed run.
+if ((ERSTER_START == 0)); then
+    SYNCD="$BUILD_DIR/bin/tirsanel-syncd"
+    SYNC_DB="$WORK/sync.sqlite"
+    SYNC_KEY="$("$SYNCD" --db "$SYNC_DB" account create)"
+    printf '%s\n' 'Bild-Passwort-1' | "$SYNCD" --db "$SYNC_DB" user add "$SYNC_KEY" anna >/dev/null
+    "$SYNCD" --db "$SYNC_DB" --listen 127.0.0.1 --port 0 2>"$WORK/syncd.log" &
+    SYNCD_PID=$!
+    trap 'kill "$SYNCD_PID" 2>/dev/null || true; rm -rf "$WORK"; [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+    SYNC_PORT=""
+    for _ in $(seq 200); do
+        SYNC_PORT="$(sed -n 's|.*Bereit: http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$WORK/syncd.log" | head -n1)"
+        [[ -n "$SYNC_PORT" ]] && break
+        sleep 0.1
+    done
+    if [[ -n "$SYNC_PORT" ]]; then
+        printf '%s\n%s\n' 'Bild-Passwort-1' 'Bild-Daten-1' |
+            "$BUILD_DIR/bin/tirsanel-cli" --data "$XDG_DATA_HOME/Tirsanel6" sync-setup \
+                --server "127.0.0.1:$SYNC_PORT" --key "$SYNC_KEY" --user anna --no-ssl >/dev/null
+        export TIRSANEL_SCREENSHOT_SYNC=1
+    else
+        echo "tirsanel-syncd meldet sich nicht; das Bild nach der Synchronisation fehlt." >&2
+    fi
+fi
+
 export QT_QPA_PLATFORM=xcb
 "$BUILD_DIR/bin/tirsanel-screenshots" "$OUT"

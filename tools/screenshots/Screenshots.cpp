@@ -31,6 +31,8 @@
 #include "ui/ReminderController.h"
 #include "ui/SearchWindow.h"
 #include "ui/SettingsWindow.h"
+#include "ui/SyncController.h"
+#include "ui/SyncStatusPanel.h"
 #include "ui/TaskPanel.h"
 #include "ui/TaskPanelList.h"
 #include "ui/TerminForm.h"
@@ -42,6 +44,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -70,6 +73,28 @@ void save(QWidget* w, const QString& folder, const QString& name)
         std::printf("%s\n", qPrintable(path));
     else
         std::fprintf(stderr, "Konnte %s nicht speichern\n", qPrintable(path));
+}
+
+// With a sync service prepared by the script: F9, and the window and its status panel
+// once the run has ended.
+void captureSync(MainWindow& main, MainWindowController& controller, const QString& folder)
+{
+    if (qEnvironmentVariableIsEmpty("TIRSANEL_SCREENSHOT_SYNC"))
+        return;
+    SyncController* sync = controller.sync();
+    QEventLoop loop;
+    QObject::connect(sync, &SyncController::laufZuEnde, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    sync->BitBtn6Click();
+    if (sync->laeuft())
+        loop.exec();
+    QTimer pause;
+    pause.setSingleShot(true);
+    QObject::connect(&pause, &QTimer::timeout, &loop, &QEventLoop::quit);
+    pause.start(400);
+    loop.exec();
+    save(&main, folder, QStringLiteral("hauptfenster-synchronisiert"));
+    save(sync->panel(), folder, QStringLiteral("sync-panel"));
 }
 
 // Modal windows are captured from a timer while they are open, then closed.
@@ -356,8 +381,10 @@ int main(int argc, char* argv[])
                 HelpWindow* help = controller.helpWindow();
                 help->resize(900, 700);
                 help->zeigen();
-                QTimer::singleShot(400, help, [=] {
+                QTimer::singleShot(400, help, [=, &main, &controller] {
                     save(help, out, QStringLiteral("hilfe"));
+                    help->hide();
+                    captureSync(main, controller, out);
                     QApplication::exit(0);
                 });
             });
