@@ -15,4 +15,10 @@ function(tirsanel_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime};TIRSANEL_PROGRAM_DIR=${TIRSANEL_DATA_OUT};TIRSANEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=C.UTF-8;TZ=Europe/Berlin"
         TIMEOUT 300)
+    # The folder of the suite (tests/<area>) as a label, for "ctest -L core" and the like.
+    get_filename_component(area "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+    set_property(TEST ${name} APPEND PROPERTY LABELS ${area})
+    if(area IN_LIST core_areas)
+        set_property(TEST ${name} APPEND PROPERTY LABELS core)
+    endif()
 endfunction()
