@@ -76,8 +76,12 @@ const QString kXfceListe = QStringLiteral("/backdrop/screen0/monitor0/workspace0
 } // namespace
 
 DesktopWallpaper::DesktopWallpaper(DesktopArt art, Ausfuehrer ausfuehrer)
-    : m_art(art), m_ausfuehrer(ausfuehrer ? std::move(ausfuehrer) : Ausfuehrer(&DesktopWallpaper::ausfuehren))
+    : m_art(art), m_ausfuehrer(std::move(ausfuehrer))
 {
+    if (!m_ausfuehrer) {
+        m_ausfuehrer = &DesktopWallpaper::ausfuehren;
+        m_wurzelSetzer = &X11Wurzel::dateiSetzen;
+    }
 }
 
 DesktopArt DesktopWallpaper::erkennen(const QProcessEnvironment& umgebung)
@@ -242,6 +246,20 @@ QStringList DesktopWallpaper::xfceBildEigenschaften()
 
 bool DesktopWallpaper::x11Setzen(const QString& datei, QString* fehler)
 {
+    if (m_wurzelSetzer) {
+        QString grund;
+        switch (m_wurzelSetzer(datei, &grund)) {
+        case X11Wurzel::Ergebnis::Gesetzt:
+            return true;
+        case X11Wurzel::Ergebnis::Fehler:
+            if (fehler)
+                *fehler = QStringLiteral("Das Hintergrundbild konnte unter X11 nicht gesetzt werden (") +
+                          grund + QStringLiteral(").");
+            return false;
+        case X11Wurzel::Ergebnis::NichtMoeglich:
+            break;
+        }
+    }
     for (const DesktopAufruf& a : x11Aufrufe(datei)) {
         const DesktopAntwort r = m_ausfuehrer(a);
         if (!r.gestartet)
@@ -255,8 +273,9 @@ bool DesktopWallpaper::x11Setzen(const QString& datei, QString* fehler)
     }
     if (fehler)
         *fehler = QStringLiteral(
-            "Das Hintergrundbild konnte nicht gesetzt werden: Kein unterstützter Desktop "
-            "antwortet und keines der Programme xwallpaper, feh oder hsetroot ist installiert.");
+            "Das Hintergrundbild konnte nicht gesetzt werden: Weder ein unterstützter Desktop noch "
+            "ein X-Server antwortet, und keines der Programme xwallpaper, feh oder hsetroot ist "
+            "installiert.");
     return false;
 }
 

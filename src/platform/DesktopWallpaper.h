@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/X11Wurzel.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,7 @@ enum class DesktopArt
     Mate,     // org.mate.background
     Kde,      // Plasma shell scripting over D-Bus
     Xfce,     // xfconf, channel xfce4-desktop
-    X11       // the root window through a small setter program
+    X11       // the root window, set on the X server directly or by a setter program
 };
 
 // One step towards the desktop: a program started with an argument list (no shell) or
@@ -45,9 +47,14 @@ class DesktopWallpaper
 {
 public:
     using Ausfuehrer = std::function<DesktopAntwort(const DesktopAufruf&)>;
+    using WurzelSetzer = std::function<X11Wurzel::Ergebnis(const QString& datei, QString* fehler)>;
 
-    // Without an executor the calls really run (QProcess, QtDBus).
+    // Without an executor the calls really run (QProcess, QtDBus, the X server); with
+    // one, the X server is left alone unless a root setter is given as well.
     explicit DesktopWallpaper(DesktopArt art, Ausfuehrer ausfuehrer = {});
+    // What sets the root window of a plain X11 session before the setter programs are
+    // tried; empty: only the programs.
+    void setWurzelSetzer(WurzelSetzer setzer) { m_wurzelSetzer = std::move(setzer); }
     // The desktop that runs, from XDG_CURRENT_DESKTOP and its older relatives.
     static DesktopArt
     erkennen(const QProcessEnvironment& umgebung = QProcessEnvironment::systemEnvironment());
@@ -81,6 +88,7 @@ private:
 
     DesktopArt m_art;
     Ausfuehrer m_ausfuehrer;
+    WurzelSetzer m_wurzelSetzer;
 };
 
 } // namespace tirsanel

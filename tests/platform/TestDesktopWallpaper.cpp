@@ -168,7 +168,8 @@ private Q_SLOTS:
         QVERIFY(fehler.contains(QStringLiteral("Schlüssel gesperrt")));
     }
 
-    // Without the desktop's tool the root window setters are tried in turn.
+    // Without the desktop's tool the X server is asked directly; where it cannot take the
+    // picture, the setter programs are tried in turn; its refusal is final.
     void ohneDesktopWerkzeugX11()
     {
         FalscherPfad pfad;
@@ -177,6 +178,23 @@ private Q_SLOTS:
                "#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(pfad.dir.path()) + "/feh-aufruf'\n");
         DesktopWallpaper d(DesktopArt::Gnome);
         QString fehler;
+        QStringList wurzel;
+        X11Wurzel::Ergebnis antwort = X11Wurzel::Ergebnis::Gesetzt;
+        d.setWurzelSetzer([&](const QString& datei, QString* grund) {
+            wurzel << datei;
+            *grund = QStringLiteral("X-Fehler 11 bei Anfrage 53");
+            return antwort;
+        });
+        QVERIFY2(d.setzen(QStringLiteral("/tmp/w.bmp"), &fehler), qPrintable(fehler));
+        QCOMPARE(wurzel, QStringList{"/tmp/w.bmp"});
+        QVERIFY(!QFile::exists(pfad.dir.filePath(QStringLiteral("feh-aufruf"))));
+        antwort = X11Wurzel::Ergebnis::Fehler;
+        QVERIFY(!d.setzen(QStringLiteral("/tmp/w.bmp"), &fehler));
+        QCOMPARE(fehler,
+                 QStringLiteral("Das Hintergrundbild konnte unter X11 nicht gesetzt werden (X-Fehler 11 "
+                                "bei Anfrage 53)."));
+        QVERIFY(!QFile::exists(pfad.dir.filePath(QStringLiteral("feh-aufruf"))));
+        antwort = X11Wurzel::Ergebnis::NichtMoeglich;
         QVERIFY2(d.setzen(QStringLiteral("/tmp/d e.bmp"), &fehler), qPrintable(fehler));
         QFile f(pfad.dir.filePath(QStringLiteral("feh-aufruf")));
         QVERIFY(f.open(QIODevice::ReadOnly));
