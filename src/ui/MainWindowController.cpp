@@ -34,6 +34,7 @@
 #include "ui/SyncStatusPanel.h"
 #include "ui/TaskPanel.h"
 #include "ui/TerminForm.h"
+#include "ui/TwoGroupBarLayout.h"
 #include "ui/WallpaperController.h"
 #include "ui/WallpaperSettingsPage.h"
 #include "ui/YearOverviewWindow.h"
@@ -223,8 +224,12 @@ QWidget* MainWindowController::buildCentralContent(MainWindow& window)
 QWidget* MainWindowController::buildTopBar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(4, 2, 4, 2);
+    auto* barLayout = new TwoGroupBarLayout(bar);
+    barLayout->setContentsMargins(4, 2, 4, 2);
+    auto* links = new QWidget(bar);
+    auto* layout = new QHBoxLayout(links);
+    layout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(links);
     m_designSelector = new DesignSelector(m_designs, &m_settings, bar);
     m_designSelector->setObjectName(QStringLiteral("CBDesign"));
     layout->addWidget(m_designSelector);
@@ -233,7 +238,11 @@ QWidget* MainWindowController::buildTopBar(QWidget* parent)
     layout->addWidget(m_reminders->buildToolButtons(bar));
     layout->addWidget(m_exchange->buildToolButton(bar));
     layout->addWidget(m_sync->buildToolButton(bar));
-    layout->addStretch(1);
+
+    auto* rechts = new QWidget(bar);
+    layout = new QHBoxLayout(rechts);
+    layout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(rechts);
 
     auto* jahr = new QPushButton(QStringLiteral("Jahr"), bar);
     jahr->setObjectName(QStringLiteral("BtnJUe"));

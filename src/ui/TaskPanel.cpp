@@ -157,6 +157,11 @@ TaskPanel::TaskPanel(Kalender& kalender, QWidget* parent) : QFrame(parent), m_ka
     m_todo->installEventFilter(this);
     notizen->layout()->addWidget(m_todo);
 
+    // A part gives way in its list, never in its header: the lists may shrink to a line.
+    for (QWidget* inhalt : std::initializer_list<QWidget*>{m_tasksDone, m_tasksActive, m_todo})
+        inhalt->setMinimumHeight(1);
+    for (QWidget* t : {done, todo, notizen})
+        t->setMinimumHeight(qMax(kMindesthoehe, t->layout()->minimumSize().height()));
     m_splitter->addWidget(done);
     m_splitter->addWidget(todo);
     m_splitter->addWidget(notizen);

@@ -143,13 +143,11 @@ private Q_SLOTS:
         // Never collapsed to nothing, and small enough for a 1280 × 720 screen (a small
         // laptop, or a 2560 × 1440 screen at 200 %).
         QVERIFY2(smallest.width() >= 200 && smallest.height() >= 90, qPrintable(sizeText(smallest)));
-        QEXPECT_FAIL("Form1", "the tool bar keeps the main window at least 1363 pixels wide", Continue);
         QVERIFY2(smallest.width() <= 1280 && smallest.height() <= 720, qPrintable(sizeText(smallest)));
 
         window->resize(smallest);
         QApplication::processEvents();
         const QStringList cut = cutCaptionsOnEveryPage(window);
-        QEXPECT_FAIL("Form1", "the task panel's headers are squeezed at the smallest height", Continue);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
         window->hide();
     }

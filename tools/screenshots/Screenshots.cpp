@@ -319,6 +319,10 @@ int main(int argc, char* argv[])
     main.start();
     QTimer::singleShot(800, &main, [&] {
         save(&main, out, QStringLiteral("hauptfenster"));
+        // A narrow window: the tool bar's right group moves onto a line of its own.
+        main.resize(860, 700);
+        save(&main, out, QStringLiteral("hauptfenster-schmal"));
+        main.resize(1280, 860);
         captureDesigns(main, out);
         captureMoveHint(controller, out);
         YearOverviewWindow* year = controller.yearOverview();
