@@ -28,13 +28,24 @@ Inhalt inhalt(const SettingsStore& store)
     return out;
 }
 
+// Control characters as \uXXXX, so that a report is not cut at the first NUL.
+QString sichtbar(const QString& s)
+{
+    QString out;
+    for (const QChar c : s)
+        out += c.unicode() < 0x20 || c.unicode() == 0x7f
+                   ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                   : QString(c);
+    return out;
+}
+
 QString beschreibung(const Inhalt& inhalt)
 {
     QString out;
     for (const auto& [section, werte] : inhalt) {
-        out += QLatin1Char('[') + section + QStringLiteral("]\n");
+        out += QLatin1Char('[') + sichtbar(section) + QStringLiteral("]\n");
         for (const auto& [key, value] : werte)
-            out += key + QStringLiteral(" = <") + value + QStringLiteral(">\n");
+            out += sichtbar(key) + QStringLiteral(" = <") + sichtbar(value) + QStringLiteral(">\n");
     }
     return out;
 }

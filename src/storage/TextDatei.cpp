@@ -28,6 +28,21 @@ QString decodeStrict(QByteArrayView bytes, QStringConverter::Encoding encoding, 
     return text;
 }
 
+// UTF-16 files may hold halves of surrogate pairs on their own, which no encoding can
+// write back; they read as U+FFFD, so that the text read is the text a save keeps.
+QString ohneEinzelneSurrogate(QString text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 bool isAscii(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(),
@@ -45,10 +60,12 @@ QString decode(const QByteArray& bytes, Encoding* detected)
         text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
     } else if (bytes.startsWith("\xFF\xFE")) {
         found = Encoding::Utf16LeBom;
-        text = decodeStrict(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE);
+        text =
+            ohneEinzelneSurrogate(decodeStrict(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE));
     } else if (bytes.startsWith("\xFE\xFF")) {
         found = Encoding::Utf16BeBom;
-        text = decodeStrict(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16BE);
+        text =
+            ohneEinzelneSurrogate(decodeStrict(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16BE));
     } else if (!isAscii(bytes)) {
         bool valid = false;
         text = decodeStrict(bytes, QStringConverter::Utf8, &valid);

@@ -96,6 +96,11 @@ private Q_SLOTS:
                                        << TextDatei::Encoding::Utf16LeBom;
         QTest::newRow("utf-16 be bom") << QByteArray("\xFE\xFF\0G\0\xFC\x03\xA9", 8) << QStringLiteral("GüΩ")
                                        << TextDatei::Encoding::Utf16BeBom;
+        // Half a surrogate pair cannot be written back in any encoding.
+        QTest::newRow("utf-16 with a lone surrogate")
+            << QByteArray("\xFE\xFF\0G\xD8\x3D\0H\xD8\x3D\xDE\x00\xDC\x00", 14)
+            << (QStringLiteral("G\uFFFDH") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("\uFFFD"))
+            << TextDatei::Encoding::Utf16BeBom;
         QTest::newRow("ascii") << QByteArray("Kalender\r\n") << QStringLiteral("Kalender\r\n")
                                << TextDatei::Encoding::Cp1252;
         QTest::newRow("empty") << QByteArray() << QString() << TextDatei::Encoding::Cp1252;
