@@ -4,6 +4,7 @@
 #include "model/TerminJson.h"
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
+#include "platform/SaveFileLeftovers.h"
 #include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
 
@@ -325,6 +326,7 @@ bool TerminStore::beiseitelegen(QString& fehler)
 bool TerminStore::schreiben(const TerminListe& termine, QString& fehler)
 {
     serializeInto(m_work, termine);
+    SaveFileLeftovers::remove(m_path);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         fehler = SystemError::fileText(file, errno);

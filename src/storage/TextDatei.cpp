@@ -1,5 +1,6 @@
 #include "TextDatei.h"
 
+#include "platform/SaveFileLeftovers.h"
 #include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
 #include "storage/Cp1252.h"
@@ -230,6 +231,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
     std::optional<FolderLock> lock;
     if (!lockFolderOf(path, lock, error))
         return false;
+    SaveFileLeftovers::remove(path);
     QSaveFile file(path);
     // On file systems without atomic rename (some network shares) write in place
     // rather than not at all.
