@@ -511,7 +511,9 @@ SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint6
             continue;
         }
         ++next;
-        rows.append({e.tuid, next, QString::fromUtf8(e.ts), QString::fromUtf8(body.withRev(e, next))});
+        // An entry without TS is stored with an empty one: the column takes no NULL.
+        const QString ts = e.ts.isEmpty() ? QString::fromLatin1("", 0) : QString::fromUtf8(e.ts);
+        rows.append({e.tuid, next, ts, QString::fromUtf8(body.withRev(e, next))});
         stored.insert(e.tuid, {next, e.ts});
     }
     if (!storeEntries(db, account.id, rows))

@@ -358,6 +358,17 @@ private Q_SLOTS:
         QCOMPARE(tuids(updated(update(key, 0))), (QStringList{"good0001:1", "good0002:2"}));
     }
 
+    // TS only serves the conflict check; an entry without one is still an entry.
+    void entryWithoutTimestampIsStored()
+    {
+        const QString key = newAccount();
+        const QByteArray ohneTs = "{\"Typ\":0,\"Termin\":\"\",\"TUID\":\"nots0001\",\"Rev\":0}";
+        QCOMPARE(tuids(committed(commit(key, 0, {ohneTs}))), QStringList{"nots0001:1"});
+        // Sent again with the same (empty) TS: the change the service already holds.
+        QCOMPARE(tuids(committed(commit(key, 1, {ohneTs}))), QStringList{"nots0001:1"});
+        QCOMPARE(tuids(updated(update(key, 0))), QStringList{"nots0001:1"});
+    }
+
     void revisionAboveTheAccountsCountsAsZero()
     {
         const QString key = newAccount();
