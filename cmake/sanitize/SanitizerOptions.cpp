@@ -14,9 +14,18 @@ __attribute__((visibility("default"), used)) const char* __ubsan_default_options
     return "print_stacktrace=1:halt_on_error=1:suppressions=" TIRSANEL_UBSAN_SUPPRESSIONS;
 }
 
+// Allocations that libraries outside this project keep until the process ends.
 __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
 {
-    return "";
+    // libdbus caches its connection data for the process's lifetime (the keyring
+    // client and the wallpaper's D-Bus calls reach it).
+    return "leak:libdbus-1.so\n"
+           // Fontconfig does not free its configuration at exit.
+           "leak:libfontconfig.so\n"
+           // OpenSSL's per-thread state of the service's worker threads that are still
+           // parked when the process ends (libcrypto has no frame pointers, so the
+           // report never reaches our code anyway).
+           "leak:libcrypto.so\n";
 }
 
 } // extern "C"

@@ -55,6 +55,11 @@ qint64 peakResident()
 
 PeakMemoryGrowth::PeakMemoryGrowth()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine and pads every allocation: the
+    // resident size says nothing about the program's own use there.
+    return;
+#endif
     // "5" sets the peak back to the present resident size, so earlier tests of the
     // process do not hide what happens from here on.
     QFile reset(QStringLiteral("/proc/self/clear_refs"));

@@ -102,7 +102,8 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_http.reset();
-        QCOMPARE(m_service.stop(), 0);
+        const int code = m_service.stop();
+        QVERIFY2(code == 0, m_service.messages().right(4000).constData());
     }
 
     void commitNumbersAndUpdateHandsOn()
