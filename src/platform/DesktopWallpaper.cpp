@@ -246,6 +246,18 @@ QStringList DesktopWallpaper::xfceBildEigenschaften()
 
 bool DesktopWallpaper::x11Setzen(const QString& datei, QString* fehler)
 {
+    // Under a Wayland compositor the X root window (of Xwayland) is nobody's desktop:
+    // setting it would report success while nothing changes.
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        if (fehler)
+            *fehler =
+                QStringLiteral("Das Hintergrundbild kann unter diesem Wayland-Desktop nicht gesetzt "
+                               "werden. Tirsanel setzt es unter GNOME, KDE Plasma, Xfce, Cinnamon, MATE "
+                               "und X11; die Datei hgdesktop.bmp im Datenordner lässt sich aber in den "
+                               "Einstellungen des Desktops selbst als Hintergrundbild wählen.");
+        return false;
+    }
     if (m_wurzelSetzer) {
         QString grund;
         switch (m_wurzelSetzer(datei, &grund)) {

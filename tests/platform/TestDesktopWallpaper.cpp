@@ -204,6 +204,26 @@ private Q_SLOTS:
         QVERIFY(fehler.contains(QStringLiteral("xwallpaper, feh oder hsetroot")));
     }
 
+    // An unknown Wayland compositor: no X root window stands for its desktop.
+    void unbekannterWaylandDesktop()
+    {
+        qputenv("WAYLAND_DISPLAY", "wayland-0");
+        DesktopWallpaper d(DesktopArt::X11, [](const DesktopAufruf&) {
+            return DesktopAntwort{true, true, {}, {}};
+        });
+        bool wurzel = false;
+        d.setWurzelSetzer([&](const QString&, QString*) {
+            wurzel = true;
+            return X11Wurzel::Ergebnis::Gesetzt;
+        });
+        QString fehler;
+        const bool gesetzt = d.setzen(QStringLiteral("/tmp/w.bmp"), &fehler);
+        qunsetenv("WAYLAND_DISPLAY");
+        QVERIFY(!gesetzt);
+        QVERIFY(!wurzel);
+        QVERIFY2(fehler.contains(QStringLiteral("Wayland-Desktop")), qPrintable(fehler));
+    }
+
     // The real GSettings with the dconf backend on a private session bus.
     void gnomeEcht()
     {
