@@ -154,7 +154,9 @@ QByteArray replaced(const QByteArray& json, const CommitElement& e,
     const qsizetype objectEnd = e.start + e.size - 1; // the closing brace
     out.append(json.constData() + pos, objectEnd - pos);
     if (spans.isEmpty()) {
-        out.append(",\"");
+        // An object without members ("{}") takes the member without a comma.
+        const bool leer = QByteArrayView(json.constData() + e.start + 1, e.size - 2).trimmed().isEmpty();
+        out.append(leer ? "\"" : ",\"");
         out.append(member);
         out.append("\":");
         out.append(value);

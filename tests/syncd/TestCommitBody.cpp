@@ -80,6 +80,7 @@ private Q_SLOTS:
                                           << QByteArray("{\"TUID\":\"a\",\"del\":1,\"Rev\":42}");
         QTest::newRow("revision of another type")
             << QByteArray("{\"TUID\":\"a\",\"Rev\":[1,2]}") << QByteArray("{\"TUID\":\"a\",\"Rev\":42}");
+        QTest::newRow("empty object") << QByteArray("{ }") << QByteArray("{ \"Rev\":42}");
         QTest::newRow("escapes inside strings")
             << QByteArray("{\"STException\":\"\\\"}\\\\\",\"TUID\":\"a\",\"Rev\":0}")
             << QByteArray("{\"STException\":\"\\\"}\\\\\",\"TUID\":\"a\",\"Rev\":42}");
@@ -105,6 +106,9 @@ private Q_SLOTS:
                                 parsed, problem));
         QCOMPARE(parsed.rejected(parsed.elements[0]), QByteArray("{\"TUID\":\"a\",\"Rev\":0,\"del\":17}"));
         QCOMPARE(parsed.rejected(parsed.elements[1]), QByteArray("{\"TUID\":\"b\",\"Rev\":0,\"del\":17}"));
+        // Without members (and so without TUID) it comes back as valid JSON all the same.
+        QVERIFY(parseCommitBody("data=[{}]", parsed, problem));
+        QCOMPARE(parsed.rejected(parsed.elements[0]), QByteArray("{\"del\":17}"));
     }
 
     void readsTheTimestampText()
