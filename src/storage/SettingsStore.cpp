@@ -172,9 +172,12 @@ QString SettingsStore::render() const
         if (!text.isEmpty())
             text += QLatin1String("\r\n");
         text += QLatin1Char('[') + s.name + QLatin1String("]\r\n");
-        for (const Entry& e : s.entries)
-            text += e.key + QLatin1Char('=') + (needsQuotes(e.value) ? quote(e.value) : e.value) +
+        for (const Entry& e : s.entries) {
+            // "[a=b]" would read back as a section header; the quotes keep it a key.
+            const bool alsKopf = e.key.startsWith(QLatin1Char('[')) && e.value.endsWith(QLatin1Char(']'));
+            text += e.key + QLatin1Char('=') + (needsQuotes(e.value) || alsKopf ? quote(e.value) : e.value) +
                     QLatin1String("\r\n");
+        }
     }
     return text;
 }

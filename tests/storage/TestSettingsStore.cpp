@@ -111,22 +111,28 @@ private Q_SLOTS:
 
     void awkwardValuesSurvive_data()
     {
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("windows path") << QStringLiteral("C:\\neu\\Daten\\");
-        QTest::newRow("line breaks") << QStringLiteral("a\r\nb\nc");
-        QTest::newRow("blanks around") << QStringLiteral("  x  ");
-        QTest::newRow("quotes") << QStringLiteral("\"zitiert\"");
-        QTest::newRow("equals and brackets") << QStringLiteral("[a]=b;c");
-        QTest::newRow("empty") << QString();
+        const QString k = QStringLiteral("k");
+        QTest::newRow("windows path") << k << QStringLiteral("C:\\neu\\Daten\\");
+        QTest::newRow("line breaks") << k << QStringLiteral("a\r\nb\nc");
+        QTest::newRow("blanks around") << k << QStringLiteral("  x  ");
+        QTest::newRow("quotes") << k << QStringLiteral("\"zitiert\"");
+        QTest::newRow("equals and brackets") << k << QStringLiteral("[a]=b;c");
+        QTest::newRow("empty") << k << QString();
+        // Written plainly, "[[=Z]" would come back as a section header.
+        QTest::newRow("key and value like a section header")
+            << QStringLiteral("[[") << QStringLiteral("Z\"]");
     }
 
     void awkwardValuesSurvive()
     {
+        QFETCH(QString, key);
         QFETCH(QString, value);
         ScopedHeadlessDialogs dialogs;
-        SettingsStore(m_path).setValue(QStringLiteral("std"), QStringLiteral("k"), value);
+        SettingsStore(m_path).setValue(QStringLiteral("std"), key, value);
         SettingsStore reread(m_path);
-        QCOMPARE(reread.value(QStringLiteral("std"), QStringLiteral("k"), QStringLiteral("fehlt")), value);
+        QCOMPARE(reread.value(QStringLiteral("std"), key, QStringLiteral("fehlt")), value);
     }
 
     void externalChangeIsReread()
