@@ -142,7 +142,8 @@ private Q_SLOTS:
         QStringList fehler;
         QSet<int> staende; // what the rounds found on disk
         int speicherungen = 0;
-        int neuGelesen = 0; // rounds that found the content of the save the kill cut short
+        int neuGelesen = 0;  // rounds that found the content of the save the kill cut short
+        double faktor = 2.0; // the kill window in times a first save's duration
         for (int runde = 1; runde <= kRunden + 1; ++runde) {
             Schreiber s(art, dir.path());
             // What the kill of the round before left behind, as the program reads it.
@@ -176,7 +177,8 @@ private Q_SLOTS:
                 break;
             }
             const qint64 erstesMs = std::accumulate(erste.cbegin(), erste.cend(), qint64(0)) / erste.size();
-            QThread::msleep(zufall.bounded(int(qBound(qint64(2), 2 * erstesMs + 2, qint64(5000)))));
+            QThread::msleep(
+                zufall.bounded(int(qBound(qint64(2), qint64(faktor * erstesMs) + 2, qint64(5000)))));
             if (s.beendet())
                 fehler << QStringLiteral("Runde %1: der Schreiber endete von selbst").arg(runde);
             s.toeten();
@@ -186,6 +188,10 @@ private Q_SLOTS:
             if (!s.dauern.isEmpty())
                 erste << s.dauern.first();
             speicherungen += int(s.dauern.size());
+            // A loaded machine makes saves slower than the first ones measured: the
+            // window widens while kills keep falling before any save completed and
+            // narrows while they fall after, so both kinds of kill stay frequent.
+            faktor = s.dauern.isEmpty() ? qMin(faktor * 1.25, 50.0) : qMax(faktor / 1.25, 1.0);
         }
 
         const QStringList reste =
