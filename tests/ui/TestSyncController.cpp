@@ -339,8 +339,8 @@ private Q_SLOTS:
         else
             SettingsStore(ini()).setValue(SyncStatus::Fenster, SyncStatus::Eigenschaft, letzte);
         fenster().timer(QStringLiteral("TimerSync"))->setInterval(1);
-        QTest::qWait(20);
-        QCOMPARE(panel().statusText(), text);
+        // Waits for the timer however busy the machine is.
+        QTRY_COMPARE(panel().statusText(), text);
         QCOMPARE(panel().zustand(), anzeige);
     }
 
