@@ -1,10 +1,12 @@
 // The exchange file ".tir6" and the line files ".tir" of the previous version. A file
 // that was read completely must come out of the writer so that it reads the same.
 #include "FuzzSupport.h"
+#include "TerminText.h"
 #include "exchange/AustauschDatei.h"
 #include "model/TerminJson.h"
 
 using namespace tirsanel;
+using fuzz::alsJson;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -13,14 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 }
 
 namespace {
-
-QStringList alsJson(const TerminListe& termine)
-{
-    QStringList out;
-    for (const TerminPtr& t : termine)
-        out.append(TerminToJSONString(*t));
-    return out;
-}
 
 void tir6Pruefen(const AustauschDatei::Gelesen& gelesen)
 {

@@ -3,6 +3,7 @@
 // completely and unchanged. The days of the loaded entries are built as the calendar
 // would show them.
 #include "FuzzSupport.h"
+#include "TerminText.h"
 #include "calendar/Kalender.h"
 #include "model/DateValue.h"
 #include "model/TerminJson.h"
@@ -11,6 +12,7 @@
 #include <QDate>
 
 using namespace tirsanel;
+using fuzz::alsJson;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -19,14 +21,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 }
 
 namespace {
-
-QStringList alsJson(const TerminListe& termine)
-{
-    QStringList out;
-    for (const TerminPtr& t : termine)
-        out.append(TerminToJSONString(*t));
-    return out;
-}
 
 void tageBauen(Kalender& kalender)
 {
