@@ -9,18 +9,7 @@
 include(GNUInstallDirs)
 
 set(TIRSANEL_APP_ID de.tirsanel.Tirsanel)
-# Packages, metainfo and manual pages carry the version the about window shows.
-file(STRINGS "${PROJECT_SOURCE_DIR}/src/ui/AboutWindow.h" version_line
-    REGEX "Version = QStringLiteral\\(\"[0-9.]+\"\\)")
-if(version_line MATCHES "\"([0-9.]+)\"")
-    set(TIRSANEL_VERSION ${CMAKE_MATCH_1})
-else()
-    set(TIRSANEL_VERSION ${PROJECT_VERSION})
-endif()
 set(TIRSANEL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/tirsanel")
-# The date of this version, in the metainfo and the package changelogs.
-set(TIRSANEL_RELEASE_DATE 2026-12-13)
-set(TIRSANEL_RELEASE_DATE_RFC2822 "Sun, 13 Dec 2026 12:00:00 +0000")
 set(TIRSANEL_PACKAGE_MAINTAINER "Die Tirsanel-Entwickler <entwickler@tirsanel.de>"
     CACHE STRING "Maintainer named in the packages")
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Version.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -13,7 +15,7 @@ class AboutWindow : public QDialog
 {
     Q_OBJECT
 public:
-    static inline const QString Version = QStringLiteral("6.3");
+    static inline const QString Version = QStringLiteral(TIRSANEL_VERSION_TEXT);
     static constexpr int SchliessenNachMs = 20000;
 
     // host: the configured host of the web pages (empty: the built-in one).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CommandLine.h"
+#include "platform/Version.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -106,7 +107,9 @@ public:
     };
     static const QList<TimerSetup>& timerTable();
 
-    static inline const QString caption = QStringLiteral("Tirsanel 6.3 vom 02.11.2018");
+    // Fixed for the whole run: a second instance finds the first by this very text.
+    static inline const QString caption =
+        QStringLiteral("Tirsanel " TIRSANEL_VERSION_TEXT " vom " TIRSANEL_RELEASE_DATE_TEXT);
     static inline const QString noDesignMessage =
         QStringLiteral("Fehler: Keine Design-Datei (*.des) gefunden.");
     static inline const QString eggTimerQuestion =
