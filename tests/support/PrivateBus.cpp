@@ -73,8 +73,8 @@ bool PrivateBus::start(QString& problem)
         problem = QStringLiteral("no temporary folder for the bus");
         return false;
     }
-    m_daemon.start(daemonProgram(), {QStringLiteral("--config-file=") + configFile(), QStringLiteral("--nofork"),
-                                     QStringLiteral("--print-address=1")});
+    m_daemon.start(daemonProgram(), {QStringLiteral("--config-file=") + configFile(),
+                                     QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted()) {
         problem = QStringLiteral("dbus-daemon does not start: ") + m_daemon.errorString();
         return false;
@@ -84,7 +84,8 @@ bool PrivateBus::start(QString& problem)
     while (!m_daemon.canReadLine() && !deadline.hasExpired() && m_daemon.state() == QProcess::Running)
         m_daemon.waitForReadyRead(100);
     if (!m_daemon.canReadLine()) {
-        problem = QStringLiteral("dbus-daemon gives no address: ") + QString::fromUtf8(m_daemon.readAllStandardError());
+        problem = QStringLiteral("dbus-daemon gives no address: ") +
+                  QString::fromUtf8(m_daemon.readAllStandardError());
         stop();
         return false;
     }
