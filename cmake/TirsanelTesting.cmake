@@ -20,6 +20,7 @@ function(tirsanel_add_test name)
     # Suites read the shipped files beside the program (designs, help, templates).
     add_dependencies(${name} tirsanel_data)
     add_dependencies(tirsanel_suites ${name})
+    set_property(GLOBAL APPEND PROPERTY TIRSANEL_SUITES ${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     add_test(NAME ${name} COMMAND ${name})
     set(runtime "${CMAKE_BINARY_DIR}/test-runtime/${name}")
@@ -84,4 +85,16 @@ function(tirsanel_add_suites)
     if(ARG_SUITES)
         set(${ARG_SUITES} ${names} PARENT_SCOPE)
     endif()
+endfunction()
+
+# tirsanel_not_sanitized(<suite>... LABEL <label>)
+# Suites that run in the first build only, with a label for "ctest -LE": what a kill
+# leaves behind or what is installed is not a question of memory. The sanitizer build
+# does not compile them (target tirsanel_sanitizer_suites).
+function(tirsanel_not_sanitized)
+    cmake_parse_arguments(ARG "" "LABEL" "" ${ARGN})
+    foreach(suite IN LISTS ARG_UNPARSED_ARGUMENTS)
+        set_property(TEST ${suite} APPEND PROPERTY LABELS ${ARG_LABEL})
+        set_property(GLOBAL APPEND PROPERTY TIRSANEL_NOT_SANITIZED ${suite})
+    endforeach()
 endfunction()
