@@ -1,12 +1,28 @@
-# tirsanel_add_library(<name> DEPS <targets...>)
+# Qt headers most files of a library include (TIRSANEL_PCH): CORE for every library,
+# GUI and WIDGETS for those that link Qt Gui or Qt Widgets.
+set(TIRSANEL_PCH_CORE <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
+    <QtCore/QMap> <QtCore/QByteArray> <QtCore/QDate> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
+    <QtCore/QFileInfo> <memory> <functional> <vector>)
+set(TIRSANEL_PCH_GUI ${TIRSANEL_PCH_CORE} <QtGui/QImage> <QtGui/QColor> <QtGui/QFont> <QtGui/QPainter>)
+set(TIRSANEL_PCH_WIDGETS ${TIRSANEL_PCH_GUI} <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QLabel>
+    <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QComboBox> <QtWidgets/QCheckBox> <QtWidgets/QMenu>
+    <QtWidgets/QDialog> <QtWidgets/QBoxLayout> <QtWidgets/QTabWidget>)
+
+# tirsanel_add_library(<name> DEPS <targets...> [PCH CORE|GUI|WIDGETS])
 # A layer library made of every source file in the calling folder.
 function(tirsanel_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
+    if(NOT ARG_PCH)
+        set(ARG_PCH CORE)
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+        if(TIRSANEL_PCH)
+            target_precompile_headers(${name} PRIVATE ${TIRSANEL_PCH_${ARG_PCH}})
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/..)

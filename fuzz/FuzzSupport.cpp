@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <memory>
 
+// The replay of the corpora in the sanitizer build takes the options every program of
+// that build carries (cmake/sanitize/SanitizerOptions.cpp).
+#ifndef TIRSANEL_FUZZ_REPLAY
 // Undefined behaviour ends the run like a crash, so libFuzzer keeps the input.
 extern "C" const char* __ubsan_default_options()
 {
@@ -26,6 +29,7 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }
+#endif
 
 // Durability is not what the harnesses look at, and waiting for the disk at every
 // atomic write would cut the executions to a few dozen a second. The program's own

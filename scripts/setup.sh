@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian 12), configures and builds. Safe to run again:
 # packages already present are skipped and the build is incremental.
+#
+#   scripts/setup.sh [TARGET...]    default: tirsanel_programs (the programs and the
+#                                   shipped files); "all" builds everything
+#
+# Environment: TIRSANEL_BUILD_DIR, TIRSANEL_CMAKE_ARGS (extra arguments of the first
+# configure), TIRSANEL_SETUP_NO_BUILD=1 (install and configure only).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -38,4 +44,8 @@ fi
 if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TIRSANEL_CMAKE_ARGS:-}
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+if [[ "${TIRSANEL_SETUP_NO_BUILD:-0}" != 1 ]]; then
+    targets=("$@")
+    ((${#targets[@]})) || targets=(tirsanel_programs)
+    cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${targets[@]}"
+fi

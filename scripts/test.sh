@@ -1,33 +1,90 @@
 #!/usr/bin/env bash
 # Set up, build and run every test suite; exits non-zero on any failure.
+#
+#   scripts/test.sh [CTEST ARGUMENTS...]    (passed to the first ctest run)
+#
+# Stages: the suites in build/ (without benchmarks and tools), then the same suites once
+# more with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ together with
+# every fuzzing harness replaying its corpus. A timing summary per stage comes last.
+# TIRSANEL_SANITIZE=0 leaves out the sanitizer stages for a quick local run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TIRSANEL_BUILD_DIR:-$ROOT/build}"
-"$ROOT/scripts/setup.sh"
+JOBS="$(nproc)"
 
-# GUI suites set QT_QPA_PLATFORM=offscreen themselves; the few that need a real X
-# server (tray, screenshots) find one here.
-if [[ -z "${DISPLAY:-}" ]] && command -v Xvfb >/dev/null; then
-    Xvfb :97 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
-    export DISPLAY=:97
-fi
+STAGES=()
+STAGE_START=0
+stage() {
+    STAGE_START=$SECONDS
+    echo "== $1"
+}
+stage_done() {
+    STAGES+=("$(printf '%-34s %4d:%02d' "$1" $(((SECONDS - STAGE_START) / 60)) $(((SECONDS - STAGE_START) % 60)))")
+}
+summary() {
+    echo
+    echo "Stage                              time"
+    printf '%s\n' "${STAGES[@]}"
+    printf '%-34s %4d:%02d\n' "total" $((SECONDS / 60)) $((SECONDS % 60))
+}
 
 status=0
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@" || status=1
+stage "Packages and configuration"
+TIRSANEL_SETUP_NO_BUILD=1 "$ROOT/scripts/setup.sh"
+stage_done "packages, configure"
 
-# Second build folder: the suites of everything without widgets once more with
-# AddressSanitizer and UndefinedBehaviorSanitizer (a finding fails its suite). The
-# crash-safety rounds stay in the first run: they prove what a kill leaves, not memory.
-# TIRSANEL_SANITIZE=0 leaves this out for a quick local run.
+# A private X server of our own for the suites that need one (the root-window setter):
+# never the display of the person running the tests. Xvfb picks a free display number
+# and writes it to the descriptor given with -displayfd.
+XVFB_DIR="$(mktemp -d)"
+XVFB_PID=""
+cleanup() {
+    [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$XVFB_DIR"
+}
+trap cleanup EXIT
+unset DISPLAY
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$XVFB_DIR/display" >"$XVFB_DIR/log" 2>&1 &
+XVFB_PID=$!
+
+stage "Build (suites)"
+cmake --build "$BUILD_DIR" -j "$JOBS" --target tirsanel_suites
+stage_done "build"
+
+for ((i = 0; i < 600; ++i)); do
+    [[ -s "$XVFB_DIR/display" ]] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ ! -s "$XVFB_DIR/display" ]]; then
+    echo "Xvfb startet nicht:" >&2
+    cat "$XVFB_DIR/log" >&2
+    exit 1
+fi
+export TIRSANEL_TEST_DISPLAY=":$(tr -d '[:space:]' <"$XVFB_DIR/display")"
+
+stage "Suites"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || status=1
+stage_done "suites"
+
+# Second build folder: every suite once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer (a finding fails its suite), widgets included (offscreen),
+# and each fuzzing harness over its corpus. The crash-safety rounds (label kill) and the
+# packaging checks stay in the first run: they prove what a kill leaves and what is
+# installed, not memory.
 if [[ "${TIRSANEL_SANITIZE:-1}" != 0 ]]; then
     ASAN_DIR="${TIRSANEL_ASAN_BUILD_DIR:-$ROOT/build-asan}"
+    stage "Sanitizer build"
     if [[ ! -f "$ASAN_DIR/build.ninja" ]]; then
         cmake -S "$ROOT" -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-            -DTIRSANEL_SANITIZE=ON -DTIRSANEL_BUILD_BENCH=OFF
+            -DTIRSANEL_SANITIZE=ON -DTIRSANEL_BUILD_BENCH=OFF -DTIRSANEL_BUILD_TOOLS=OFF \
+            -DTIRSANEL_FUZZ_REPLAY=ON ${TIRSANEL_CMAKE_ARGS:-}
     fi
-    cmake --build "$ASAN_DIR" -j "$(nproc)" --target tirsanel_core_suites
-    ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$(nproc)" -L core -LE kill || status=1
+    cmake --build "$ASAN_DIR" -j "$JOBS" --target tirsanel_sanitizer_suites
+    stage_done "sanitizer build"
+    stage "Suites and fuzz corpora under the sanitizers"
+    ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$JOBS" -LE 'kill|packaging|layering' || status=1
+    stage_done "sanitizer suites, corpora"
 fi
+summary
 exit $status

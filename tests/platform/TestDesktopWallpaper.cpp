@@ -1,4 +1,5 @@
 #include "platform/DesktopWallpaper.h"
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -224,12 +225,18 @@ private Q_SLOTS:
         QVERIFY2(fehler.contains(QStringLiteral("Wayland-Desktop")), qPrintable(fehler));
     }
 
-    // The real GSettings with the dconf backend on a private session bus.
+    // The real GSettings with the dconf backend on a private session bus, where the
+    // dconf service is the only one that can be started.
     void gnomeEcht()
     {
         const QString drs = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
         if (drs.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty())
             QSKIP("dbus-run-session or gsettings missing");
+        const QString dconf = QStringLiteral("/usr/libexec/dconf-service");
+        if (!QFile::exists(dconf))
+            QSKIP("dconf-service missing");
+        test::PrivateBus bus;
+        QVERIFY(bus.addService(QStringLiteral("ca.desrt.dconf"), dconf));
         QTemporaryDir config;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -238,8 +245,8 @@ private Q_SLOTS:
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         p.setProcessEnvironment(env);
         const QString bild = config.filePath(QStringLiteral("neu 'bild'.bmp"));
-        p.start(drs, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                      QString::fromLatin1(kGnomeHelfer), bild});
+        p.start(drs, {QStringLiteral("--config-file=") + bus.configFile(), QStringLiteral("--"),
+                      QCoreApplication::applicationFilePath(), QString::fromLatin1(kGnomeHelfer), bild});
         QVERIFY(p.waitForFinished(60000));
         const QString aus = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(p.exitCode() == 0, qPrintable(aus + QString::fromUtf8(p.readAllStandardError())));

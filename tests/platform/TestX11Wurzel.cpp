@@ -1,5 +1,6 @@
-// The root window setter of plain X11 sessions: the BMP files it reads, and, where an X
-// server answers ($DISPLAY, Xvfb in the test script), what the server shows afterwards.
+// The root window setter of plain X11 sessions: the BMP files it reads, and, on the
+// private X server of scripts/test.sh (TIRSANEL_TEST_DISPLAY, never the display of the
+// person running the tests), what the server shows afterwards.
 #include "platform/X11Wurzel.h"
 
 #include <QTemporaryDir>
@@ -164,9 +165,12 @@ private Q_SLOTS:
     // picture set before is freed in the server rather than kept for ever.
     void setztDieWurzel()
     {
+        const QByteArray privat = qgetenv("TIRSANEL_TEST_DISPLAY");
+        if (privat.isEmpty())
+            QSKIP("no private X server (scripts/test.sh starts one as TIRSANEL_TEST_DISPLAY)");
+        qputenv("DISPLAY", privat);
         X x;
-        if (!x.s)
-            QSKIP("no X server on $DISPLAY");
+        QVERIFY2(x.s, "no answer from the X server of TIRSANEL_TEST_DISPLAY");
         QString fehler;
         QCOMPARE(X11Wurzel::setzen(einfarbig(0xc00000), &fehler), X11Wurzel::Ergebnis::Gesetzt);
         const xcb_pixmap_t rot = x.wurzelBild("_XROOTPMAP_ID");

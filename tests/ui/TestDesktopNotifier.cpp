@@ -1,11 +1,12 @@
 // Notices through the desktop's notification service, on a session bus of the test's
-// own with a stand-in for the service.
+// own with a stand-in for the service. The bus knows no installed service, so a
+// notification daemon of the machine is never started on it.
+#include "support/PrivateBus.h"
 #include "ui/DesktopNotifier.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QDBusPendingCallWatcher>
 #include <QTest>
 #include <QVariantMap>
 
@@ -22,9 +23,14 @@ class NotificationService : public QObject
 public:
     QStringList faehigkeiten;
     QStringList erhalten; // "app|icon|summary|body|timeout"
+    int gefragt = 0;
 
 public Q_SLOTS:
-    QStringList GetCapabilities() { return faehigkeiten; }
+    QStringList GetCapabilities()
+    {
+        ++gefragt;
+        return faehigkeiten;
+    }
     uint Notify(const QString& app, uint ersetzt, const QString& icon, const QString& titel,
                 const QString& text, const QStringList& aktionen, const QVariantMap& hinweise, int ablaufMs)
     {
@@ -42,31 +48,20 @@ class TestDesktopNotifier : public QObject
 {
     Q_OBJECT
 
-    QProcess m_bus;
+    test::PrivateBus m_bus;
     QString m_adresse;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (!test::PrivateBus::available())
             QSKIP("no dbus-daemon on this machine");
-        m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                             QStringLiteral("--print-address=1")});
-        QVERIFY(m_bus.waitForStarted());
-        QTRY_VERIFY(m_bus.canReadLine());
-        m_adresse = QString::fromUtf8(m_bus.readLine()).trimmed();
+        QString problem;
+        QVERIFY2(m_bus.start(problem), qPrintable(problem));
+        m_adresse = m_bus.address();
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_adresse.toUtf8());
         QVERIFY(DesktopNotifier::sitzungsbusVorhanden());
         QVERIFY(QDBusConnection::sessionBus().isConnected());
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_bus.state() != QProcess::NotRunning) {
-            m_bus.terminate();
-            m_bus.waitForFinished(3000);
-        }
     }
 
     // Without the service nothing is shown and the caller learns it.
@@ -91,13 +86,15 @@ private Q_SLOTS:
         DesktopNotifier notifier;
         QVERIFY(
             notifier.zeigen(QStringLiteral("Tirsanel 6"), QStringLiteral("Heute:\n    10:00 Zahnarzt\n")));
-        QTRY_COMPARE(dienst.erhalten.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(dienst.erhalten.size(), 1, 30000);
         QCOMPARE(dienst.erhalten.first(),
                  QStringLiteral("Tirsanel|x-office-calendar|Tirsanel 6|Heute:\n    10:00 Zahnarzt\n|3000"));
 
-        QTest::qWait(200); // the answer about markup
+        // The answer about markup arrives on its own; its watcher goes once it is read.
+        QTRY_COMPARE_WITH_TIMEOUT(dienst.gefragt, 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(notifier.findChildren<QDBusPendingCallWatcher*>().isEmpty(), 30000);
         QVERIFY(notifier.zeigen(QStringLiteral("Tirsanel 6"), QStringLiteral("Tom & Lisa <3")));
-        QTRY_COMPARE(dienst.erhalten.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(dienst.erhalten.size(), 2, 30000);
         QCOMPARE(dienst.erhalten.last().section(u'|', 3, 3), QStringLiteral("Tom &amp; Lisa &lt;3"));
 
         anbieter.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
