@@ -55,6 +55,7 @@ Befehle:
   wallpaper den Kalender in das Desktop-Hintergrundbild zeichnen
   sync     mit dem Synchronisationskonto abgleichen
   sync-setup das Synchronisationskonto eintragen (Passwörter von der Standardeingabe)
+  sync-rekey das Datenverschlüsselungspasswort des Kontos ändern (Passwörter von der Standardeingabe)
 
 Globale Optionen:
   --data ORDNER          Datenverzeichnis (Vorgabe: das des Kalenders)
@@ -333,11 +334,16 @@ int CliBefehle::run(const QStringList& args)
         hilfe();
         return rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h")) ? 0 : 1;
     }
-    if (befehl == CliSync::Befehl || befehl == CliSync::EinrichtenBefehl) {
+    if (befehl == CliSync::Befehl || befehl == CliSync::EinrichtenBefehl ||
+        befehl == CliSync::NeuVerschluesselnBefehl) {
         if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
-            m_out << (befehl == CliSync::Befehl ? CliSync::hilfe() : CliSync::einrichtenHilfe());
+            m_out << (befehl == CliSync::Befehl             ? CliSync::hilfe()
+                      : befehl == CliSync::EinrichtenBefehl ? CliSync::einrichtenHilfe()
+                                                            : CliSync::neuVerschluesselnHilfe());
             return 0;
         }
+        if (befehl == CliSync::NeuVerschluesselnBefehl)
+            return syncRekey(g, rest);
         return befehl == CliSync::Befehl ? sync(g, rest) : syncSetup(g, rest);
     }
     if (befehl == CliWallpaper::Befehl) {
@@ -983,6 +989,16 @@ int CliBefehle::sync(const Global& g, const QStringList& args)
     if (!k.oeffnen(g.daten, g.programm))
         return fehler(k.fehler);
     return CliSync(m_out, m_err, keyring()).synchronisieren(*k.kalender, k.settings.get(), args);
+}
+
+int CliBefehle::syncRekey(const Global& g, const QStringList& args)
+{
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    QTextStream standardEingabe(stdin);
+    return CliSync(m_out, m_err, keyring())
+        .neuVerschluesseln(*k.kalender, k.settings.get(), m_eingabe ? *m_eingabe : standardEingabe, args);
 }
 
 int CliBefehle::syncSetup(const Global& g, const QStringList& args)

@@ -50,6 +50,7 @@ private:
     int migrate(const Global& g, const QStringList& args);
     int sync(const Global& g, const QStringList& args);
     int syncSetup(const Global& g, const QStringList& args);
+    int syncRekey(const Global& g, const QStringList& args);
     std::shared_ptr<KeyringBackend> keyring();
     QString programmordner(const Global& g) const;
 
