@@ -17,8 +17,10 @@
 #include "ui/DayList.h"
 #include "ui/MainWindow.h"
 #include "ui/QtUserDialogs.h"
+#include "ui/SettingsWindow.h"
 #include "ui/SyncController.h"
 #include "ui/SyncFortschritt.h"
+#include "ui/SyncSettingsPage.h"
 #include "ui/SyncStatusPanel.h"
 #include "ui/TaskPanel.h"
 #include "ui/TaskPanelList.h"
@@ -473,6 +475,44 @@ private Q_SLOTS:
         QVERIFY(!verdeckt);
         const QDialog* fortschritt = a->sync().fortschritt()->fenster();
         QVERIFY(!fortschritt || !fortschritt->isVisible());
+    }
+
+    // The settings page's new data password goes through the window's sync: every entry
+    // is sent again under it, the page holds it from then on, and another calendar set
+    // up with it reads the entries.
+    void aNewDataPasswordReachesEveryEntry()
+    {
+        SyncKonto konto = neuesKonto();
+        auto a = geraet(konto);
+        for (const QString& text : {QStringLiteral("Eins"), QStringLiteral("Zwei")}) {
+            auto t = std::make_shared<TTermin>();
+            t->DatumZeit = toDateValue(kStart.date());
+            t->Text = text;
+            a->kalender().TerminHinzufuegen(t);
+        }
+        QVERIFY(a->f9());
+        QCOMPARE(runAdmin(m_db,
+                          {QStringLiteral("account"), QStringLiteral("forget-pwh"), konto.zugriffsschluessel})
+                     .exitCode,
+                 0);
+        m_uhr->clock().advanceSecs(60);
+        TForm3* einstellungen = a->controller().settingsWindow();
+        Q_EMIT einstellungen->syncSeite()->neuVerschluesselnAngefordert(kDatenpasswort,
+                                                                        QStringLiteral("Neu-2"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialoge->dialogs().messages.isEmpty(), 60000);
+        QVERIFY2(m_dialoge->dialogs().messages.first().startsWith(
+                     QStringLiteral("Das Datenverschlüsselungspasswort wurde geändert")),
+                 qPrintable(m_dialoge->dialogs().messages.join(u'|')));
+        QCOMPARE(einstellungen->passwort(PasswortArt::Datenpasswort), QStringLiteral("Neu-2"));
+        QTRY_VERIFY(!einstellungen->findChild<QWidget*>(QStringLiteral("NeuVerschluesselnFortschritt")));
+        a.reset();
+
+        konto.datenpasswort = QStringLiteral("Neu-2");
+        auto b = geraet(konto);
+        QVERIFY(b->f9());
+        QCOMPARE(m_dialoge->dialogs().messages, QStringList());
+        QVERIFY(b->finde(QStringLiteral("Eins")));
+        QVERIFY(b->finde(QStringLiteral("Zwei")));
     }
 };
 
