@@ -18,6 +18,8 @@ bool SyncInformationZuruecksetzen(Kalender& kalender)
     for (const TerminPtr& t : kalender.termine())
         t->Rev = 0;
     kalender.store().setCurrentRev(0);
+    if (SettingsStore* settings = kalender.settings())
+        settings->removeSection(KontoRevisionenAbschnitt);
     const bool ok = kalender.TermineSpeichern();
     // The rows show the mark of entries not yet synchronised.
     kalender.CneuFuellen();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace tirsanel {
 
 class Kalender;
@@ -8,9 +10,13 @@ class Kalender;
 // ask first (through UserDialogs) and tell the outcome.
 namespace Wartung {
 
+// The settings section where the sync keeps the revision it last received per account;
+// it goes with the sync information of the entries.
+inline const QString KontoRevisionenAbschnitt = QStringLiteral("SyncRevision");
+
 // Makes every entry look newly entered for the sync: Rev := 0 for all (Timestamp stays),
-// so the current revision falls back to 0 too; then the store is written. True when
-// that reached the disk.
+// so the current revision falls back to 0 too, also the one kept per account; then the store is written. True
+// when that reached the disk.
 bool SyncInformationZuruecksetzen(Kalender& kalender);
 
 // Removes every entry for good (no tombstones) and writes the empty store. True when

@@ -1,8 +1,8 @@
 #include "CliBefehle.h"
 
-#include "DemoKalender.h"
 #include "CliSync.h"
 #include "CliWallpaper.h"
+#include "DemoKalender.h"
 #include "calendar/Kalender.h"
 #include "calendar/MarkierteTageText.h"
 #include "calendar/Migration.h"
@@ -43,6 +43,8 @@ Befehle:
   agenda   die kommenden Tage als Text
   days     ein JSON-Objekt je Tag und Zeile
   add      einen Termin eintragen
+  edit     Datum, Uhrzeit oder Text eines Termins ändern
+  delete   einen Termin löschen
   export   Termine als Austauschdatei (.tir6) oder iCalendar-Datei (.ics) schreiben
   import   Termine aus einer .tir6-, .tir- oder .ics-Datei eintragen
   check    die Termindatei prüfen
@@ -53,6 +55,7 @@ Befehle:
   wallpaper den Kalender in das Desktop-Hintergrundbild zeichnen
   sync     mit dem Synchronisationskonto abgleichen
   sync-setup das Synchronisationskonto eintragen (Passwörter von der Standardeingabe)
+  sync-rekey das Datenverschlüsselungspasswort des Kontos ändern (Passwörter von der Standardeingabe)
 
 Globale Optionen:
   --data ORDNER          Datenverzeichnis (Vorgabe: das des Kalenders)
@@ -79,6 +82,18 @@ const QHash<QString, QString>& befehlsHilfe()
          QStringLiteral("Aufruf: tirsanel-cli add TT.MM.JJJJ [HH:MM] TEXT\n\n"
                         "Trägt einen Termin mit der Standardkategorie ein, speichert sofort und\n"
                         "gibt die TUID des neuen Termins aus.\n")},
+        {QStringLiteral("edit"),
+         QStringLiteral(
+             "Aufruf: tirsanel-cli edit TUID [--date TT.MM.JJJJ] [--time HH:MM | --no-time] [--text TEXT]\n\n"
+             "Ändert den Termin mit der TUID wie der Bearbeiten-Dialog: neues Datum (die\n"
+             "Uhrzeit bleibt; ein mehrtägiger Termin oder eine Tagesfarbe wird als Ganzes\n"
+             "verschoben), neue Uhrzeit oder keine (nur Termine), neuer Text. Der Termin gilt\n"
+             "danach als geändert und wird bei der nächsten Synchronisation übertragen.\n")},
+        {QStringLiteral("delete"),
+         QStringLiteral("Aufruf: tirsanel-cli delete TUID\n\n"
+                        "Löscht den Termin mit der TUID wie der Kalender: er bleibt als gelöscht\n"
+                        "markiert gespeichert, damit die Synchronisation das Löschen an die anderen\n"
+                        "Geräte weitergibt. Ein Serientermin wird ganz gelöscht.\n")},
         {QStringLiteral("export"),
          QStringLiteral(
              "Aufruf: tirsanel-cli export (--tir6 DATEI | --ics DATEI) [--from TT.MM.JJJJ --days N]\n\n"
@@ -319,11 +334,16 @@ int CliBefehle::run(const QStringList& args)
         hilfe();
         return rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h")) ? 0 : 1;
     }
-    if (befehl == CliSync::Befehl || befehl == CliSync::EinrichtenBefehl) {
+    if (befehl == CliSync::Befehl || befehl == CliSync::EinrichtenBefehl ||
+        befehl == CliSync::NeuVerschluesselnBefehl) {
         if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
-            m_out << (befehl == CliSync::Befehl ? CliSync::hilfe() : CliSync::einrichtenHilfe());
+            m_out << (befehl == CliSync::Befehl             ? CliSync::hilfe()
+                      : befehl == CliSync::EinrichtenBefehl ? CliSync::einrichtenHilfe()
+                                                            : CliSync::neuVerschluesselnHilfe());
             return 0;
         }
+        if (befehl == CliSync::NeuVerschluesselnBefehl)
+            return syncRekey(g, rest);
         return befehl == CliSync::Befehl ? sync(g, rest) : syncSetup(g, rest);
     }
     if (befehl == CliWallpaper::Befehl) {
@@ -346,6 +366,10 @@ int CliBefehle::run(const QStringList& args)
         return days(g, rest);
     if (befehl == QStringLiteral("add"))
         return add(g, rest);
+    if (befehl == QStringLiteral("edit"))
+        return edit(g, rest);
+    if (befehl == QStringLiteral("delete"))
+        return loeschen(g, rest);
     if (befehl == QStringLiteral("check"))
         return check(g, rest);
     if (befehl == QStringLiteral("export"))
@@ -592,6 +616,125 @@ int CliBefehle::add(const Global& g, const QStringList& args)
     if (!k.kalender->TerminHinzufuegen(termin))
         return fehler(QStringLiteral("Der Termin konnte nicht gespeichert werden."));
     m_out << termin->TUID << '\n';
+    return 0;
+}
+
+// The live entry with this identity, or null with the reason in `grund`.
+TerminPtr CliBefehle::terminSuchen(Kalender& kalender, const QString& tuid, QString& grund)
+{
+    bool geloescht = false;
+    for (const TerminPtr& t : kalender.termine()) {
+        if (t->TUID != tuid)
+            continue;
+        if (t->del == 0)
+            return t;
+        geloescht = true;
+    }
+    grund = geloescht ? QStringLiteral("Der Termin ") + tuid + QStringLiteral(" ist gelöscht.")
+                      : QStringLiteral("Es gibt keinen Termin mit der TUID ") + tuid +
+                            QStringLiteral(" (siehe \"tirsanel-cli days\").");
+    return nullptr;
+}
+
+int CliBefehle::edit(const Global& g, const QStringList& args)
+{
+    const Optionen o =
+        Optionen::lesen(args, {QStringLiteral("date"), QStringLiteral("time"), QStringLiteral("text")},
+                        {QStringLiteral("no-time")});
+    if (!o.fehler.isEmpty())
+        return fehler(o.fehler);
+    if (o.positionen.size() != 1)
+        return fehler(QStringLiteral("Aufruf: tirsanel-cli edit TUID [--date TT.MM.JJJJ] [--time HH:MM | "
+                                     "--no-time] [--text TEXT]"));
+    const bool mitZeit = o.werte.contains(QStringLiteral("time"));
+    const bool ohneZeit = o.werte.contains(QStringLiteral("no-time"));
+    const bool mitText = o.werte.contains(QStringLiteral("text"));
+    std::optional<QDate> datum;
+    if (o.werte.contains(QStringLiteral("date"))) {
+        datum = datumLesen(o.werte.value(QStringLiteral("date")));
+        if (!datum)
+            return fehler(QStringLiteral("Ungültiges Datum: ") + o.werte.value(QStringLiteral("date")) +
+                          QStringLiteral(" (erwartet TT.MM.JJJJ)"));
+    }
+    QTime zeit;
+    if (mitZeit) {
+        zeit = QTime::fromString(o.werte.value(QStringLiteral("time")), QStringLiteral("H:mm"));
+        if (!zeit.isValid())
+            return fehler(QStringLiteral("Ungültige Uhrzeit: ") + o.werte.value(QStringLiteral("time")) +
+                          QStringLiteral(" (erwartet HH:MM)"));
+    }
+    if (mitZeit && ohneZeit)
+        return fehler(QStringLiteral("--time und --no-time schließen einander aus."));
+    const QString text = o.werte.value(QStringLiteral("text"));
+    if (mitText && text.trimmed().isEmpty())
+        return fehler(QStringLiteral("Der Termin braucht einen Text."));
+    if (!datum && !mitZeit && !ohneZeit && !mitText)
+        return fehler(QStringLiteral("Nichts zu ändern: --date, --time, --no-time oder --text angeben."));
+
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    if (!k.kalender->TermineLaden()) {
+        fehler(QStringLiteral("Die Termindatei ist nicht vollständig lesbar; es wurde nichts geändert."));
+        return 2;
+    }
+    QString grund;
+    const TerminPtr termin = terminSuchen(*k.kalender, o.positionen.first(), grund);
+    if (!termin)
+        return fehler(grund);
+    TTermin& t = *termin;
+    if ((mitZeit || ohneZeit) && t.Typ != TerminTyp::Termin)
+        return fehler(QStringLiteral("Eine Uhrzeit haben nur einfache Termine; ") + t.TUID +
+                      QStringLiteral(" ist keiner."));
+    if (datum && t.Typ == TerminTyp::Serie)
+        return fehler(QStringLiteral("Das Datum eines Serientermins wird im Kalender mit seiner Regel "
+                                     "geändert; hier nur --text."));
+
+    if (datum) {
+        const qint64 tage = dateOf(t.DatumZeit).daysTo(*datum);
+        t.DatumZeit = toDateValue(*datum, timeOf(t.DatumZeit));
+        // A span moves as a whole, as the editor's two dates would.
+        if (t.Typ == TerminTyp::Mehrtaegig || t.Typ == TerminTyp::Tagesfarbe)
+            t.DatumZeitEnde = toDateValue(dateOf(t.DatumZeitEnde).addDays(tage));
+    }
+    if (mitZeit || ohneZeit)
+        t.DatumZeit = mitZeit ? toDateValue(dateOf(t.DatumZeit), zeit) : toDateValue(dateOf(t.DatumZeit));
+    if (mitText)
+        t.Text = text;
+    t.changed();
+    if (t.Typ == TerminTyp::Mehrtaegig || t.Typ == TerminTyp::Tagesfarbe)
+        k.kalender->tage().EbenenZuruecksetzen();
+    k.kalender->CneuFuellen();
+    if (!k.kalender->DataHasChanged())
+        return fehler(QStringLiteral("Die Änderung konnte nicht gespeichert werden."));
+    m_out << QStringLiteral("Geändert: ") << t.TUID << '\n';
+    return 0;
+}
+
+int CliBefehle::loeschen(const Global& g, const QStringList& args)
+{
+    if (args.size() != 1 || args.first().startsWith(QStringLiteral("--")))
+        return fehler(QStringLiteral("Aufruf: tirsanel-cli delete TUID"));
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    if (!k.kalender->TermineLaden()) {
+        fehler(QStringLiteral("Die Termindatei ist nicht vollständig lesbar; es wurde nichts gelöscht."));
+        return 2;
+    }
+    QString grund;
+    const TerminPtr termin = terminSuchen(*k.kalender, args.first(), grund);
+    if (!termin)
+        return fehler(grund);
+    // It stays in the list as a tombstone, so the sync passes the deletion on.
+    termin->changed();
+    termin->del = 1;
+    if (termin->Typ == TerminTyp::Mehrtaegig || termin->Typ == TerminTyp::Tagesfarbe)
+        k.kalender->tage().EbenenZuruecksetzen();
+    k.kalender->CneuFuellen();
+    if (!k.kalender->DataHasChanged())
+        return fehler(QStringLiteral("Das Löschen konnte nicht gespeichert werden."));
+    m_out << QStringLiteral("Gelöscht: ") << termin->TUID << '\n';
     return 0;
 }
 
@@ -846,6 +989,16 @@ int CliBefehle::sync(const Global& g, const QStringList& args)
     if (!k.oeffnen(g.daten, g.programm))
         return fehler(k.fehler);
     return CliSync(m_out, m_err, keyring()).synchronisieren(*k.kalender, k.settings.get(), args);
+}
+
+int CliBefehle::syncRekey(const Global& g, const QStringList& args)
+{
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    QTextStream standardEingabe(stdin);
+    return CliSync(m_out, m_err, keyring())
+        .neuVerschluesseln(*k.kalender, k.settings.get(), m_eingabe ? *m_eingabe : standardEingabe, args);
 }
 
 int CliBefehle::syncSetup(const Global& g, const QStringList& args)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TerminListe.h"
+
 #include <QDate>
 #include <QStringList>
 #include <QTextStream>
@@ -35,6 +37,9 @@ private:
     using TagAusgabe = std::function<void(Kalender& kalender, const QDate& von, int anzahl)>;
     int tageAusgeben(const Global& g, const QStringList& args, const TagAusgabe& ausgabe);
     int add(const Global& g, const QStringList& args);
+    int edit(const Global& g, const QStringList& args);
+    int loeschen(const Global& g, const QStringList& args);
+    static TerminPtr terminSuchen(Kalender& kalender, const QString& tuid, QString& grund);
     int check(const Global& g, const QStringList& args);
     int exportieren(const Global& g, const QStringList& args);
     int importieren(const Global& g, const QStringList& args);
@@ -45,6 +50,7 @@ private:
     int migrate(const Global& g, const QStringList& args);
     int sync(const Global& g, const QStringList& args);
     int syncSetup(const Global& g, const QStringList& args);
+    int syncRekey(const Global& g, const QStringList& args);
     std::shared_ptr<KeyringBackend> keyring();
     QString programmordner(const Global& g) const;
 

@@ -7,6 +7,7 @@
 #include "storage/SettingsStore.h"
 #include "sync/SyncKonto.h"
 #include "sync/SyncLauf.h"
+#include "sync/SyncNeuverschluesselung.h"
 #include "sync/SyncStatus.h"
 
 #include <QDir>
@@ -74,6 +75,21 @@ QString CliSync::einrichtenHilfe()
         "--no-ssl überträgt ohne HTTPS (Benutzername und Passwort dann lesbar).\n");
 }
 
+QString CliSync::neuVerschluesselnHilfe()
+{
+    return QStringLiteral(
+        "Aufruf: tirsanel-cli sync-rekey\n\n"
+        "Ändert das Datenverschlüsselungspasswort des Synchronisationskontos. Von der\n"
+        "Standardeingabe werden zwei Zeilen gelesen: zuerst das bisherige, dann das neue\n"
+        "Passwort. Erst wird mit dem bisherigen Passwort synchronisiert, dann werden alle\n"
+        "Termine (auch gelöschte) mit dem neuen Passwort verschlüsselt erneut übertragen und\n"
+        "das neue Passwort gespeichert. Der Dienst nimmt das neue Passwort nur an, wenn sein\n"
+        "Betreiber vorher \"tirsanel-syncd account forget-pwh ZUGRIFFSSCHLÜSSEL\" ausgeführt\n"
+        "hat. Auf allen anderen Geräten muss danach das neue Passwort eingetragen werden.\n"
+        "Rückgabewert 0, wenn alles übertragen wurde; 3, wenn das neue Passwort gilt, aber\n"
+        "noch Termine fehlen (\"tirsanel-cli sync\" überträgt sie); sonst 1.\n");
+}
+
 CliSync::CliSync(QTextStream& out, QTextStream& err, std::shared_ptr<KeyringBackend> keyring)
     : m_out(out), m_err(err), m_keyring(std::move(keyring))
 {
@@ -105,19 +121,7 @@ int CliSync::synchronisieren(Kalender& kalender, SettingsStore* settings, const 
     const PasswordStore passwoerter(*settings, m_keyring);
     SyncLauf lauf(kalender);
     lauf.setKonto(SyncKonto::laden(*settings, passwoerter));
-    QObject::connect(&lauf, &SyncLauf::logZeile, [this](const QString& zeile) {
-        m_out << zeile << '\n';
-        m_out.flush();
-    });
-    QObject::connect(&lauf, &SyncLauf::serverLogZeile, [this](const QString& zeile) {
-        m_out << QStringLiteral("Server: ") << zeile << '\n';
-        m_out.flush();
-    });
-    QObject::connect(&lauf, &SyncLauf::einstellungenOeffnen, [this](const QString&) {
-        m_err << QStringLiteral("Bitte die Einstellungen der Synchronisation prüfen (Einstellungen->"
-                                "Synchronisation oder \"tirsanel-cli sync-setup\").\n");
-        m_err.flush();
-    });
+    ausgabenVerbinden(lauf);
 
     bool abgeschlossen = false;
     QEventLoop schleife;
@@ -134,6 +138,80 @@ int CliSync::synchronisieren(Kalender& kalender, SettingsStore* settings, const 
         return fehler(QStringLiteral("Die Synchronisation wurde nicht abgeschlossen."));
     SyncStatus::hintSpeichern(*settings, SyncStatus::lastSyncMinutesNow(Clock::instance()));
     return 0;
+}
+
+void CliSync::ausgabenVerbinden(SyncLauf& lauf)
+{
+    QObject::connect(&lauf, &SyncLauf::logZeile, [this](const QString& zeile) {
+        m_out << zeile << '\n';
+        m_out.flush();
+    });
+    QObject::connect(&lauf, &SyncLauf::serverLogZeile, [this](const QString& zeile) {
+        m_out << QStringLiteral("Server: ") << zeile << '\n';
+        m_out.flush();
+    });
+    QObject::connect(&lauf, &SyncLauf::einstellungenOeffnen, [this](const QString&) {
+        m_err << QStringLiteral("Bitte die Einstellungen der Synchronisation prüfen (Einstellungen->"
+                                "Synchronisation oder \"tirsanel-cli sync-setup\").\n");
+        m_err.flush();
+    });
+}
+
+int CliSync::neuVerschluesseln(Kalender& kalender, SettingsStore* settings, QTextStream& eingabe,
+                               const QStringList& args)
+{
+    if (!args.isEmpty())
+        return fehler(QStringLiteral("Unerwartetes Argument: ") + args.first() +
+                      QStringLiteral(" (die Passwörter kommen von der Standardeingabe)"));
+    if (!settings)
+        return fehler(QStringLiteral("Es ist noch kein Synchronisationskonto eingetragen (keine "
+                                     "Einstellungsdatei); siehe \"tirsanel-cli sync-setup --help\"."));
+    const QString alt = zeileLesen(eingabe);
+    const QString neu = zeileLesen(eingabe);
+    if (alt.isNull() || neu.isNull())
+        return fehler(
+            QStringLiteral("Auf der Standardeingabe fehlen die Passwörter: erst das bisherige, dann "
+                           "das neue Datenverschlüsselungspasswort, je eine Zeile."));
+    if (!kalender.TermineLaden())
+        return fehler(
+            QStringLiteral(
+                "Die Termindatei konnte nicht vollständig gelesen werden; es wurde nichts geändert."),
+            2);
+
+    PasswordStore passwoerter(*settings, m_keyring);
+    SyncLauf lauf(kalender);
+    ausgabenVerbinden(lauf);
+    SyncNeuverschluesselung neuVerschluesselung(kalender, lauf);
+    bool gespeichert = true;
+    QObject::connect(&neuVerschluesselung, &SyncNeuverschluesselung::passwortGewechselt,
+                     [&](const QString& passwort) {
+                         gespeichert = passwoerter.store(PasswortArt::Datenpasswort, passwort);
+                     });
+    SyncNeuverschluesselung::Ergebnis ergebnis = SyncNeuverschluesselung::Ergebnis::Unveraendert;
+    QEventLoop schleife;
+    QObject::connect(&neuVerschluesselung, &SyncNeuverschluesselung::beendet, &schleife,
+                     [&](SyncNeuverschluesselung::Ergebnis e) {
+                         ergebnis = e;
+                         schleife.quit();
+                     });
+    if (!neuVerschluesselung.starten(SyncKonto::laden(*settings, passwoerter), alt, neu))
+        return 1;
+    schleife.exec();
+    if (!gespeichert)
+        return fehler(
+            QStringLiteral("Das neue Datenverschlüsselungspasswort gilt jetzt für das Konto, konnte "
+                           "aber nicht gespeichert werden. Tragen Sie es mit \"tirsanel-cli "
+                           "sync-setup\" oder unter Einstellungen->Synchronisation ein."));
+    switch (ergebnis) {
+    case SyncNeuverschluesselung::Ergebnis::Fertig:
+        SyncStatus::hintSpeichern(*settings, SyncStatus::lastSyncMinutesNow(Clock::instance()));
+        return 0;
+    case SyncNeuverschluesselung::Ergebnis::Teilweise:
+        return 3;
+    case SyncNeuverschluesselung::Ergebnis::Unveraendert:
+        break;
+    }
+    return 1;
 }
 
 int CliSync::einrichten(SettingsStore& settings, QTextStream& eingabe, const QStringList& args)

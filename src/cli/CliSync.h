@@ -9,6 +9,7 @@ namespace tirsanel {
 class Kalender;
 class KeyringBackend;
 class SettingsStore;
+class SyncLauf;
 
 // "tirsanel-cli sync [--update-only]" runs the calendar's commit (or only the update)
 // on a data folder without the window; "tirsanel-cli sync-setup" stores the account as
@@ -19,8 +20,10 @@ class CliSync
 public:
     static inline const QString Befehl = QStringLiteral("sync");
     static inline const QString EinrichtenBefehl = QStringLiteral("sync-setup");
+    static inline const QString NeuVerschluesselnBefehl = QStringLiteral("sync-rekey");
     static QString hilfe();
     static QString einrichtenHilfe();
+    static QString neuVerschluesselnHilfe();
 
     CliSync(QTextStream& out, QTextStream& err, std::shared_ptr<KeyringBackend> keyring);
 
@@ -29,9 +32,14 @@ public:
     int synchronisieren(Kalender& kalender, SettingsStore* settings, const QStringList& args);
     // Reads the user password and then the data encryption password, one line each.
     int einrichten(SettingsStore& settings, QTextStream& eingabe, const QStringList& args);
+    // Reads the old and then the new data encryption password, one line each, and
+    // commits every entry again under the new one.
+    int neuVerschluesseln(Kalender& kalender, SettingsStore* settings, QTextStream& eingabe,
+                          const QStringList& args);
 
 private:
     int fehler(const QString& text, int status = 1);
+    void ausgabenVerbinden(SyncLauf& lauf);
 
     QTextStream& m_out;
     QTextStream& m_err;

@@ -15,6 +15,9 @@ struct SyncKonto;
 namespace SyncAnfrage {
 
 inline constexpr int MaxCommitTermine = 1000;
+// The service cuts an update answer after this many entries; the rest follows on a
+// request from the last revision received.
+inline constexpr int MaxAntwortTermine = 30000;
 // "z" is drawn from 0 to below this, so that no cache answers in place of the service.
 inline constexpr quint32 ZGrenze = 2147483000u;
 

@@ -11,6 +11,14 @@ bool SyncAntwort::hoechstensZweiZeichen(QByteArrayView text)
     return QString::fromUtf8(text).size() <= 2;
 }
 
+bool SyncAntwort::abgelehnt() const
+{
+    if (meldung.isEmpty() || fehler2415)
+        return false;
+    const QByteArray rest = daten.trimmed();
+    return hoechstensZweiZeichen(rest) && (rest.isEmpty() || rest == "[]");
+}
+
 SyncAntwort SyncAntwort::zerlegen(const QByteArray& body)
 {
     SyncAntwort a;

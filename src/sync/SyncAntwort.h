@@ -16,6 +16,10 @@ struct SyncAntwort
     bool fehler2415 = false;
     QByteArray daten;
 
+    // A message that comes without any entry is the service refusing the request (the
+    // data password differs, say): nothing was taken or sent.
+    bool abgelehnt() const;
+
     static SyncAntwort zerlegen(const QByteArray& body);
 
     // Texts of up to two characters count as an empty answer. Counted in characters,

@@ -4,6 +4,7 @@
 #include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
 #include "sync/FormEscape.h"
+#include "sync/KontoRevision.h"
 #include "sync/SyncAnfrage.h"
 #include "sync/SyncAntwort.h"
 #include "sync/SyncFehler.h"
@@ -15,6 +16,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QSslCertificate>
+#include <QThread>
 #include <cerrno>
 
 namespace tirsanel {
@@ -49,6 +51,9 @@ SyncLauf::~SyncLauf()
         m_antwort->disconnect(this);
         m_antwort->abort();
     }
+    // A merge of a cancelled run may still be working on its copy.
+    for (QThread* t : findChildren<QThread*>(Qt::FindDirectChildrenOnly))
+        t->wait();
 }
 
 void SyncLauf::setKonto(const SyncKonto& konto)
@@ -71,6 +76,8 @@ bool SyncLauf::starten(Art art)
     m_laeuft = true;
     m_abgebrochen = false;
     m_verarbeitung = false;
+    m_merge = nullptr;
+    m_abgelehnt = false;
     m_anzahl = 0;
     m_gesendet.clear();
     m_koerper.clear();
@@ -192,7 +199,7 @@ void SyncLauf::commitBeginnen()
     Q_EMIT ledGeaendert(1);
     if (m_konto.logServer)
         logDatei(QStringLiteral("commitServerRequest.txt"), m_koerper);
-    m_rev = m_kalender.store().CurrentRev();
+    m_rev = startRevision();
     m_url = SyncAnfrage::commitUrl(m_konto, m_rev, SyncAnfrage::neuesZ());
     m_zugangsdatenSenden = true;
     m_zugangsdatenErlaubt = true;
@@ -206,7 +213,7 @@ void SyncLauf::updateBeginnen()
     m_phase = Art::Update;
     m_koerper.clear();
     Q_EMIT ledGeaendert(1);
-    m_rev = m_kalender.store().CurrentRev();
+    m_rev = startRevision();
     m_url = SyncAnfrage::updateUrl(m_konto, m_rev, SyncAnfrage::neuesZ());
     // The update answers the service's challenge instead of sending them at once.
     m_zugangsdatenSenden = false;
@@ -324,6 +331,8 @@ void SyncLauf::abbrechen()
     // While the answer is read a message may be open; the reading stops after it.
     if (m_verarbeitung)
         return;
+    // A merge in progress works on a copy; its result is dropped when it arrives.
+    m_merge = nullptr;
     if (m_antwort) {
         QNetworkReply* reply = m_antwort;
         m_antwort = nullptr;
@@ -360,7 +369,8 @@ void SyncLauf::verarbeiten(const QByteArray& body)
             logDatei(QStringLiteral("commitServerresponse.txt"), body);
     }
     const SyncAntwort teile = SyncAntwort::zerlegen(body);
-    if (!teile.meldung.isEmpty())
+    m_abgelehnt = teile.abgelehnt();
+    if (!teile.meldung.isEmpty() && !(m_abgelehnt && m_teilschritt))
         meldung(teile.meldung, teile.fehler2415);
     if (!commit && m_konto.logServer)
         logDatei(QStringLiteral("updServerresponse.txt"), body);
@@ -374,21 +384,86 @@ void SyncLauf::verarbeiten(const QByteArray& body)
         beenden(false);
         return;
     }
+    if (teile.abgelehnt()) {
+        Q_EMIT logZeile(QStringLiteral("Der Dienst hat die Anfrage abgelehnt; es wurde nichts übertragen."));
+        beenden(false);
+        return;
+    }
 
-    bool abgeschlossen = true;
     if (commit) {
         const QByteArray daten = unescapeAnswer(teile.daten);
         Q_EMIT logZeile(gekuerzt(QString::fromUtf8(daten)));
-        abgeschlossen = zusammenfuehren(daten) == Merge::Abgeschlossen;
+        mergeBeginnen(daten);
     } else if (!SyncAntwort::hoechstensZweiZeichen(teile.daten)) {
-        abgeschlossen = zusammenfuehren(teile.daten) == Merge::Abgeschlossen;
+        mergeBeginnen(teile.daten);
+    } else {
+        beenden(true);
     }
-    beenden(abgeschlossen);
 }
 
-SyncLauf::Merge SyncLauf::zusammenfuehren(const QByteArray& daten)
+namespace {
+
+bool gleicheEintraege(const TerminListe& a, const TerminListe& b)
 {
-    SyncMerge::Bericht bericht = SyncMerge::UpdateDB(m_kalender.termine(), daten, m_konto.datenpasswort);
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Decrypting and merging a large answer takes a while: it runs on a copy of the list in
+// a thread of its own, so the window stays responsive and a cancel ends the run at once.
+void SyncLauf::mergeBeginnen(const QByteArray& daten)
+{
+    const TerminListe kopie = m_kalender.termine();
+    const QString passwort = m_konto.datenpasswort;
+    auto bericht = std::make_shared<SyncMerge::Bericht>();
+    QThread* t = QThread::create(
+        [kopie, daten, passwort, bericht] { *bericht = SyncMerge::UpdateDB(kopie, daten, passwort); });
+    t->setParent(this);
+    m_merge = t;
+    m_verarbeitung = false;
+    connect(t, &QThread::finished, this, [this, t, kopie, daten, passwort, bericht] {
+        t->deleteLater();
+        if (m_merge != t)
+            return; // the run was cancelled meanwhile
+        m_merge = nullptr;
+        m_verarbeitung = true;
+        SyncMerge::Bericht b = std::move(*bericht);
+        // Another process's save taken over meanwhile: merged again into the list as it is now.
+        if (!gleicheEintraege(kopie, m_kalender.termine()))
+            b = SyncMerge::UpdateDB(m_kalender.termine(), daten, passwort);
+        nachMerge(zusammenfuehren(std::move(b), daten));
+    });
+    t->start();
+}
+
+void SyncLauf::nachMerge(Merge merge)
+{
+    if (m_abgebrochen) {
+        Q_EMIT logZeile(QStringLiteral("Synchronisation abgebrochen."));
+        beenden(false);
+        return;
+    }
+    // The service cuts a long update; the rest is asked for within the same run.
+    if (merge == Merge::Abgeschlossen && m_phase == Art::Update &&
+        m_elemente >= SyncAnfrage::MaxAntwortTermine && startRevision() > m_rev) {
+        Q_EMIT logZeile(QStringLiteral("Es liegen weitere Termine beim Dienst; sie werden geholt."));
+        m_verarbeitung = false;
+        updateBeginnen();
+        return;
+    }
+    beenden(merge == Merge::Abgeschlossen);
+}
+
+SyncLauf::Merge SyncLauf::zusammenfuehren(SyncMerge::Bericht bericht, const QByteArray& daten)
+{
+    m_elemente = bericht.elemente;
     switch (bericht.ergebnis) {
     case SyncMerge::Ergebnis::KeinJson:
         meldung(QStringLiteral("Fehler bei der Synchronisierung (te)"), true);
@@ -401,7 +476,9 @@ SyncLauf::Merge SyncLauf::zusammenfuehren(const QByteArray& daten)
         meldung(QStringLiteral("Die empfangenen Termine lassen sich mit dem eingetragenen "
                                "Datenverschlüsselungspasswort nicht entschlüsseln. Bitte prüfen Sie das "
                                "Datenverschlüsselungspasswort unter Einstellungen->Synchronisation: es muss "
-                               "auf allen Geräten des Kontos gleich lauten.\r\nEs wurde nichts übernommen."),
+                               "auf allen Geräten des Kontos gleich lauten. Wurde es auf einem anderen Gerät "
+                               "geändert, tragen Sie hier das neue Datenverschlüsselungspasswort ein.\r\nEs "
+                               "wurde nichts übernommen."),
                 true);
         Q_EMIT einstellungenOeffnen(SeiteSynchronisation);
         return Merge::Fehlgeschlagen;
@@ -417,6 +494,9 @@ SyncLauf::Merge SyncLauf::zusammenfuehren(const QByteArray& daten)
         m_kalender.tage().setTermine(m_kalender.termine());
         gespeichert = m_kalender.TermineSpeichern();
         m_kalender.store().setCurrentRev(bericht.hoechsteRev);
+        // Only what reached the disk counts as received for the next start.
+        if (gespeichert)
+            revisionMerken(bericht.hoechsteRev);
         m_kalender.CneuFuellen();
         Q_EMIT termineZusammengefuehrt();
     }
@@ -437,6 +517,25 @@ SyncLauf::Merge SyncLauf::zusammenfuehren(const QByteArray& daten)
     if (!bestaetigt)
         Q_EMIT logZeile(QStringLiteral("Der Dienst hat die gesendeten Termine nicht bestätigt."));
     return gespeichert && bestaetigt ? Merge::Abgeschlossen : Merge::Fehlgeschlagen;
+}
+
+// The revision the request carries: the one this calendar knows, or the one last
+// received for this account when that is higher (the entries alone lose it when the
+// most recently received one is changed here).
+qint32 SyncLauf::startRevision() const
+{
+    qint32 rev = m_kalender.store().CurrentRev();
+    if (const SettingsStore* settings = m_kalender.settings()) {
+        if (const std::optional<qint32> gemerkt = KontoRevision::gelesen(*settings, m_konto))
+            rev = std::max(rev, *gemerkt);
+    }
+    return rev;
+}
+
+void SyncLauf::revisionMerken(qint32 rev)
+{
+    if (SettingsStore* settings = m_kalender.settings())
+        KontoRevision::speichern(*settings, m_konto, rev);
 }
 
 QString SyncLauf::verarbeitungsfehlerText(const QByteArray& daten) const
@@ -461,7 +560,7 @@ void SyncLauf::beenden(bool abgeschlossen)
         Q_EMIT logZeile(QStringLiteral("        .... fertig."));
         Q_EMIT ledGeaendert(2);
         m_kalender.setSyncPending(false);
-        if (m_phase == Art::Commit && m_anzahl > SyncAnfrage::MaxCommitTermine)
+        if (m_phase == Art::Commit && m_anzahl > SyncAnfrage::MaxCommitTermine && !m_teilschritt)
             meldung(QStringLiteral(
                         "%1 Termine wurden mit dem Server synchronisiert, aber es sind noch weitere %2 "
                         "vorhanden. \r\nWiederholen Sie diesen Schritt daher. (F9)")
@@ -473,6 +572,7 @@ void SyncLauf::beenden(bool abgeschlossen)
     m_laeuft = false;
     m_abgebrochen = false;
     m_verarbeitung = false;
+    m_merge = nullptr;
     Q_EMIT beendet(abgeschlossen);
 }
 

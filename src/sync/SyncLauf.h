@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/SyncKonto.h"
+#include "sync/SyncMerge.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +14,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
 
 namespace tirsanel {
 
@@ -48,8 +50,10 @@ public:
     // False when a run is already running (this one is skipped) or a precondition
     // failed (the user has been told); otherwise beendet() follows.
     bool starten(Art art = Art::Commit);
-    // A cancelled run changes nothing; beendet(false) follows at once. Once the answer
-    // has been merged the run is no longer cancelled.
+    // A cancelled run changes nothing; beendet(false) follows at once, also while an
+    // answer is being merged (that happens on a copy, in another thread, and is dropped).
+    // Once the merge has been applied the run is no longer cancelled, and while one of
+    // its messages is open the cancel waits for the answer to it.
     void abbrechen();
     bool laeuft() const { return m_laeuft; }
 
@@ -60,6 +64,13 @@ public:
 
     // Time without any transfer after which a request is given up (tests shorten it).
     void setZeitlimit(int ms) { m_zeitlimitMs = ms; }
+
+    // For runs that are steps of a larger task (the new data password): no "1000
+    // Termine ..." advice, and a refusal of the service is only noted, the task tells
+    // the user what it means.
+    void setTeilschritt(bool teilschritt) { m_teilschritt = teilschritt; }
+    // Whether the last run ended because the service refused it.
+    bool abgelehnt() const { return m_abgelehnt; }
 
 Q_SIGNALS:
     void ledGeaendert(int state);                    // setSyncLED 0, 1 or 2
@@ -88,7 +99,11 @@ private:
         Abgeschlossen,
         Fehlgeschlagen,
     };
-    Merge zusammenfuehren(const QByteArray& daten);
+    void mergeBeginnen(const QByteArray& daten);
+    Merge zusammenfuehren(SyncMerge::Bericht bericht, const QByteArray& daten);
+    void nachMerge(Merge merge);
+    qint32 startRevision() const;
+    void revisionMerken(qint32 rev);
     QString verarbeitungsfehlerText(const QByteArray& daten) const;
     void beenden(bool abgeschlossen);
     void meldung(const QString& text, bool warnung = false);
@@ -106,7 +121,11 @@ private:
     bool m_laeuft = false;
     bool m_abgebrochen = false;
     bool m_verarbeitung = false; // the answer is being read: a cancel waits for its end
+    QThread* m_merge = nullptr;  // the merge of the current answer; null when none runs
+    int m_elemente = 0;          // elements of the last answer merged
     bool m_exitSync = false;
+    bool m_teilschritt = false;
+    bool m_abgelehnt = false;
     bool m_zugangsdatenSenden = false;
     bool m_zugangsdatenErlaubt = true; // false once a redirect left the service's host
     int m_weiterleitungen = 0;

@@ -215,6 +215,7 @@ SyncMerge::Bericht SyncMerge::UpdateDB(const TerminListe& termine, QByteArrayVie
         return b;
     }
 
+    b.elemente = static_cast<int>(gelesen.termine.size());
     TerminListe gesammelt;
     TerminListe abgelehnt;
     gesammelt.reserve(gelesen.termine.size());

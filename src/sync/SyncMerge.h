@@ -27,6 +27,7 @@ public:
         Ergebnis ergebnis = Ergebnis::Ok;
         TerminListe termine; // the merged list (Ok only)
         int empfangen = 0;   // entries taken into account; rejected changes not counted
+        int elemente = 0;    // elements of the array, rejected changes included
         qint32 hoechsteRev = 0;
         QStringList logZeilen; // "Termin [...] aktualisiert", ..., "Aktueller Stand: Rev. n"
         QStringList konfliktMeldungen;

@@ -12,6 +12,7 @@
 #include "storage/SettingsStore.h"
 #include "sync/SyncKonto.h"
 #include "sync/SyncLauf.h"
+#include "sync/SyncNeuverschluesselung.h"
 #include "ui/AboutWindow.h"
 #include "ui/BackupController.h"
 #include "ui/CategoryFilterBar.h"
@@ -55,6 +56,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -855,6 +857,48 @@ void MainWindowController::connectSyncRun()
     connect(lauf, &SyncLauf::beendet, sync, &SyncController::laufBeendet);
     connect(sync, &SyncController::exitSyncRunningGeaendert, lauf, &SyncLauf::setExitSyncRunning);
     connect(sync, &SyncController::kalenderNeuAnzeigen, this, &MainWindowController::showSyncedEntries);
+    connectNewDataPassword();
+}
+
+// A new data password is asked for in the settings window; the entries go out again
+// through the window's sync run, with a small window that can cancel it.
+void MainWindowController::connectNewDataPassword()
+{
+    m_neuVerschluesselung = new SyncNeuverschluesselung(m_kalender, *m_syncLauf, this);
+    SyncSettingsPage* seite = m_settingsWindow->syncSeite();
+    connect(m_neuVerschluesselung, &SyncNeuverschluesselung::passwortGewechselt, seite,
+            &SyncSettingsPage::datenpasswortUebernehmen);
+    connect(seite, &SyncSettingsPage::neuVerschluesselnAngefordert, this,
+            [this, seite](const QString& alt, const QString& neu) {
+                if (m_sync->laeuft()) {
+                    UserDialogs::instance().message(
+                        QStringLiteral("Es läuft gerade eine Synchronisation. "
+                                       "Bitte versuchen Sie es gleich noch einmal."));
+                    return;
+                }
+                SyncKonto konto = SyncKonto::aus(m_settingsWindow->einstellungen(), &m_settings);
+                konto.benutzerpasswort = m_settingsWindow->passwort(PasswortArt::Benutzerpasswort);
+                konto.datenpasswort = m_settingsWindow->passwort(PasswortArt::Datenpasswort);
+                konto.proxyPasswort = m_settingsWindow->passwort(PasswortArt::Proxypasswort);
+                auto* fortschritt = new QProgressDialog(
+                    QStringLiteral("Die Termine werden mit dem neuen Passwort verschlüsselt übertragen..."),
+                    QStringLiteral("Abbrechen"), 0, 0, seite->window());
+                fortschritt->setObjectName(QStringLiteral("NeuVerschluesselnFortschritt"));
+                fortschritt->setWindowTitle(QStringLiteral("Datenverschlüsselungspasswort ändern"));
+                fortschritt->setWindowModality(Qt::WindowModal);
+                fortschritt->setMinimumDuration(0);
+                fortschritt->setAutoClose(false);
+                fortschritt->setAutoReset(false);
+                connect(fortschritt, &QProgressDialog::canceled, m_neuVerschluesselung,
+                        &SyncNeuverschluesselung::abbrechen);
+                connect(m_neuVerschluesselung, &SyncNeuverschluesselung::beendet, fortschritt,
+                        &QObject::deleteLater);
+                if (!m_neuVerschluesselung->starten(konto, alt, neu)) {
+                    fortschritt->deleteLater();
+                    return;
+                }
+                fortschritt->show();
+            });
 }
 
 // The merge put new objects in the place of the entries it received: every view and

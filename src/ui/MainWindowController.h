@@ -42,6 +42,7 @@ class YearlyListTab;
 class SettingsStore;
 class SyncController;
 class SyncLauf;
+class SyncNeuverschluesselung;
 class TTerminForm;
 class TerminBefehle;
 class YearOverviewWindow;
@@ -99,6 +100,7 @@ private:
     void takeOverOutsideChanges();
     void showTakenOverEntries();
     void connectSyncRun();
+    void connectNewDataPassword();
     void showSyncedEntries();
     void openSearch(bool fortsetzen);
     void connectSettings();
@@ -138,6 +140,7 @@ private:
     std::unique_ptr<SyncController> m_sync;
     // Declared after the controller it reports to, so it goes first.
     std::unique_ptr<SyncLauf> m_syncLauf;
+    SyncNeuverschluesselung* m_neuVerschluesselung = nullptr;
 
     MainWindow* m_window = nullptr;
     DayList* m_dayList = nullptr;

@@ -57,6 +57,8 @@ void SyncFortschritt::beginnen()
     if (m_aktiv)
         return;
     m_aktiv = true;
+    m_abbruchAngefordert = false;
+    m_zurueckgestellt = false;
     qApp->installEventFilter(this);
     m_verzoegerung->start();
 }
@@ -66,6 +68,7 @@ void SyncFortschritt::beenden()
     if (!m_aktiv)
         return;
     m_aktiv = false;
+    m_zurueckgestellt = false;
     qApp->removeEventFilter(this);
     m_verzoegerung->stop();
     if (m_fenster)
@@ -77,6 +80,12 @@ void SyncFortschritt::fensterZeigen()
     // A hidden calendar (tray, closing) has nothing to hold back visibly.
     if (!m_aktiv || !m_hauptfenster.isVisible() || m_hauptfenster.isMinimized())
         return;
+    // Over an open message it would block the message's own window: it waits.
+    if (meldungOffen()) {
+        m_zurueckgestellt = true;
+        return;
+    }
+    m_zurueckgestellt = false;
     if (!m_fenster) {
         m_fenster = new QDialog(&m_hauptfenster, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         m_fenster->setObjectName(QStringLiteral("SyncFortschritt"));
@@ -94,20 +103,48 @@ void SyncFortschritt::fensterZeigen()
         unten->addWidget(m_abbrechen);
         layout->addLayout(unten);
     }
-    m_text->setText(Text);
-    m_abbrechen->setEnabled(true);
+    m_text->setText(m_abbruchAngefordert ? Abbruch : Text);
+    m_abbrechen->setEnabled(!m_abbruchAngefordert);
     m_fenster->show();
+}
+
+bool SyncFortschritt::fremdesModalesFenster(QObject* objekt) const
+{
+    auto* w = qobject_cast<QWidget*>(objekt);
+    return w && w->isWindow() && w != m_fenster && (w->isModal() || w->windowModality() != Qt::NonModal);
+}
+
+bool SyncFortschritt::meldungOffen() const
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != m_fenster)
+        return true;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && fremdesModalesFenster(w))
+            return true;
+    }
+    return false;
+}
+
+void SyncFortschritt::zurueckstellen()
+{
+    if (!m_fenster || !m_fenster->isVisible())
+        return;
+    m_zurueckgestellt = true;
+    m_fenster->hide();
 }
 
 void SyncFortschritt::abbrechen()
 {
     if (!m_aktiv)
         return;
+    m_abbruchAngefordert = true;
     if (m_fenster) {
         m_text->setText(Abbruch);
         m_abbrechen->setEnabled(false);
         // Esc closed it: it stays until the run has ended.
-        m_fenster->show();
+        if (!meldungOffen())
+            m_fenster->show();
     }
     Q_EMIT abbrechenAngefordert();
 }
@@ -123,6 +160,18 @@ bool SyncFortschritt::imHauptfenster(QObject* objekt) const
 
 bool SyncFortschritt::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && fremdesModalesFenster(watched)) {
+        zurueckstellen();
+        return false;
+    }
+    if (event->type() == QEvent::Hide && m_zurueckgestellt && fremdesModalesFenster(watched)) {
+        // Shown again once no message is left; the box is still closing now.
+        QTimer::singleShot(0, this, [this] {
+            if (m_aktiv && m_zurueckgestellt && !meldungOffen())
+                fensterZeigen();
+        });
+        return false;
+    }
     if (!istEingabe(event->type()) || !imHauptfenster(watched))
         return false;
     // A taken override keeps the key from being tried as a shortcut.

@@ -14,7 +14,9 @@ namespace tirsanel {
 // While a sync run works, the main window takes no input: it keeps painting and can
 // be moved, but its keys, clicks and shortcuts are held back, as a modal dialog would
 // hold them, so nothing is edited under a merge. A run that takes longer shows a small
-// window-modal window with "Abbrechen".
+// window-modal window with "Abbrechen". A message of the run (or any other modal box)
+// always stays answerable: while one is open the window steps aside and comes back
+// once it is answered.
 class SyncFortschritt : public QObject
 {
     Q_OBJECT
@@ -43,6 +45,9 @@ private:
     void fensterZeigen();
     void abbrechen();
     bool imHauptfenster(QObject* objekt) const;
+    bool fremdesModalesFenster(QObject* objekt) const;
+    bool meldungOffen() const;
+    void zurueckstellen();
 
     QWidget& m_hauptfenster;
     QTimer* m_verzoegerung;
@@ -50,6 +55,8 @@ private:
     QLabel* m_text = nullptr;
     QPushButton* m_abbrechen = nullptr;
     bool m_aktiv = false;
+    bool m_abbruchAngefordert = false;
+    bool m_zurueckgestellt = false; // hidden for a message, shown again after it
 };
 
 } // namespace tirsanel

@@ -6,6 +6,8 @@
 #include "sync/SyncKonto.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -162,6 +164,13 @@ QWidget* SyncSettingsPage::passwortFelder()
     grid->addWidget(new QLabel(QStringLiteral("Datenverschlüsselungspasswort:")), 2, 0);
     grid->addWidget(m_datenpasswort, 2, 1);
     grid->addWidget(m_button12, 2, 2);
+    QPushButton* neuVerschluesseln = knopf(
+        "DatenNeuVerschluesseln", NeuVerschluesselnText,
+        QStringLiteral("Ändert das Datenverschlüsselungspasswort des Kontos: alle Termine werden mit dem "
+                       "neuen Passwort verschlüsselt erneut übertragen. Der Betreiber des Dienstes muss "
+                       "vorher das alte Passwort vergessen lassen (account forget-pwh)."));
+    connect(neuVerschluesseln, &QPushButton::clicked, this, &SyncSettingsPage::neuVerschluesselnClick);
+    grid->addWidget(neuVerschluesseln, 3, 1, 1, 2, Qt::AlignLeft);
     return felder;
 }
 
@@ -295,6 +304,57 @@ void SyncSettingsPage::Button11Click()
 void SyncSettingsPage::Button12Click()
 {
     passwortSetzen(PasswortArt::Datenpasswort, m_datenpasswort, m_button12);
+}
+
+void SyncSettingsPage::neuVerschluesselnClick()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("NeuVerschluesselnDialog"));
+    dialog.setWindowTitle(QStringLiteral("Datenverschlüsselungspasswort ändern"));
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(umbrechend(QStringLiteral(
+        "Alle Termine werden mit dem neuen Passwort verschlüsselt erneut zum Dienst übertragen. Vorher muss "
+        "der Betreiber des Dienstes das alte Passwort vergessen lassen (\"tirsanel-syncd account "
+        "forget-pwh\"). "
+        "Danach muss das neue Passwort auf allen anderen Geräten eingetragen werden.")));
+    QLineEdit* felder[3];
+    const char* namen[3] = {"AltesDatenpasswort", "NeuesDatenpasswort", "NeuesDatenpasswort2"};
+    const QString beschriftung[3] = {QStringLiteral("Bisheriges Passwort:"),
+                                     QStringLiteral("Neues Passwort:"),
+                                     QStringLiteral("Neues Passwort wiederholen:")};
+    for (int i = 0; i < 3; ++i) {
+        felder[i] = new QLineEdit(&dialog);
+        felder[i]->setObjectName(QString::fromLatin1(namen[i]));
+        felder[i]->setEchoMode(QLineEdit::Password);
+        form->addRow(beschriftung[i], felder[i]);
+    }
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    knoepfe->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ändern"));
+    knoepfe->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    form->addRow(knoepfe);
+    connect(knoepfe, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(knoepfe, &QDialogButtonBox::accepted, &dialog, [&] {
+        if (felder[1]->text() != felder[2]->text()) {
+            UserDialogs::instance().message(
+                QStringLiteral("Die beiden Eingaben des neuen Passworts stimmen nicht überein."),
+                UserDialogs::Icon::Warning);
+            return;
+        }
+        dialog.accept();
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Q_EMIT neuVerschluesselnAngefordert(felder[0]->text(), felder[1]->text());
+}
+
+bool SyncSettingsPage::datenpasswortUebernehmen(const QString& passwort)
+{
+    if (!m_passwoerter.store(PasswortArt::Datenpasswort, passwort))
+        return false;
+    m_passwort[index(PasswortArt::Datenpasswort)] = passwort;
+    m_datenpasswort->setText(Sternchen);
+    m_button12->setText(QStringLiteral("ändern"));
+    return true;
 }
 
 // --- web pages ----------------------------------------------------------------------------

@@ -44,7 +44,19 @@ public:
     void BitBtn5Click();  // "Konto verwalten"
     void Button11Click(); // set the password of the sync account
     void Button12Click(); // set the data encryption password
+    // "Passwort ändern und neu verschlüsseln ...": asks for the old and the new data
+    // password and hands them on; the account is changed by whoever owns the calendar.
+    void neuVerschluesselnClick();
+    // The new data password the account now holds: stored and kept in memory.
+    bool datenpasswortUebernehmen(const QString& passwort);
 
+    static inline const QString NeuVerschluesselnText =
+        QStringLiteral("Passwort ändern und neu verschlüsseln ...");
+
+Q_SIGNALS:
+    void neuVerschluesselnAngefordert(const QString& altesPasswort, const QString& neuesPasswort);
+
+public:
     QLabel* httpsWarnung() const { return m_httpsWarnung; }
 
 private:

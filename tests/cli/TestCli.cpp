@@ -164,6 +164,142 @@ private Q_SLOTS:
 
     // Both formats round trip through the command line: exported entries come back as
     // updates of themselves, with --copy as new entries beside them.
+    // edit and delete change the stored entry as the window's editor and delete command
+    // do: marked changed for the sync (Rev 0, new Timestamp), deleted ones kept as tombstones.
+    void editAndDeleteChangeOneEntry_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("tuid");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("beginn");
+        QTest::addColumn<QDate>("ende"); // invalid: not checked
+        QTest::addColumn<int>("del");
+        const QString datum = QStringLiteral("--date");
+        QTest::newRow("text") << QStringList{QStringLiteral("edit"), QStringLiteral("AAAA0001"),
+                                             QStringLiteral("--text"), QStringLiteral("Glühwein")}
+                              << QStringLiteral("AAAA0001") << QStringLiteral("Glühwein")
+                              << QDateTime(QDate(2026, 12, 12), QTime(18, 30)) << QDate() << 0;
+        QTest::newRow("date keeps the time")
+            << QStringList{QStringLiteral("edit"), QStringLiteral("AAAA0001"), datum,
+                           QStringLiteral("19.12.2026")}
+            << QStringLiteral("AAAA0001") << QStringLiteral("Weihnachtsmarkt")
+            << QDateTime(QDate(2026, 12, 19), QTime(18, 30)) << QDate() << 0;
+        QTest::newRow("time") << QStringList{QStringLiteral("edit"), QStringLiteral("AAAA0002"),
+                                             QStringLiteral("--time"), QStringLiteral("9:15")}
+                              << QStringLiteral("AAAA0002") << QStringLiteral("Brunch")
+                              << QDateTime(QDate(2026, 12, 13), QTime(9, 15)) << QDate() << 0;
+        QTest::newRow("no time") << QStringList{QStringLiteral("edit"), QStringLiteral("AAAA0001"),
+                                                QStringLiteral("--no-time")}
+                                 << QStringLiteral("AAAA0001") << QStringLiteral("Weihnachtsmarkt")
+                                 << QDateTime(QDate(2026, 12, 12), QTime(0, 0)) << QDate() << 0;
+        QTest::newRow("multi-day moves as a whole")
+            << QStringList{QStringLiteral("edit"), QStringLiteral("AAAA0004"), datum,
+                           QStringLiteral("20.12.2026")}
+            << QStringLiteral("AAAA0004") << QStringLiteral("Reise")
+            << QDateTime(QDate(2026, 12, 20), QTime(0, 0)) << QDate(2026, 12, 22) << 0;
+        QTest::newRow("delete") << QStringList{QStringLiteral("delete"), QStringLiteral("AAAA0002")}
+                                << QStringLiteral("AAAA0002") << QStringLiteral("Brunch")
+                                << QDateTime(QDate(2026, 12, 13), QTime(0, 0)) << QDate() << 1;
+        QTest::newRow("delete a series")
+            << QStringList{QStringLiteral("delete"), QStringLiteral("AAAA0005")} << QStringLiteral("AAAA0005")
+            << QStringLiteral("Yoga") << QDateTime(QDate(2026, 12, 7), QTime(7, 0)) << QDate() << 1;
+    }
+    void editAndDeleteChangeOneEntry()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, tuid);
+        QFETCH(QString, text);
+        QFETCH(QDateTime, beginn);
+        QFETCH(QDate, ende);
+        QFETCH(int, del);
+        ScopedManualClock uhr(QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
+        TerminListe vorher;
+        QVERIFY(TerminStore(m_daten + u'/').TermineLaden(vorher));
+        const Lauf l = cli(QStringList{QStringLiteral("--data"), m_daten} + args);
+        QVERIFY2(l.status == 0, qPrintable(l.err));
+        QVERIFY(l.out.contains(tuid));
+
+        TerminListe nachher;
+        QVERIFY(TerminStore(m_daten + u'/').TermineLaden(nachher));
+        QCOMPARE(nachher.size(), vorher.size());
+        for (qsizetype i = 0; i < nachher.size(); ++i) {
+            const TTermin& t = *nachher[i];
+            QCOMPARE(t.TUID, vorher[i]->TUID);
+            if (t.TUID != tuid) {
+                QCOMPARE(t.Timestamp, vorher[i]->Timestamp);
+                continue;
+            }
+            QCOMPARE(t.Text, text);
+            QCOMPARE(dateTimeOf(t.DatumZeit), beginn);
+            if (ende.isValid())
+                QCOMPARE(dateOf(t.DatumZeitEnde), ende);
+            QCOMPARE(t.del, del);
+            QCOMPARE(t.Rev, 0);
+            QVERIFY(t.Timestamp != vorher[i]->Timestamp);
+        }
+    }
+
+    void editAndDeleteRefuseBadInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("meldung");
+        const QString edit = QStringLiteral("edit");
+        QTest::newRow("unknown TUID")
+            << QStringList{edit, QStringLiteral("XXXX9999"), QStringLiteral("--text"), QStringLiteral("x")}
+            << QStringLiteral("keinen Termin mit der TUID XXXX9999");
+        QTest::newRow("nothing to change")
+            << QStringList{edit, QStringLiteral("AAAA0001")} << QStringLiteral("Nichts zu ändern");
+        QTest::newRow("bad date") << QStringList{edit, QStringLiteral("AAAA0001"), QStringLiteral("--date"),
+                                                 QStringLiteral("31.02.2026")}
+                                  << QStringLiteral("Ungültiges Datum");
+        QTest::newRow("bad time") << QStringList{edit, QStringLiteral("AAAA0001"), QStringLiteral("--time"),
+                                                 QStringLiteral("25:00")}
+                                  << QStringLiteral("Ungültige Uhrzeit");
+        QTest::newRow("time and no time")
+            << QStringList{edit, QStringLiteral("AAAA0001"), QStringLiteral("--time"),
+                           QStringLiteral("10:00"), QStringLiteral("--no-time")}
+            << QStringLiteral("schließen einander aus");
+        QTest::newRow("empty text") << QStringList{edit, QStringLiteral("AAAA0001"), QStringLiteral("--text"),
+                                                   QStringLiteral("  ")}
+                                    << QStringLiteral("braucht einen Text");
+        QTest::newRow("time of a task") << QStringList{edit, QStringLiteral("AAAA0006"),
+                                                       QStringLiteral("--time"), QStringLiteral("10:00")}
+                                        << QStringLiteral("Uhrzeit haben nur einfache Termine");
+        QTest::newRow("date of a series")
+            << QStringList{edit, QStringLiteral("AAAA0005"), QStringLiteral("--date"),
+                           QStringLiteral("01.12.2026")}
+            << QStringLiteral("Serientermins");
+        QTest::newRow("unknown option")
+            << QStringList{edit, QStringLiteral("AAAA0001"), QStringLiteral("--farbe"), QStringLiteral("rot")}
+            << QStringLiteral("Unbekannte Option: --farbe");
+        QTest::newRow("delete without TUID")
+            << QStringList{QStringLiteral("delete")} << QStringLiteral("tirsanel-cli delete TUID");
+    }
+    void editAndDeleteRefuseBadInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, meldung);
+        const QByteArray vorher = test::readAll(m_daten + QStringLiteral("/termine.dat"));
+        const Lauf l = cli(QStringList{QStringLiteral("--data"), m_daten} + args);
+        QCOMPARE(l.status, 1);
+        QVERIFY2(l.err.contains(meldung), qPrintable(l.err));
+        QCOMPARE(test::readAll(m_daten + QStringLiteral("/termine.dat")), vorher);
+    }
+
+    // A deleted entry is gone for both commands; deleting twice says so.
+    void deletedEntryIsGone()
+    {
+        const QStringList daten{QStringLiteral("--data"), m_daten};
+        QCOMPARE(cli(daten + QStringList{QStringLiteral("delete"), QStringLiteral("AAAA0001")}).status, 0);
+        for (const QStringList& args : {QStringList{QStringLiteral("delete"), QStringLiteral("AAAA0001")},
+                                        QStringList{QStringLiteral("edit"), QStringLiteral("AAAA0001"),
+                                                    QStringLiteral("--text"), QStringLiteral("x")}}) {
+            const Lauf l = cli(daten + args);
+            QCOMPARE(l.status, 1);
+            QVERIFY2(l.err.contains(QStringLiteral("ist gelöscht")), qPrintable(l.err));
+        }
+    }
+
     void exportAndImport_data()
     {
         QTest::addColumn<QString>("format");

@@ -1,11 +1,19 @@
 #include "SyncdHarness.h"
+#include "calendar/Kalender.h"
+#include "calendar/Wartung.h"
 #include "cli/CliBefehle.h"
 #include "model/TerminStore.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
+#include "storage/Einstellungen.h"
 #include "storage/KeyringBackend.h"
+#include "storage/PasswordStore.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
+#include "sync/KontoRevision.h"
+#include "sync/SyncAnfrage.h"
+#include "sync/SyncKonto.h"
+#include "sync/SyncNeuverschluesselung.h"
 #include "sync/SyncStatus.h"
 
 #include <QDir>
@@ -67,13 +75,39 @@ class TestCliSync : public QObject
         return ordner;
     }
 
-    Lauf einrichten(const QString& ordner, const QString& key, quint16 port = 0)
+    Lauf einrichten(const QString& ordner, const QString& key, quint16 port = 0,
+                    const QByteArray& datenpasswort = "Daten-1")
     {
         return cli(
             {QStringLiteral("--data"), ordner, QStringLiteral("sync-setup"), QStringLiteral("--server"),
              QStringLiteral("127.0.0.1:%1").arg(port ? port : m_dienst.port()), QStringLiteral("--key"), key,
              QStringLiteral("--user"), QStringLiteral("anna"), QStringLiteral("--no-ssl")},
-            "geheim\nDaten-1\n");
+            "geheim\n" + datenpasswort + '\n');
+    }
+
+    Lauf imOrdner(const QString& ordner, const QStringList& args)
+    {
+        return cli(QStringList{QStringLiteral("--data"), ordner} + args);
+    }
+
+    static TerminListe gespeichert(const QString& ordner)
+    {
+        TerminListe liste;
+        TerminStore(ordner + u'/').TermineLaden(liste);
+        return liste;
+    }
+
+    // Two folders of one new account.
+    std::pair<QString, QString> zweiGeraete(const QString& name, QString* key = nullptr)
+    {
+        const QString k = createAccount(m_db, {{QStringLiteral("anna"), "geheim"}});
+        if (key)
+            *key = k;
+        const QString a = datenordner(name + QStringLiteral("-a"));
+        const QString b = datenordner(name + QStringLiteral("-b"));
+        einrichten(a, k);
+        einrichten(b, k);
+        return {a, b};
     }
 
 private Q_SLOTS:
@@ -221,6 +255,211 @@ private Q_SLOTS:
         QVERIFY2(kombiniert(l).contains(text), qPrintable(kombiniert(l)));
         const QString ini = ordner + QStringLiteral("/settings41.ini");
         QVERIFY(!QFileInfo::exists(ini) || SyncStatus::gespeicherterHint(SettingsStore(ini)).isEmpty());
+    }
+
+    // Every command runs on a calendar freshly loaded from disk, as after a restart. A
+    // change to the entry received last must not come back as someone else's conflict.
+    void ownChangeAfterRestartIsNoConflict_data()
+    {
+        QTest::addColumn<QStringList>("aenderung");
+        QTest::addColumn<QString>("textDanach"); // empty: deleted
+        QTest::newRow("edit") << QStringList{QStringLiteral("edit"), QStringLiteral("--text"),
+                                             QStringLiteral("Zahnarzt verschoben"), QStringLiteral("--time"),
+                                             QStringLiteral("16:00")}
+                              << QStringLiteral("Zahnarzt verschoben");
+        QTest::newRow("delete") << QStringList{QStringLiteral("delete")} << QString();
+    }
+    void ownChangeAfterRestartIsNoConflict()
+    {
+        QFETCH(QStringList, aenderung);
+        QFETCH(QString, textDanach);
+        const auto [a, b] =
+            zweiGeraete(QStringLiteral("neustart-") + QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(
+            imOrdner(a, {QStringLiteral("add"), QStringLiteral("03.03.2026"), QStringLiteral("Einkaufen")})
+                .status,
+            0);
+        QCOMPARE(imOrdner(a, {QStringLiteral("sync")}).status, 0);
+        const Lauf neu = imOrdner(a, {QStringLiteral("add"), QStringLiteral("04.03.2026"),
+                                      QStringLiteral("15:00"), QStringLiteral("Zahnarzt")});
+        const QString tuid = neu.out.trimmed();
+        QCOMPARE(imOrdner(a, {QStringLiteral("sync")}).status, 0);
+        QCOMPARE(imOrdner(b, {QStringLiteral("sync")}).status, 0);
+
+        const Lauf geaendert = imOrdner(a, aenderung.mid(0, 1) + QStringList{tuid} + aenderung.mid(1));
+        QVERIFY2(geaendert.status == 0, qPrintable(kombiniert(geaendert)));
+        const Lauf commit = imOrdner(a, {QStringLiteral("sync")});
+        QVERIFY2(commit.status == 0, qPrintable(kombiniert(commit)));
+        QVERIFY2(!kombiniert(commit).contains(QStringLiteral("Konflikt")), qPrintable(kombiniert(commit)));
+        QCOMPARE(imOrdner(b, {QStringLiteral("sync")}).status, 0);
+
+        for (const QString& ordner : {a, b}) {
+            const TerminListe liste = gespeichert(ordner);
+            QStringList lebend;
+            int mitTuid = 0;
+            for (const TerminPtr& t : liste) {
+                mitTuid += t->TUID == tuid;
+                if (t->del == 0)
+                    lebend << t->Text;
+                QVERIFY(t->Rev > 0);
+            }
+            QCOMPARE(mitTuid, 1);
+            QStringList erwartet{QStringLiteral("Einkaufen")};
+            if (!textDanach.isEmpty())
+                erwartet << textDanach;
+            lebend.sort();
+            QCOMPARE(lebend, erwartet);
+        }
+    }
+
+    // The reset of the sync information forgets the revision kept for the account, so
+    // everything is fetched and sent again.
+    void resetForgetsTheKeptRevision()
+    {
+        const auto [a, b] = zweiGeraete(QStringLiteral("zuruecksetzen"));
+        QCOMPARE(
+            imOrdner(a, {QStringLiteral("add"), QStringLiteral("03.03.2026"), QStringLiteral("Eins")}).status,
+            0);
+        QCOMPARE(imOrdner(a, {QStringLiteral("sync")}).status, 0);
+        SettingsStore settings(a + QStringLiteral("/settings41.ini"));
+        QCOMPARE(settings.keys(KontoRevision::Abschnitt).size(), 1);
+        Kalender kalender(a + u'/', &settings);
+        QVERIFY(kalender.TermineLaden());
+        QVERIFY(Wartung::SyncInformationZuruecksetzen(kalender));
+        QVERIFY(settings.keys(KontoRevision::Abschnitt).isEmpty());
+    }
+
+    // The service refusing an update (another data password) is no completed run.
+    void refusedUpdateIsNotCompleted()
+    {
+        QString key;
+        const auto [a, b] = zweiGeraete(QStringLiteral("abgelehnt"), &key);
+        QCOMPARE(
+            imOrdner(a, {QStringLiteral("add"), QStringLiteral("03.03.2026"), QStringLiteral("Eins")}).status,
+            0);
+        QCOMPARE(imOrdner(a, {QStringLiteral("sync")}).status, 0);
+        const QString c = datenordner(QStringLiteral("abgelehnt-c"));
+        QCOMPARE(einrichten(c, key, 0, "Anderes-Passwort").status, 0);
+        QCOMPARE(
+            imOrdner(c, {QStringLiteral("add"), QStringLiteral("05.03.2026"), QStringLiteral("Drei")}).status,
+            0);
+        for (const QStringList& args : {QStringList{QStringLiteral("sync"), QStringLiteral("--update-only")},
+                                        QStringList{QStringLiteral("sync")}}) {
+            const Lauf l = imOrdner(c, args);
+            QCOMPARE(l.status, 1);
+            QVERIFY2(m_dialoge->dialogs().messages.join(u'\n').contains(QStringLiteral("unterscheidet sich")),
+                     qPrintable(kombiniert(l)));
+            QVERIFY(l.out.contains(QStringLiteral("abgelehnt")));
+            m_dialoge->dialogs().messages.clear();
+            QVERIFY(!l.out.contains(QStringLiteral("fertig")));
+            QVERIFY(SyncStatus::gespeicherterHint(SettingsStore(c + QStringLiteral("/settings41.ini")))
+                        .isEmpty());
+        }
+    }
+
+    // The service hands out at most 30000 entries per update; a new device gets all of
+    // them in its first run.
+    void longUpdateArrivesInOneRun()
+    {
+        QString key;
+        const auto [a, b] = zweiGeraete(QStringLiteral("lang"), &key);
+        const SettingsStore settings(a + QStringLiteral("/settings41.ini"));
+        SyncKonto konto = SyncKonto::aus(Einstellungen::laden(settings), &settings);
+        konto.datenpasswort = QStringLiteral("Daten-1");
+        const int anzahl = SyncAnfrage::MaxAntwortTermine + 1500;
+        TerminListe termine;
+        for (int i = 0; i < anzahl; ++i) {
+            auto t = std::make_shared<TTermin>();
+            t->DatumZeit = toDateValue(QDate(2026, 1, 1).addDays(i % 365));
+            t->Text = QStringLiteral("Termin %1").arg(i);
+            t->changed();
+            termine.append(t);
+        }
+        RawHttp http(m_dienst.port());
+        const HttpAnswer antwort = http.exchange(
+            RawHttp::request("POST", SyncProtocol::commitTarget(key, 0, SyncAnfrage::pwh(konto).toLatin1()),
+                             "anna", "geheim", SyncAnfrage::commitKoerper(termine, konto.datenpasswort)),
+            120000);
+        QCOMPARE(antwort.status, 200);
+
+        const Lauf l = imOrdner(b, {QStringLiteral("sync"), QStringLiteral("--update-only")});
+        QVERIFY2(l.status == 0, qPrintable(l.err));
+        QCOMPARE(l.out.count(QStringLiteral("Update..........\n")), 2);
+        QCOMPARE(l.out.count(QStringLiteral("fertig.")), 1);
+        const TerminListe liste = gespeichert(b);
+        QCOMPARE(liste.size(), anzahl);
+        QCOMPARE(liste.last()->Rev, anzahl);
+        QVERIFY(l.out.contains(QStringLiteral("Aktueller Stand: Rev. %1\n").arg(anzahl)));
+    }
+
+    QString datenpasswort(const QString& ordner)
+    {
+        SettingsStore settings(ordner + QStringLiteral("/settings41.ini"));
+        QString passwort;
+        PasswordStore(settings, m_keyring).load(PasswortArt::Datenpasswort, passwort);
+        return passwort;
+    }
+
+    // A new data password: refused while the service still holds the old one, then,
+    // once the operator let it forget that, every entry goes out again under the new
+    // one: a new device reads all of them, one with the old password is told what to do.
+    void rekeyCommitsEverythingUnderTheNewPassword()
+    {
+        QString key;
+        const auto [a, b] = zweiGeraete(QStringLiteral("neuerSchluessel"), &key);
+        QCOMPARE(
+            imOrdner(a, {QStringLiteral("add"), QStringLiteral("03.03.2026"), QStringLiteral("Eins")}).status,
+            0);
+        const QString zwei =
+            imOrdner(a, {QStringLiteral("add"), QStringLiteral("04.03.2026"), QStringLiteral("Zwei")})
+                .out.trimmed();
+        QCOMPARE(imOrdner(a, {QStringLiteral("sync")}).status, 0);
+        QCOMPARE(imOrdner(b, {QStringLiteral("sync")}).status, 0);
+        QCOMPARE(imOrdner(a, {QStringLiteral("delete"), zwei}).status, 0);
+        QCOMPARE(
+            imOrdner(a, {QStringLiteral("add"), QStringLiteral("05.03.2026"), QStringLiteral("Drei")}).status,
+            0);
+        const QStringList rekey{QStringLiteral("--data"), a, QStringLiteral("sync-rekey")};
+
+        Lauf l = cli(rekey, "Falsch\nNeu-2\n");
+        QCOMPARE(l.status, 1);
+        QVERIFY(m_dialoge->dialogs().messages.join(u'\n').contains(QStringLiteral("stimmt nicht")));
+
+        m_dialoge->dialogs().messages.clear();
+        l = cli(rekey, "Daten-1\nNeu-2\n");
+        QCOMPARE(l.status, 1);
+        QVERIFY2(
+            m_dialoge->dialogs().messages.join(u'\n').contains(QStringLiteral("account forget-pwh ") + key),
+            qPrintable(m_dialoge->dialogs().messages.join(u'\n')));
+        QCOMPARE(datenpasswort(a), QStringLiteral("Daten-1"));
+        for (const TerminPtr& t : gespeichert(a))
+            QVERIFY(t->Rev > 0); // the pending ones were sent under the old password first
+
+        QCOMPARE(runAdmin(m_db, {QStringLiteral("account"), QStringLiteral("forget-pwh"), key}).exitCode, 0);
+        m_dialoge->dialogs().messages.clear();
+        l = cli(rekey, "Daten-1\nNeu-2\n");
+        QVERIFY2(l.status == 0, qPrintable(kombiniert(l) + m_dialoge->dialogs().messages.join(u'\n')));
+        QVERIFY(m_dialoge->dialogs().messages.join(u'\n').contains(SyncNeuverschluesselung::fertigText(3)));
+        QCOMPARE(datenpasswort(a), QStringLiteral("Neu-2"));
+
+        const QString c = datenordner(QStringLiteral("neuerSchluessel-c"));
+        QCOMPARE(einrichten(c, key, 0, "Neu-2").status, 0);
+        m_dialoge->dialogs().messages.clear();
+        l = imOrdner(c, {QStringLiteral("sync")});
+        QVERIFY2(l.status == 0, qPrintable(kombiniert(l) + m_dialoge->dialogs().messages.join(u'\n')));
+        QStringList texte;
+        for (const TerminPtr& t : gespeichert(c))
+            texte << t->Text + (t->del ? QStringLiteral(" (gelöscht)") : QString());
+        texte.sort();
+        QCOMPARE(texte, (QStringList{QStringLiteral("Drei"), QStringLiteral("Eins"),
+                                     QStringLiteral("Zwei (gelöscht)")}));
+
+        m_dialoge->dialogs().messages.clear();
+        l = imOrdner(b, {QStringLiteral("sync")});
+        QCOMPARE(l.status, 1);
+        QVERIFY(m_dialoge->dialogs().messages.join(u'\n').contains(
+            QStringLiteral("Datenverschlüsselungspasswort")));
+        QCOMPARE(gespeichert(b).size(), 2);
     }
 
     void helpNamesBothCommands()

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <optional>
 
@@ -386,8 +387,10 @@ private Q_SLOTS:
         QVERIFY(b.kalender.syncPending());
         QCOMPARE(b.leds.last(), 0);
 
-        // The update gets the message too and merges nothing.
-        QCOMPARE(b.sync(SyncLauf::Art::Update), std::optional<bool>(true));
+        // The update is refused too: a message without any entry completes nothing.
+        QCOMPARE(b.sync(SyncLauf::Art::Update), std::optional<bool>(false));
+        QCOMPARE(b.leds.last(), 0);
+        QVERIFY(!b.log.contains(QStringLiteral("        .... fertig.")));
         QCOMPARE(dialoge().messages.size(), 2);
         QCOMPARE(b.kalender.termine().size(), 1);
         QCOMPARE(b.kalender.store().CurrentRev(), 0);
@@ -577,8 +580,9 @@ private Q_SLOTS:
                                     << QStringLiteral("Es ist leider ein Fehler bei der Verarbeitung der "
                                                       "Serverantwort aufgetreten:\r\n [1,2] {data=0\r\n}")
                                     << QStringList();
+        // A message that comes without any entry is the service refusing the request.
         QTest::newRow("message of two lines")
-            << httpAntwort(200, "#Heute Wartung|ab 22 Uhr#[]") << true
+            << httpAntwort(200, "#Heute Wartung|ab 22 Uhr#[]") << false
             << QStringLiteral("Heute Wartung\r\nab 22 Uhr") << QStringList();
         QTest::newRow("empty list") << httpAntwort(200, "[]") << true << QString() << QStringList();
         QTest::newRow("two characters") << httpAntwort(200, "ok") << true << QString() << QStringList();
@@ -629,6 +633,44 @@ private Q_SLOTS:
         // The next run may start.
         QVERIFY(a.lauf.starten());
         a.lauf.abbrechen();
+    }
+
+    // The answer is merged on a copy in a thread of its own: a cancel while that works
+    // ends the run at once, and its result is dropped when it arrives.
+    void cancelDuringTheMergeChangesNothing()
+    {
+        const QString key = neuesKonto();
+        Geraet a(konto(key));
+        for (int i = 0; i < 3000; ++i) {
+            auto t = std::make_shared<TTermin>();
+            t->DatumZeit = toDateValue(QDate(2026, 5, 4).addDays(i % 100));
+            t->Text = QStringLiteral("Termin %1").arg(i);
+            t->changed();
+            a.kalender.termine().append(t);
+        }
+        a.kalender.DataHasChanged();
+        while (a.unsynchronisiert() > 0)
+            QCOMPARE(a.sync(), std::optional<bool>(true));
+
+        dialoge().messages.clear();
+        SyncKonto mitLog = konto(key);
+        mitLog.logServer = true;
+        Geraet b(mitLog);
+        const QByteArray vorher = test::readAll(b.kalender.store().filePath());
+        QObject::connect(&b.lauf, &SyncLauf::serverLogZeile, &b.lauf, [&](const QString& zeile) {
+            if (zeile.startsWith(QStringLiteral("Übertragung beendet")))
+                QMetaObject::invokeMethod(
+                    &b.lauf, [&] { b.lauf.abbrechen(); }, Qt::QueuedConnection);
+        });
+        QCOMPARE(b.sync(SyncLauf::Art::Update), std::optional<bool>(false));
+        QCOMPARE(b.log.last(), QStringLiteral("Synchronisation abgebrochen."));
+        QTRY_VERIFY_WITH_TIMEOUT(b.lauf.findChildren<QThread*>().isEmpty(), 60000);
+        QCoreApplication::processEvents();
+        QVERIFY(b.kalender.termine().isEmpty());
+        QCOMPARE(b.kalender.store().CurrentRev(), 0);
+        QCOMPARE(test::readAll(b.kalender.store().filePath()), vorher);
+        QCOMPARE(b.leds.last(), 0);
+        QVERIFY(dialoge().messages.isEmpty());
     }
 
     void silentServiceTimesOut()

@@ -5,12 +5,17 @@
 #include "storage/SettingsStore.h"
 #include "ui/SyncSettingsPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tirsanel;
 
@@ -116,6 +121,60 @@ private Q_SLOTS:
         ctl<QPushButton>("BitBtn5")->click();
         QCOMPARE(links.geoeffnet.size(), 1);
         QVERIFY(m_dialoge->dialogs().messages.last().contains(QStringLiteral("\"kein Link\"")));
+    }
+
+    // The button asks for the old password and the new one twice; only two equal new
+    // ones are handed on. The password the account then holds is stored at once.
+    void newDataPasswordIsAskedTwice_data()
+    {
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QString>("wiederholt");
+        QTest::addColumn<bool>("weitergegeben");
+        QTest::newRow("equal") << QStringLiteral("Neu-2") << QStringLiteral("Neu-2") << true;
+        QTest::newRow("different") << QStringLiteral("Neu-2") << QStringLiteral("Neu-3") << false;
+    }
+    void newDataPasswordIsAskedTwice()
+    {
+        QFETCH(QString, neu);
+        QFETCH(QString, wiederholt);
+        QFETCH(bool, weitergegeben);
+        QSignalSpy angefordert(m_seite.get(), &SyncSettingsPage::neuVerschluesselnAngefordert);
+        bool gesehen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            gesehen = true;
+            const QList<std::pair<const char*, QString>> eingaben{
+                {"AltesDatenpasswort", QStringLiteral("Alt-1")},
+                {"NeuesDatenpasswort", neu},
+                {"NeuesDatenpasswort2", wiederholt}};
+            for (const auto& [name, text] : eingaben) {
+                auto* feld = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+                QVERIFY(feld);
+                QCOMPARE(feld->echoMode(), QLineEdit::Password);
+                feld->setText(text);
+            }
+            auto* knoepfe = dialog->findChild<QDialogButtonBox*>();
+            knoepfe->button(QDialogButtonBox::Ok)->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        ctl<QPushButton>("DatenNeuVerschluesseln")->click();
+        QVERIFY(gesehen);
+        QCOMPARE(angefordert.size(), weitergegeben ? 1 : 0);
+        if (weitergegeben) {
+            QCOMPARE(angefordert.first().at(0).toString(), QStringLiteral("Alt-1"));
+            QCOMPARE(angefordert.first().at(1).toString(), neu);
+        } else {
+            QCOMPARE(m_dialoge->dialogs().messages.size(), 1);
+            QVERIFY(m_dialoge->dialogs().messages.first().contains(QStringLiteral("stimmen nicht überein")));
+        }
+
+        QVERIFY(m_seite->datenpasswortUebernehmen(QStringLiteral("Neu-2")));
+        QCOMPARE(m_seite->passwort(PasswortArt::Datenpasswort), QStringLiteral("Neu-2"));
+        QString gespeichert;
+        QCOMPARE(m_passwoerter->load(PasswortArt::Datenpasswort, gespeichert), PasswordStore::Status::Ok);
+        QCOMPARE(gespeichert, QStringLiteral("Neu-2"));
     }
 };
 

@@ -10,12 +10,17 @@
 #include "storage/PasswordStore.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
+#include "sync/SyncAnfrage.h"
 #include "sync/SyncKonto.h"
 #include "sync/SyncStatus.h"
 #include "ui/CalendarProgram.h"
 #include "ui/DayList.h"
 #include "ui/MainWindow.h"
+#include "ui/QtUserDialogs.h"
+#include "ui/SettingsWindow.h"
 #include "ui/SyncController.h"
+#include "ui/SyncFortschritt.h"
+#include "ui/SyncSettingsPage.h"
 #include "ui/SyncStatusPanel.h"
 #include "ui/TaskPanel.h"
 #include "ui/TaskPanelList.h"
@@ -24,6 +29,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -361,6 +368,151 @@ private Q_SLOTS:
                  qPrintable(a->log().join(u'|')));
         QCOMPARE(offen->selectedItems().size(), 1);
         QCOMPARE(offen->termin(offen->currentRow())->Text, QStringLiteral("Steuererklärung"));
+    }
+
+    // A message of a run (a conflict, more than 1000 entries to send) is a real message
+    // box here. It stays the window that takes the answer also when the run's progress
+    // window is due meanwhile, and the run ends once it is answered.
+    void messagesOfARunStayAnswerable_data()
+    {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<bool>("takt");
+        QTest::addColumn<QString>("meldung");
+        for (const bool takt : {false, true}) {
+            const char* wie = takt ? "timed run" : "F9";
+            QTest::addRow("conflict, %s", wie)
+                << QStringLiteral("konflikt") << takt << QStringLiteral("Konflikt");
+            QTest::addRow("more than 1000, %s", wie)
+                << QStringLiteral("viele") << takt << QStringLiteral("1000 Termine wurden");
+        }
+    }
+    void messagesOfARunStayAnswerable()
+    {
+        QFETCH(QString, fall);
+        QFETCH(bool, takt);
+        QFETCH(QString, meldung);
+        const SyncKonto konto = neuesKonto();
+        auto a = geraet(konto, takt);
+        if (fall == QLatin1String("konflikt")) {
+            auto t = std::make_shared<TTermin>();
+            t->DatumZeit = toDateValue(kStart.date());
+            t->Text = QStringLiteral("Treffen");
+            a->kalender().TerminHinzufuegen(t);
+            QVERIFY(a->f9());
+            auto b = geraet(konto);
+            QVERIFY(b->f9());
+            const TerminPtr dort = b->finde(QStringLiteral("Treffen"));
+            QVERIFY(dort);
+            m_uhr->clock().advanceSecs(60);
+            dort->Text = QStringLiteral("Treffen verschoben");
+            dort->changed();
+            b->kalender().DataHasChanged();
+            QVERIFY(b->f9());
+            b.reset();
+            const TerminPtr hier = a->finde(QStringLiteral("Treffen"));
+            QVERIFY(hier);
+            m_uhr->clock().advanceSecs(60);
+            hier->Text = QStringLiteral("Treffen abgesagt");
+            hier->changed();
+        } else {
+            for (int i = 0; i < SyncAnfrage::MaxCommitTermine + 1; ++i) {
+                auto t = std::make_shared<TTermin>();
+                t->DatumZeit = toDateValue(kStart.date().addDays(i % 40));
+                t->Text = QStringLiteral("Termin %1").arg(i);
+                t->changed();
+                a->kalender().termine().append(t);
+            }
+            a->kalender().tage().setTermine(a->kalender().termine());
+        }
+        a->kalender().DataHasChanged();
+        QCOMPARE(m_dialoge->dialogs().messages, QStringList());
+
+        // Real boxes from here on; the recording ones come back for cleanup().
+        m_dialoge.reset();
+        UserDialogs::setInstance(std::make_unique<QtUserDialogs>());
+        struct Zurueck
+        {
+            std::unique_ptr<ScopedHeadlessDialogs>& d;
+            ~Zurueck() { d = std::make_unique<ScopedHeadlessDialogs>(); }
+        } zurueck{m_dialoge};
+
+        QStringList texte;
+        bool verdeckt = false;
+        QElapsedTimer offenSeit;
+        QTimer wache;
+        connect(&wache, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                offenSeit.invalidate();
+                return;
+            }
+            if (!offenSeit.isValid())
+                offenSeit.start();
+            const QDialog* fortschritt = a->sync().fortschritt()->fenster();
+            if (fortschritt && fortschritt->isVisible())
+                verdeckt = true;
+            // Long enough for the progress window to have been due.
+            if (offenSeit.elapsed() < SyncFortschritt::kVerzoegerungMs + 500)
+                return;
+            texte << box->text();
+            box->buttons().first()->click();
+        });
+        wache.start(30);
+
+        QSignalSpy ende(&a->sync(), &SyncController::laufZuEnde);
+        if (takt) {
+            m_uhr->clock().advanceMs(SyncController::kRuheMs);
+            a->sync().syncroTimer();
+        } else {
+            QVERIFY(a->aktivieren());
+            QTest::keyClick(&a->fenster(), Qt::Key_F9);
+        }
+        QVERIFY(ende.wait(60000) || !ende.isEmpty());
+        wache.stop();
+        QVERIFY(!a->sync().laeuft());
+        QCOMPARE(texte.size(), 1);
+        QVERIFY2(texte.first().contains(meldung), qPrintable(texte.first()));
+        QVERIFY(!verdeckt);
+        const QDialog* fortschritt = a->sync().fortschritt()->fenster();
+        QVERIFY(!fortschritt || !fortschritt->isVisible());
+    }
+
+    // The settings page's new data password goes through the window's sync: every entry
+    // is sent again under it, the page holds it from then on, and another calendar set
+    // up with it reads the entries.
+    void aNewDataPasswordReachesEveryEntry()
+    {
+        SyncKonto konto = neuesKonto();
+        auto a = geraet(konto);
+        for (const QString& text : {QStringLiteral("Eins"), QStringLiteral("Zwei")}) {
+            auto t = std::make_shared<TTermin>();
+            t->DatumZeit = toDateValue(kStart.date());
+            t->Text = text;
+            a->kalender().TerminHinzufuegen(t);
+        }
+        QVERIFY(a->f9());
+        QCOMPARE(runAdmin(m_db,
+                          {QStringLiteral("account"), QStringLiteral("forget-pwh"), konto.zugriffsschluessel})
+                     .exitCode,
+                 0);
+        m_uhr->clock().advanceSecs(60);
+        TForm3* einstellungen = a->controller().settingsWindow();
+        Q_EMIT einstellungen->syncSeite()->neuVerschluesselnAngefordert(kDatenpasswort,
+                                                                        QStringLiteral("Neu-2"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialoge->dialogs().messages.isEmpty(), 60000);
+        QVERIFY2(m_dialoge->dialogs().messages.first().startsWith(
+                     QStringLiteral("Das Datenverschlüsselungspasswort wurde geändert")),
+                 qPrintable(m_dialoge->dialogs().messages.join(u'|')));
+        QCOMPARE(einstellungen->passwort(PasswortArt::Datenpasswort), QStringLiteral("Neu-2"));
+        QTRY_VERIFY(!einstellungen->findChild<QWidget*>(QStringLiteral("NeuVerschluesselnFortschritt")));
+        a.reset();
+
+        konto.datenpasswort = QStringLiteral("Neu-2");
+        auto b = geraet(konto);
+        QVERIFY(b->f9());
+        QCOMPARE(m_dialoge->dialogs().messages, QStringList());
+        QVERIFY(b->finde(QStringLiteral("Eins")));
+        QVERIFY(b->finde(QStringLiteral("Zwei")));
     }
 };
 
