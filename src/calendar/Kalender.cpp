@@ -1,5 +1,10 @@
 #include "Kalender.h"
 
+#include "platform/SystemPaths.h"
+#include "storage/Einstellungen.h"
+#include "storage/EntpackOrdner.h"
+#include "storage/Sicherung.h"
+
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -12,6 +17,13 @@ Kalender::Kalender(const QString& dataFolder, SettingsStore* settings, QObject* 
 {
     m_tage.setFeiertagsQuelle([this](const QDate& tag) { return m_feiertage.FeiertagsText(tag); });
     m_kategorien.setListe(SideFiles::standardKategorien());
+    // A take-over or backup killed earlier is settled before anything here is read.
+    QStringList sicherungsordner{
+        Sicherung::ordnerAufloesen(Sicherung::StandardOrdner, dataFolder, SystemPaths::programFolder())};
+    if (m_settings)
+        sicherungsordner << Sicherung::ordnerAufloesen(Einstellungen::laden(*m_settings).autobackupPath,
+                                                       dataFolder, SystemPaths::programFolder());
+    Reste::aufraeumen(dataFolder, sicherungsordner);
 }
 
 void Kalender::KategorienLaden()

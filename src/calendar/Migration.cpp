@@ -2,14 +2,17 @@
 
 #include "calendar/Kalender.h"
 #include "calendar/SerienRegel.h"
+#include "model/TerminStore.h"
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
+#include "storage/DateiWechsel.h"
 #include "storage/Einstellungen.h"
 #include "storage/SideFiles.h"
 #include "storage/TextDatei.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -395,30 +398,9 @@ bool Migration::abbrechen(Fehler fehler, const QString& pfad)
     return false;
 }
 
-bool Migration::uebernehmen(const Schritt& schritt)
-{
-    TerminListe& termine = m_kalender.termine();
-    termine.append(schritt.termine);
-    if (!m_kalender.TermineSpeichern()) {
-        // The store told why; unstored entries of the step must not linger for the next save.
-        QSet<const TTermin*> neu;
-        for (const TerminPtr& t : schritt.termine)
-            neu.insert(t.get());
-        termine.removeIf([&](const TerminPtr& t) { return neu.contains(t.get()); });
-        m_kalender.tage().setTermine(termine);
-        m_kalender.CneuFuellen();
-        return false;
-    }
-    m_kalender.tage().setTermine(termine);
-    m_kalender.CneuFuellen();
-    if (m_umgebung.termineUebernommen)
-        m_umgebung.termineUebernommen();
-    return true;
-}
-
-// Steps 1 to 3 go the same way: read the old file, convert it apart from the entry
-// list, ask, and take the entries over only after a "Ja". A missing "S.txt" or "B.txt"
-// skips its step; "T3.txt" is what the migration was started for, so step 1 always asks.
+// Steps 1 to 3 go the same way: read the old file, convert it, ask, and keep the
+// entries for the store only after a "Ja". A missing "S.txt" or "B.txt" skips its
+// step; "T3.txt" is what the migration was started for, so step 1 always asks.
 bool Migration::schrittAusfuehren(const QString& ordner, const QString& datei,
                                   Schritt (*umwandeln)(const QStringList&), const QString& frage,
                                   const std::function<QString(const Schritt&, const QString&)>& meldung)
@@ -439,13 +421,12 @@ bool Migration::schrittAusfuehren(const QString& ordner, const QString& datei,
     if (s.fehler)
         return abbrechen(*s.fehler, pfad);
     const QString n = QString::number(s.termine.size());
-    UserDialogs& d = UserDialogs::instance();
-    if (d.question(frage.arg(n) + QStringLiteral("\r\nWollen Sie diese Termine wirklich übernehmen?")) !=
+    if (UserDialogs::instance().question(
+            frage.arg(n) + QStringLiteral("\r\nWollen Sie diese Termine wirklich übernehmen?")) !=
         UserDialogs::Answer::Yes)
         return true;
-    if (!uebernehmen(s))
-        return false;
-    d.message(meldung(s, n));
+    m_neu.append(s.termine);
+    m_meldungen << meldung(s, n);
     return true;
 }
 
@@ -486,18 +467,18 @@ bool Migration::convertJT5to6Click(const QString& ordner)
         });
 }
 
-bool Migration::kopieren(const QString& quelle, const QString& zielname, QStringList& fehler) const
+bool Migration::kopieren(const QString& quelle, const QString& zielname, QStringList& fehler)
 {
-    const QString ziel = m_kalender.datenordner() + zielname;
-    if (QFileInfo(quelle).canonicalFilePath() == QFileInfo(ziel).canonicalFilePath())
+    if (QFileInfo(quelle).canonicalFilePath() ==
+        QFileInfo(m_kalender.datenordner() + zielname).canonicalFilePath())
         return true; // the old data lie in the data folder itself
     QByteArray bytes;
     QString grund;
-    if (TextDatei::readBytes(quelle, bytes, &grund) != TextDatei::ReadStatus::Read ||
-        !TextDatei::writeBytes(ziel, bytes, &grund)) {
+    if (TextDatei::readBytes(quelle, bytes, &grund) != TextDatei::ReadStatus::Read) {
         fehler << QDir::toNativeSeparators(quelle) + QStringLiteral(" (") + grund + u')';
         return false;
     }
+    m_dateien.append({zielname, bytes});
     return true;
 }
 
@@ -507,39 +488,62 @@ void Migration::convertNotizenUndTodo(const QString& ordner)
     QHash<QString, QString> namen; // lower-case name -> name as it is in the old folder
     for (const QString& name : quelle.entryList(QDir::Files | QDir::Hidden))
         namen.insert(name.toLower(), name);
-    QStringList fehler;
-    {
-        const FolderLock sperre(m_kalender.datenordner(), TextDatei::lockTimeoutMs());
-        for (const QString& datei : {DateiNamen::MeineHilfe, DateiNamen::Todo}) {
-            const QString name = quelle.exists(datei) ? datei : namen.value(datei.toLower());
-            if (!name.isEmpty())
-                kopieren(quelle.filePath(name), datei, fehler);
-        }
+    for (const QString& datei : {DateiNamen::MeineHilfe, DateiNamen::Todo}) {
+        const QString name = quelle.exists(datei) ? datei : namen.value(datei.toLower());
+        if (!name.isEmpty())
+            kopieren(quelle.filePath(name), datei, m_kopierFehler);
     }
-    UserDialogs& d = UserDialogs::instance();
-    int n = 0;
-    if (d.question(QStringLiteral("Sollen auch die Tagesnotizen übernommen werden?")) ==
+    m_notizen = 0;
+    if (UserDialogs::instance().question(QStringLiteral("Sollen auch die Tagesnotizen übernommen werden?")) ==
         UserDialogs::Answer::Yes) {
-        const FolderLock sperre(m_kalender.datenordner(), TextDatei::lockTimeoutMs());
         QStringList notizen = namen.values();
         std::sort(notizen.begin(), notizen.end());
         for (const QString& name : std::as_const(notizen)) {
             if (istTagesnotizName(name) &&
-                kopieren(quelle.filePath(name), name.left(10) + QStringLiteral(".txt"), fehler))
-                ++n;
+                kopieren(quelle.filePath(name), name.left(10) + QStringLiteral(".txt"), m_kopierFehler))
+                ++m_notizen;
         }
     }
-    m_kalender.NotizdateienLaden();
-    m_kalender.CneuFuellen();
-    if (m_umgebung.seitendateienUebernommen)
-        m_umgebung.seitendateienUebernommen();
-    QString text = QString::number(n) + QStringLiteral(" Tagesnotizen erfolgreich übernommen. ") +
-                   QStringLiteral("\r\n") + QStringLiteral("Damit ist die Datenübernahme abgeschlossen.");
-    if (!fehler.isEmpty())
-        text += QStringLiteral("\r\n\r\nNicht übernommen werden konnten:\r\n") +
-                fehler.join(QStringLiteral("\r\n"));
-    d.message(text + sicherungsHinweis(),
-              fehler.isEmpty() ? UserDialogs::Icon::Information : UserDialogs::Icon::Warning);
+}
+
+namespace {
+
+QString merkerZeile(const QDateTime& wann, const QString& ordner)
+{
+    return wann.toString(Qt::ISODate) + u'\t' + ordner;
+}
+
+QString kanonisch(const QString& ordner)
+{
+    const QString k = QFileInfo(ordner).canonicalFilePath();
+    return k.isEmpty() ? QDir::cleanPath(ordner) : k;
+}
+
+} // namespace
+
+std::optional<QDateTime> Migration::fruehereUebernahme(const QString& datenordner, const QString& quellordner)
+{
+    QStringList zeilen;
+    if (!TextDatei::readLines(SystemPaths::withTrailingSeparator(datenordner) + Merker, zeilen))
+        return std::nullopt;
+    const QString gesucht = kanonisch(quellordner);
+    std::optional<QDateTime> zuletzt;
+    for (const QString& zeile : std::as_const(zeilen)) {
+        const qsizetype tab = zeile.indexOf(u'\t');
+        if (tab < 0 || kanonisch(zeile.mid(tab + 1)) != gesucht)
+            continue;
+        const QDateTime wann = QDateTime::fromString(zeile.left(tab), Qt::ISODate);
+        if (wann.isValid())
+            zuletzt = wann;
+    }
+    return zuletzt;
+}
+
+QString Migration::nochmalFrage(const QDateTime& wann)
+{
+    return QStringLiteral("Diese Daten wurden am ") + wann.toString(QStringLiteral("dd.MM.yyyy")) +
+           QStringLiteral(" um ") + wann.toString(QStringLiteral("HH:mm")) +
+           QStringLiteral(" Uhr bereits übernommen. Trotzdem noch einmal übernehmen?");
 }
 
 bool Migration::sichern()
@@ -552,7 +556,8 @@ bool Migration::sichern()
     QString ziel;
     if (ordner) {
         ziel = Sicherung::vorUebernahmePfad(*ordner, Clock::instance().currentDateTime());
-        const Sicherung::Ergebnis r = m_umgebung.sichern(m_kalender.datenordner(), ziel);
+        const Sicherung::Ergebnis r =
+            m_umgebung.sichern(Sicherung::aufnehmen(m_kalender.datenordner()), ziel);
         if (r.ok) {
             m_sicherung = ziel;
             return true;
@@ -561,20 +566,91 @@ bool Migration::sichern()
     }
     UserDialogs::instance().message(fehler +
                                         QStringLiteral("\r\n\r\nOhne eine Sicherung der bisherigen Daten "
-                                                       "wird die Datenübernahme nicht begonnen."),
+                                                       "wird nichts übernommen."),
                                     UserDialogs::Icon::Error);
     return false;
+}
+
+// Under one hold of the folder's lock: what others saved meanwhile is merged, the
+// folder backed up, and the store, the side files and the note of this migration
+// replaced in one step, so a kill or a full disk leaves the folder as it was.
+bool Migration::speichern(const QString& quellordner)
+{
+    UserDialogs& d = UserDialogs::instance();
+    const QString daten = m_kalender.datenordner();
+    const FolderLock sperre(daten, TextDatei::lockTimeoutMs());
+    if (!sperre.isLocked()) {
+        d.message(QStringLiteral("Die Datenübernahme ist fehlgeschlagen: ") + sperre.errorText() +
+                      QStringLiteral("\r\nEs wurde nichts übernommen."),
+                  UserDialogs::Icon::Error);
+        return false;
+    }
+    if (!m_kalender.TermineLaden()) {
+        d.message(QStringLiteral("Die Termindatei ist nicht vollständig lesbar; es wurde nichts übernommen."),
+                  UserDialogs::Icon::Error);
+        return false;
+    }
+    if (!sichern())
+        return false;
+    TerminListe alle = m_kalender.termine();
+    alle.append(m_neu);
+    const QByteArray store = TerminStore::serialize(alle);
+    if (store.size() > TerminStore::MaxBytes) {
+        d.message(TerminStore::zuGrossText(store.size()) + sicherungsHinweis(), UserDialogs::Icon::Error);
+        return false;
+    }
+    QStringList merker;
+    TextDatei::readLines(daten + Merker, merker);
+    merker << merkerZeile(Clock::instance().currentDateTime(), kanonisch(quellordner));
+    QList<DateiWechsel::Datei> dateien{{QStringLiteral("termine.dat"), store}};
+    dateien.append(m_dateien);
+    dateien.append({Merker, merker.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"});
+    QString fehler;
+    if (!DateiWechsel::ausfuehren(daten, dateien, &fehler)) {
+        d.message(QStringLiteral("Die Datenübernahme ist fehlgeschlagen: ") + fehler +
+                      QStringLiteral("\r\nEs wurde nichts übernommen.") + sicherungsHinweis(),
+                  UserDialogs::Icon::Error);
+        return false;
+    }
+    m_kalender.TermineLaden();
+    m_kalender.NotizdateienLaden();
+    m_kalender.tage().setTermine(m_kalender.termine());
+    m_kalender.CneuFuellen();
+    return true;
 }
 
 bool Migration::ausfuehren(const QString& quellordner)
 {
     const QString ordner = SystemPaths::withTrailingSeparator(quellordner);
     m_sicherung.clear();
-    if (!sichern())
+    m_neu.clear();
+    m_meldungen.clear();
+    m_dateien.clear();
+    m_kopierFehler.clear();
+    m_notizen = 0;
+    UserDialogs& d = UserDialogs::instance();
+    if (const auto frueher = fruehereUebernahme(m_kalender.datenordner(), ordner);
+        frueher && d.question(nochmalFrage(*frueher)) != UserDialogs::Answer::Yes)
         return false;
+    // Everything is converted and asked first; nothing is stored before the end.
     if (!convertT5to6Click(ordner) || !convertST5to6Click(ordner) || !convertJT5to6Click(ordner))
         return false;
     convertNotizenUndTodo(ordner);
+    if (!speichern(ordner))
+        return false;
+    if (!m_neu.isEmpty() && m_umgebung.termineUebernommen)
+        m_umgebung.termineUebernommen();
+    if (m_umgebung.seitendateienUebernommen)
+        m_umgebung.seitendateienUebernommen();
+    for (const QString& meldung : std::as_const(m_meldungen))
+        d.message(meldung);
+    QString text = QString::number(m_notizen) + QStringLiteral(" Tagesnotizen erfolgreich übernommen. ") +
+                   QStringLiteral("\r\n") + QStringLiteral("Damit ist die Datenübernahme abgeschlossen.");
+    if (!m_kopierFehler.isEmpty())
+        text += QStringLiteral("\r\n\r\nNicht übernommen werden konnten:\r\n") +
+                m_kopierFehler.join(QStringLiteral("\r\n"));
+    d.message(text + sicherungsHinweis(),
+              m_kopierFehler.isEmpty() ? UserDialogs::Icon::Information : UserDialogs::Icon::Warning);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/TerminListe.h"
+#include "storage/DateiWechsel.h"
 #include "storage/Sicherung.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -18,11 +20,13 @@ class Kalender;
 // yearly appointments from "B.txt", then the to-do note, the help notes and, on
 // request, the day notes. The old files are only read.
 //
-// Each step converts its whole file first and keeps the entries apart until the user
-// has answered its question; only then are they added to the entry list and stored. A
-// conversion error discards the step's entries, is shown with file, line and value, and
-// ends the migration. Before the migration changes anything, the data folder is backed
-// up, and the final message names that archive.
+// Every file is converted and every question asked first; nothing is stored before the
+// end. Then, under one hold of the folder's lock, the data folder is backed up and the
+// store, the copied side files and the note of this migration (Merker: when and from
+// where) replace the old files in one step: a run cut short leaves the folder as it
+// was. A conversion error is shown with file, line and value and ends the migration
+// with nothing changed. A folder taken over before is named with its date, and the user
+// is asked before it is taken over a second time.
 class Migration
 {
 public:
@@ -67,16 +71,27 @@ public:
         QString rest; // the text after the time (and the blank that follows it)
     };
 
+    // The note in the data folder of every folder taken over: one line each,
+    // "<ISO date and time><TAB><folder>".
+    static inline const QString Merker = QStringLiteral("Tirsanel5_Uebernahmen.dat");
+
     Migration(Kalender& kalender, Umgebung umgebung);
+
+    // When `quellordner` was last taken over into the data folder; nothing when never.
+    static std::optional<QDateTime> fruehereUebernahme(const QString& datenordner,
+                                                       const QString& quellordner);
+    // "Diese Daten wurden am … bereits übernommen. Trotzdem noch einmal übernehmen?"
+    static QString nochmalFrage(const QDateTime& wann);
 
     // Finds the source folder (the data folder with "datapath.dat", the previous
     // version's folder, or the user's choice) and runs ausfuehren(). False when it
     // ended early.
     bool convert5to6();
-    // Backs the data folder up, then runs the four steps with the folder.
+    // Runs the four steps with the folder, then backs up and stores everything at once.
     bool ausfuehren(const QString& quellordner);
 
-    // The steps; false when a conversion error ended the migration.
+    // The steps: each converts and asks, and keeps what the user accepted for the store
+    // at the end; false when a conversion error ended the migration.
     bool convertT5to6Click(const QString& ordner);
     bool convertST5to6Click(const QString& ordner);
     bool convertJT5to6Click(const QString& ordner);
@@ -103,17 +118,23 @@ private:
     };
     Datei lesen(const QString& ordner, const QString& name, QStringList& zeilen, QString& pfad) const;
     bool sichern();
-    bool uebernehmen(const Schritt& schritt);
+    bool speichern(const QString& quellordner);
     bool schrittAusfuehren(const QString& ordner, const QString& datei,
                            Schritt (*umwandeln)(const QStringList&), const QString& frage,
                            const std::function<QString(const Schritt&, const QString&)>& meldung);
     bool abbrechen(Fehler fehler, const QString& pfad);
     QString sicherungsHinweis() const;
-    bool kopieren(const QString& quelle, const QString& zielname, QStringList& fehler) const;
+    bool kopieren(const QString& quelle, const QString& zielname, QStringList& fehler);
 
     Kalender& m_kalender;
     Umgebung m_umgebung;
     QString m_sicherung;
+    // What the steps collected for the store at the end.
+    TerminListe m_neu;
+    QStringList m_meldungen;
+    QList<DateiWechsel::Datei> m_dateien;
+    QStringList m_kopierFehler;
+    int m_notizen = 0;
 };
 
 } // namespace tirsanel

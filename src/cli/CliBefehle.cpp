@@ -125,11 +125,12 @@ const QHash<QString, QString>& befehlsHilfe()
                         "als Tirsanel_vor_Uebernahme_*.zip gesichert. Ohne --yes wird nur gezeigt, was\n"
                         "übernommen würde. Ein laufender Kalender sollte danach neu gestartet werden.\n")},
         {QStringLiteral("migrate"),
-         QStringLiteral("Aufruf: tirsanel-cli migrate ORDNER --yes\n\n"
+         QStringLiteral("Aufruf: tirsanel-cli migrate ORDNER --yes [--again]\n\n"
                         "Übernimmt ohne Rückfragen die Termine (T3.txt), Serientermine (S.txt),\n"
                         "jährlichen Termine (B.txt), die to-do-Liste, \"Meine Hilfe\" und die\n"
                         "Tagesnotizen von Tirsanel 5 aus ORDNER. Vorher werden die bisherigen Daten im\n"
-                        "Sicherungsordner gesichert. Jeder Aufruf fügt alle alten Termine erneut hinzu.\n")},
+                        "Sicherungsordner gesichert; alles wird zusammen am Ende gespeichert. Ein schon\n"
+                        "übernommener ORDNER wird nur mit --again ein zweites Mal übernommen.\n")},
     };
     return texte;
 }
@@ -758,6 +759,14 @@ int CliBefehle::check(const Global& g, const QStringList& args)
         return fehler(QStringLiteral("termine.dat kann nicht gelesen werden: ") +
                       SystemError::fileText(datei, e == ENOENT ? 0 : e));
     }
+    // The calendar refuses such a store whole: it would start with an empty calendar.
+    if (datei.size() > TerminStore::MaxBytes) {
+        m_out << QStringLiteral("termine.dat hat Fehler:\n- ")
+              << SystemError::tooLarge(datei.size(), TerminStore::MaxBytes)
+              << QStringLiteral("; der Kalender liest sie nicht und zeigt keine Termine.\n");
+        beiseitegelegteNennen(k.kalender->datenordner());
+        return 1;
+    }
     QByteArray bytes = datei.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -943,11 +952,11 @@ int CliBefehle::takeover(const Global& g, const QStringList& args)
 
 int CliBefehle::migrate(const Global& g, const QStringList& args)
 {
-    const Optionen o = Optionen::lesen(args, {}, {QStringLiteral("yes")});
+    const Optionen o = Optionen::lesen(args, {}, {QStringLiteral("yes"), QStringLiteral("again")});
     if (!o.fehler.isEmpty())
         return fehler(o.fehler);
     if (o.positionen.size() != 1)
-        return fehler(QStringLiteral("Aufruf: tirsanel-cli migrate ORDNER --yes"));
+        return fehler(QStringLiteral("Aufruf: tirsanel-cli migrate ORDNER --yes [--again]"));
     const QString quelle = o.positionen.first();
     if (!QFileInfo(quelle).isDir())
         return fehler(QStringLiteral("Der Ordner ") + QDir::toNativeSeparators(quelle) +
@@ -962,6 +971,11 @@ int CliBefehle::migrate(const Global& g, const QStringList& args)
         fehler(QStringLiteral("Die Termindatei ist nicht vollständig lesbar; es wurde nichts übernommen."));
         return 2;
     }
+    if (const auto frueher = Migration::fruehereUebernahme(k.kalender->datenordner(), mitTrenner(quelle));
+        frueher && !o.werte.contains(QStringLiteral("again")))
+        return fehler(
+            Migration::nochmalFrage(*frueher).section(u'.', 0, -2) +
+            QStringLiteral(". Es wurde nichts übernommen; für eine zweite Übernahme --again angeben."));
     // The command line's dialogs answer the questions of the steps with yes; --yes stands for them.
     Migration::Umgebung umgebung;
     umgebung.programmordner = programmordner(g);

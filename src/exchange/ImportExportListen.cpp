@@ -134,13 +134,57 @@ void uebernehmen(TTermin& ziel, const TTermin& quelle)
 
 } // namespace
 
+namespace {
+
+// What one line of an import does. Only an identity the calendar had before the import
+// is an update; within the imported lines no line replaces another, so an empty
+// identity and every repetition of one (entries of one ".ics" that share a UID, a
+// ".tir6" written without TUIDs) make a new entry.
+enum class Art
+{
+    Neu,            // its own identity, unknown to the calendar
+    NeueIdentitaet, // needs a fresh identity
+    Bekannt,        // the calendar has its identity
+};
+
+class Zuordnung
+{
+public:
+    explicit Zuordnung(const TerminListe& kalender) : m_vorher(nachIdentitaet(kalender)) {}
+
+    Art art(const TTermin& t)
+    {
+        if (t.TUID.isEmpty() || m_gesehen.contains(t.TUID))
+            return Art::NeueIdentitaet;
+        m_gesehen.insert(t.TUID);
+        return m_vorher.contains(t.TUID) ? Art::Bekannt : Art::Neu;
+    }
+    const TerminPtr& vorhanden(const QString& tuid) const { return *m_vorher.constFind(tuid); }
+    // A fresh identity that neither the calendar nor the import uses.
+    QString neueIdentitaet()
+    {
+        QString tuid;
+        do
+            tuid = NeueUID();
+        while (m_vorher.contains(tuid) || m_gesehen.contains(tuid));
+        m_gesehen.insert(tuid);
+        return tuid;
+    }
+
+private:
+    QHash<QString, TerminPtr> m_vorher;
+    QSet<QString> m_gesehen;
+};
+
+} // namespace
+
 int ImportListe::bekannteAnzahl(const TerminListe& kalender, const QList<int>& auswahl) const
 {
-    const QHash<QString, TerminPtr> index = nachIdentitaet(kalender);
+    Zuordnung zuordnung(kalender);
     int n = 0;
     for (const int z : zeilenDerAuswahl(auswahl)) {
         const TerminPtr& t = m_zeilen[z].termin;
-        if (t && index.contains(t->TUID))
+        if (t && zuordnung.art(*t) == Art::Bekannt)
             ++n;
     }
     return n;
@@ -150,33 +194,64 @@ ImportListe::Ergebnis ImportListe::importieren(Kalender& kalender, const QList<i
                                                Bekannte bekannte)
 {
     Ergebnis e;
-    QHash<QString, TerminPtr> index = nachIdentitaet(kalender.termine());
+    Zuordnung zuordnung(kalender.termine());
+    // What the import changes, to be taken back when the store refuses it.
+    QSet<const TTermin*> angefuegt;
+    QList<QPair<TerminPtr, TTermin>> vorherigeStaende;
+    const auto anfuegen = [&](const TerminPtr& t) {
+        kalender.termine().append(t);
+        angefuegt.insert(t.get());
+    };
     for (const int z : zeilenDerAuswahl(auswahl)) {
         const TerminPtr t = m_zeilen[z].termin;
         if (!t)
             continue;
-        const auto vorhanden = index.constFind(t->TUID);
-        if (vorhanden == index.cend()) {
+        switch (zuordnung.art(*t)) {
+        case Art::Neu:
             // Unknown identities arrive as they were exported, revision included.
-            kalender.termine().append(t);
-            index.insert(t->TUID, t);
+            anfuegen(t);
             ++e.neu;
-        } else if (bekannte == Bekannte::Aktualisieren) {
-            uebernehmen(**vorhanden, *t);
-            ++e.aktualisiert;
-        } else {
-            t->TUID = NeueUID();
+            break;
+        case Art::NeueIdentitaet:
+            t->TUID = zuordnung.neueIdentitaet();
             t->changed();
-            kalender.termine().append(t);
-            index.insert(t->TUID, t);
-            ++e.kopiert;
+            anfuegen(t);
+            ++e.neu;
+            break;
+        case Art::Bekannt:
+            if (bekannte == Bekannte::Aktualisieren) {
+                const TerminPtr& ziel = zuordnung.vorhanden(t->TUID);
+                vorherigeStaende.append({ziel, *ziel});
+                uebernehmen(*ziel, *t);
+                ++e.aktualisiert;
+            } else {
+                t->TUID = zuordnung.neueIdentitaet();
+                t->changed();
+                anfuegen(t);
+                ++e.kopiert;
+            }
+            break;
         }
     }
-    for (Zeile& zeile : m_zeilen)
-        zeile.termin.reset();
     kalender.tage().setTermine(kalender.termine());
     kalender.CneuFuellen();
     e.gespeichert = kalender.DataHasChanged();
+    if (!e.gespeichert) {
+        // The calendar stays as it was; the lines stay for another try.
+        TerminListe& termine = kalender.termine();
+        termine.erase(std::remove_if(termine.begin(), termine.end(),
+                                     [&](const TerminPtr& t) { return angefuegt.contains(t.get()); }),
+                      termine.end());
+        for (const auto& [ziel, stand] : std::as_const(vorherigeStaende))
+            *ziel = stand;
+        kalender.tage().setTermine(termine);
+        kalender.CneuFuellen();
+        e = Ergebnis{};
+        e.gespeichert = false;
+        return e;
+    }
+    for (Zeile& zeile : m_zeilen)
+        zeile.termin.reset();
     return e;
 }
 

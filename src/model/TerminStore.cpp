@@ -196,6 +196,14 @@ TerminStore::Gelesen TerminStore::lesen()
     return g;
 }
 
+QString TerminStore::zuGrossText(qint64 bytes)
+{
+    const auto mb = [](qint64 b) { return QString::number((b + (1 << 20) - 1) >> 20); };
+    return QStringLiteral("Die Termindatei würde %1 MB groß; mehr als %2 MB kann der Kalender nicht lesen. "
+                          "Die Änderung wurde darum nicht gespeichert.")
+        .arg(mb(bytes), mb(MaxBytes));
+}
+
 TerminListe TerminStore::basisListe()
 {
     const QByteArrayView text(m_basis.constData(), m_basisSize);
@@ -326,6 +334,12 @@ bool TerminStore::beiseitelegen(QString& fehler)
 bool TerminStore::schreiben(const TerminListe& termine, QString& fehler)
 {
     serializeInto(m_work, termine);
+    // A store the reader refuses would be an empty calendar at the next start.
+    if (m_work.size() > MaxBytes) {
+        fehler = zuGrossText(m_work.size());
+        m_work.resize(0);
+        return false;
+    }
     SaveFileLeftovers::remove(m_path);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {

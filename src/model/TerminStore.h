@@ -70,7 +70,8 @@ public:
     // state from the disk into `termine` (then *abgeglichen is set). A damaged store
     // read before is first kept aside as "termine.dat.unlesbar-<date>-<time>". On
     // failure the user sees the reason, the old file stays as it was and false is
-    // returned; the caller keeps its list and the next save tries again.
+    // returned; the caller keeps its list and the next save tries again. A store larger
+    // than MaxBytes is never written: the reader would refuse it.
     bool TermineSpeichern(TerminListe& termine, bool* abgeglichen = nullptr);
 
     Zustand zustand() const { return m_zustand; }
@@ -89,6 +90,9 @@ public:
         m_currentRev = rev;
         m_currentRevGesetzt = true;
     }
+
+    // Why a store of `bytes` is not written: it names the limit, in German.
+    static QString zuGrossText(qint64 bytes);
 
     // The exact bytes TermineSpeichern writes.
     static QByteArray serialize(const TerminListe& termine);

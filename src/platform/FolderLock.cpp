@@ -1,12 +1,20 @@
 #include "FolderLock.h"
 
+#include "platform/SystemError.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QMutex>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+#include <QThread>
+#include <QWaitCondition>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -23,15 +31,19 @@ namespace {
 
 struct HeldLock
 {
-    std::shared_ptr<QLockFile> file;
+    std::shared_ptr<QLockFile> file; // null while its thread is still taking it
     int depth = 0;
+    Qt::HANDLE owner = nullptr;
 };
 
-// Locks this process holds, by lock path. QLockFile is not re-entrant: a second
-// QLockFile on the same path in the same process would wait for its own lock.
+// Locks this process holds, by lock path, with the thread that holds each. QLockFile
+// is not re-entrant: a second QLockFile on the same path in the same process would
+// wait for its own lock. Another thread of this process (a backup reading the folder
+// while the window's thread saves) waits here as another process would at the file.
 struct Registry
 {
     QMutex mutex;
+    QWaitCondition released;
     QHash<QString, HeldLock> held;
 };
 
@@ -98,49 +110,83 @@ FolderLock::FolderLock(const QString& folder, int timeoutMs)
     : m_lockPath(QDir::cleanPath(QDir(folder).absoluteFilePath(FileName)))
 {
     Registry& r = registry();
-    QMutexLocker guard(&r.mutex);
-    if (auto it = r.held.find(m_lockPath); it != r.held.end()) {
-        ++it->depth;
-        m_locked = true;
-        return;
+    const Qt::HANDLE self = QThread::currentThreadId();
+    const QDeadlineTimer frist(std::max(timeoutMs, 0));
+    {
+        QMutexLocker guard(&r.mutex);
+        for (;;) {
+            auto it = r.held.find(m_lockPath);
+            if (it == r.held.end())
+                break;
+            if (it->owner == self) {
+                ++it->depth;
+                m_locked = true;
+                return;
+            }
+            if (!r.released.wait(&r.mutex, frist)) {
+                m_errorText =
+                    QStringLiteral("Ein anderer Teil des Programms schreibt gerade in den Datenordner; "
+                                   "die Sperrdatei \"%1\" wurde nach %2 Sekunden nicht freigegeben.")
+                        .arg(QDir::toNativeSeparators(m_lockPath))
+                        .arg(timeoutMs / 1000);
+                return;
+            }
+        }
+        r.held.insert(m_lockPath, HeldLock{nullptr, 1, self});
     }
     auto file = std::make_shared<QLockFile>(m_lockPath);
     // Writers hold the lock for the few milliseconds of one save. A lock older than
     // this on another computer of a shared folder belongs to a process that died
     // there; on this computer QLockFile sees at once whether its process still lives.
     file->setStaleLockTime(60000);
-    const QDeadlineTimer frist(std::max(timeoutMs, 0));
+    // QLockFile's own waiting sleeps 100 ms and more between its tries, so a process
+    // that saves again and again would always come first; short random pauses give
+    // every waiter its turn.
     bool gesperrt = false;
-    for (;;) {
-        leereSperrenAufraeumen(m_lockPath);
-        gesperrt = file->tryLock(int(std::min<qint64>(frist.remainingTime(), 1000)));
+    for (int versuch = 0;; ++versuch) {
+        if (versuch % 50 == 0)
+            leereSperrenAufraeumen(m_lockPath);
+        gesperrt = file->tryLock(0);
         if (gesperrt || file->error() != QLockFile::LockFailedError || frist.hasExpired())
             break;
+        QThread::msleep(1 + QRandomGenerator::global()->bounded(8));
     }
+    QMutexLocker guard(&r.mutex);
     if (!gesperrt) {
-        switch (file->error()) {
-        case QLockFile::LockFailedError:
-            m_errorText =
-                QStringLiteral("Ein anderes Programm (oder ein anderer Benutzer) schreibt gerade in "
-                               "den Datenordner; die Sperrdatei \"%1\" wurde nach %2 Sekunden "
-                               "nicht freigegeben.")
-                    .arg(QDir::toNativeSeparators(m_lockPath))
-                    .arg(timeoutMs / 1000);
-            break;
-        case QLockFile::PermissionError:
-            m_errorText = QStringLiteral("Die Sperrdatei \"%1\" kann nicht angelegt werden: keine "
-                                         "Schreibberechtigung im Datenordner.")
-                              .arg(QDir::toNativeSeparators(m_lockPath));
-            break;
-        default:
-            m_errorText = QStringLiteral("Die Sperrdatei \"%1\" kann nicht angelegt werden.")
-                              .arg(QDir::toNativeSeparators(m_lockPath));
-            break;
-        }
+        r.held.remove(m_lockPath);
+        r.released.wakeAll();
+        m_errorText = fehlerText(file->error(), timeoutMs);
         return;
     }
-    r.held.insert(m_lockPath, HeldLock{std::move(file), 1});
+    r.held[m_lockPath].file = std::move(file);
     m_locked = true;
+}
+
+QString FolderLock::fehlerText(int fehler, int timeoutMs) const
+{
+    switch (fehler) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("Ein anderes Programm (oder ein anderer Benutzer) schreibt gerade in "
+                              "den Datenordner; die Sperrdatei \"%1\" wurde nach %2 Sekunden "
+                              "nicht freigegeben.")
+            .arg(QDir::toNativeSeparators(m_lockPath))
+            .arg(timeoutMs / 1000);
+    case QLockFile::PermissionError:
+        return QStringLiteral("Die Sperrdatei \"%1\" kann nicht angelegt werden: keine "
+                              "Schreibberechtigung im Datenordner.")
+            .arg(QDir::toNativeSeparators(m_lockPath));
+    default: {
+        QString text = QStringLiteral("Die Sperrdatei \"%1\" kann nicht angelegt werden")
+                           .arg(QDir::toNativeSeparators(m_lockPath));
+        // QLockFile does not say why it could not create the file; a full disk is the
+        // usual reason where the folder exists and may be written.
+        const QStorageInfo platz(QFileInfo(m_lockPath).absolutePath());
+        const QString warum = platz.isValid() && platz.bytesAvailable() == 0
+                                  ? SystemError::text(ENOSPC)
+                                  : SystemError::whyUnwritable(m_lockPath);
+        return warum.isEmpty() ? QString(text + u'.') : QString(text + QStringLiteral(": ") + warum + u'.');
+    }
+    }
 }
 
 FolderLock::~FolderLock()
@@ -151,8 +197,10 @@ FolderLock::~FolderLock()
     QMutexLocker guard(&r.mutex);
     auto it = r.held.find(m_lockPath);
     if (it != r.held.end() && --it->depth == 0) {
-        it->file->unlock();
+        if (it->file)
+            it->file->unlock();
         r.held.erase(it);
+        r.released.wakeAll();
     }
 }
 

@@ -7,12 +7,12 @@
 #include "platform/SystemError.h"
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
+#include "storage/DateiWechsel.h"
 #include "storage/SideFiles.h"
 #include "storage/TextDatei.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 
 namespace tirsanel {
@@ -80,7 +80,7 @@ Datenuebernahme::~Datenuebernahme() = default;
 
 QString Datenuebernahme::tempOrdner() const
 {
-    return m_temp ? SystemPaths::withTrailingSeparator(m_temp->path()) : QString();
+    return m_temp ? SystemPaths::withTrailingSeparator(m_temp->pfad()) : QString();
 }
 
 QString Datenuebernahme::fensterTitel() const
@@ -122,7 +122,7 @@ bool Datenuebernahme::archivOeffnen(const QString& archiv)
     const ZipArchiv::Verzeichnis v = ZipArchiv::lesen(archiv);
     if (!v.ok) {
         melden(QStringLiteral("Die Datei ") + kQ + anzeige + kQ +
-               QStringLiteral(" konnte nicht als ZIP-Archiv geöffnet werden: ") + v.fehler);
+               QStringLiteral(" konnte nicht als ZIP-Archiv geöffnet werden: ") + ZipArchiv::satz(v.fehler));
         return false;
     }
     if (const QString warum = ZipArchiv::unsicher(v, m_grenzen); !warum.isEmpty()) {
@@ -155,19 +155,20 @@ bool Datenuebernahme::archivOeffnen(const QString& archiv)
     }
 
     ggfTmpDatenLoeschen();
-    m_temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/TirsanelTmp-XXXXXX"));
+    EntpackOrdner::resteEntfernen(m_datenordner);
+    m_temp = std::make_unique<EntpackOrdner>(m_datenordner);
     if (!m_temp->isValid()) {
-        const QString pfad = QDir::toNativeSeparators(m_temp->path());
+        const QString pfad = QDir::toNativeSeparators(m_temp->versuchterPfad());
         m_temp.reset();
         melden(QStringLiteral("Der zum entpacken notwendige temporäre Pfad ") + kQ + pfad + kQ +
                QStringLiteral(" konnte nicht angelegt werden."));
         return false;
     }
     QString fehler;
-    if (!ZipArchiv::entpacken(archiv, m_temp->path(), m_grenzen, &fehler)) {
+    if (!ZipArchiv::entpacken(archiv, m_temp->pfad(), m_grenzen, &fehler)) {
         m_temp.reset();
         melden(QStringLiteral("Das Archiv ") + kQ + anzeige + kQ +
-               QStringLiteral(" konnte nicht entpackt werden: ") + fehler);
+               QStringLiteral(" konnte nicht entpackt werden: ") + ZipArchiv::satz(fehler));
         return false;
     }
     return DatenImVerzeichnisEinlesen(tempOrdner(), archiv);
@@ -247,14 +248,15 @@ void Datenuebernahme::zusammenfassen()
         m_inhalt << seitenTitel().at(i) + QStringLiteral(" (") + QString::number(m_seiten[i].size()) + u')';
         m_gesamt += int(m_seiten[i].size());
     }
-    if (m_gesamt > 0) {
-        m_bereit = true;
+    m_bereit = m_gesamt > 0;
+    // The window shows what was found before it says how much.
+    if (m_vorDerMeldung)
+        m_vorDerMeldung();
+    if (m_bereit)
         melden(QString::number(m_gesamt) + QStringLiteral(" Datenelemente gefunden!"),
                UserDialogs::Icon::Information);
-    } else {
-        m_bereit = false;
+    else
         melden(QStringLiteral("Keine Daten gefunden!"), UserDialogs::Icon::Information);
-    }
 }
 
 bool Datenuebernahme::DatenImVerzeichnisEinlesen(const QString& ordner, const QString& archivName)
@@ -311,9 +313,17 @@ Datenuebernahme::Ergebnis Datenuebernahme::uebernehmen(bool mitEinstellungen, co
     Ergebnis e;
     if (!m_bereit)
         return e;
+    // One lock from the backup to the last file replaced: what another program saved
+    // before is in the backup, what it saves afterwards goes into the new files.
+    const FolderLock sperre(m_datenordner, TextDatei::lockTimeoutMs());
+    if (!sperre.isLocked()) {
+        melden(QStringLiteral("Die Daten konnten nicht übernommen werden: ") + sperre.errorText() +
+               QStringLiteral("\r\nEs wurde nichts verändert."));
+        return e;
+    }
     QDir().mkpath(sicherungsordner);
     e.sicherung = Sicherung::vorUebernahmePfad(sicherungsordner, Clock::instance().currentDateTime());
-    const Sicherung::Ergebnis gesichert = sichern(m_datenordner, e.sicherung);
+    const Sicherung::Ergebnis gesichert = sichern(Sicherung::aufnehmen(m_datenordner), e.sicherung);
     if (!gesichert.ok) {
         melden(Sicherung::fehlerMeldung(e.sicherung, gesichert.fehler) +
                QStringLiteral("\r\n\r\nOhne diese Sicherung wird nichts übernommen."));
@@ -321,32 +331,24 @@ Datenuebernahme::Ergebnis Datenuebernahme::uebernehmen(bool mitEinstellungen, co
         return e;
     }
 
-    const FolderLock sperre(m_datenordner, TextDatei::lockTimeoutMs());
-    if (!sperre.isLocked()) {
-        melden(QStringLiteral("Die Daten konnten nicht übernommen werden: ") + sperre.errorText() +
-               QStringLiteral("\r\nEs wurde nichts verändert."));
-        return e;
-    }
-    QStringList& kopiert = e.dateien;
+    QList<DateiWechsel::Datei> dateien;
     for (const Kopie& k : std::as_const(m_kopien)) {
         if (!mitEinstellungen && k.ziel.toLower().contains(QStringLiteral(".ini")))
             continue;
-        QString fehler;
-        if (!TextDatei::writeBytes(m_datenordner + k.ziel, k.bytes, &fehler)) {
-            QString text = TextDatei::writeErrorText(m_datenordner + k.ziel, fehler);
-            if (kopiert.isEmpty())
-                text += QStringLiteral("\r\nEs wurde nichts übernommen.");
-            else
-                text += QStringLiteral("\r\nBereits übernommen: ") + kopiert.join(QStringLiteral(", "));
-            text += QStringLiteral("\r\nDie bisherigen Daten sind gesichert in:\r\n") +
-                    QDir::toNativeSeparators(e.sicherung);
-            melden(text);
-            e.kopiert = !kopiert.isEmpty();
-            return e;
-        }
-        kopiert << k.ziel;
+        dateien.append({k.ziel, k.bytes});
     }
-    e.kopiert = !kopiert.isEmpty();
+    QString fehler;
+    if (!DateiWechsel::ausfuehren(m_datenordner, dateien, &fehler)) {
+        melden(
+            QStringLiteral("Die Daten konnten nicht übernommen werden: ") + fehler +
+            QStringLiteral("\r\nEs wurde nichts verändert; die bisherigen Daten sind unverändert in Gebrauch "
+                           "und zusätzlich gesichert in:\r\n") +
+            QDir::toNativeSeparators(e.sicherung));
+        return e;
+    }
+    for (const DateiWechsel::Datei& d : std::as_const(dateien))
+        e.dateien << d.name;
+    e.kopiert = !e.dateien.isEmpty();
     e.vollstaendig = true;
     ggfTmpDatenLoeschen();
     return e;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/EntpackOrdner.h"
 #include "storage/Sicherung.h"
 #include "storage/ZipArchiv.h"
 
@@ -8,9 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
-
-class QTemporaryDir;
 
 namespace tirsanel {
 
@@ -44,11 +44,14 @@ public:
 
     const QString& datenordner() const { return m_datenordner; }
     void setGrenzen(const ZipArchiv::Grenzen& grenzen) { m_grenzen = grenzen; }
+    // Called when a source was read, before the number found is shown: the window
+    // fills its preview there, so the message never stands before an empty preview.
+    void setVorDerMeldung(std::function<void()> f) { m_vorDerMeldung = std::move(f); }
 
     // Opens a backup archive: only one with "termine.dat" or "Todo.txt" at its top level
     // counts, and one with an item that would leave the unpacking folder (or a link, or
-    // too much data) is refused whole. The archive is unpacked into a private temporary
-    // folder and read from there. False when nothing could be read.
+    // too much data) is refused whole. The archive is unpacked into a private folder
+    // below the data folder (EntpackOrdner) and read from there. False when nothing could be read.
     bool archivOeffnen(const QString& archiv);
     // Reads a source folder into the preview; `archivName` is empty when the folder was
     // chosen directly. False when the folder is unusable or holds nothing to take over.
@@ -75,10 +78,11 @@ public:
         QStringList dateien; // names of the files replaced
         QString sicherung;   // the archive of the data as they were before
     };
-    // Backs the data folder up into `sicherungsordner` first; only when that succeeded
-    // are the files copied, under the data folder's lock, each replaced in one step. The
-    // settings only when `mitEinstellungen`. Errors are shown; the final message is the
-    // caller's.
+    // Under one hold of the data folder's lock: backs the data folder up into
+    // `sicherungsordner` and, only when that succeeded, replaces the files all in one
+    // step (DateiWechsel): the folder then holds all the new files or all the old ones.
+    // The settings only when `mitEinstellungen`. Errors are shown; the final message is
+    // the caller's.
     Ergebnis uebernehmen(bool mitEinstellungen, const QString& sicherungsordner,
                          const Sicherung::Sichern& sichern = Sicherung::sofortSichern);
 
@@ -103,7 +107,7 @@ private:
 
     QString m_datenordner;
     ZipArchiv::Grenzen m_grenzen;
-    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<EntpackOrdner> m_temp;
     std::array<QStringList, SeitenAnzahl> m_seiten;
     QStringList m_inhalt;
     QList<Kopie> m_kopien;
@@ -111,6 +115,7 @@ private:
     QString m_quellordner;
     int m_gesamt = 0;
     bool m_bereit = false;
+    std::function<void()> m_vorDerMeldung;
 };
 
 } // namespace tirsanel

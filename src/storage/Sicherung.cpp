@@ -1,9 +1,11 @@
 #include "Sicherung.h"
 
+#include "platform/FolderLock.h"
 #include "platform/SystemError.h"
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
 #include "storage/Einstellungen.h"
+#include "storage/TextDatei.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -81,23 +83,50 @@ QStringList dateien(const QString& datenordner)
     return liste;
 }
 
-Ergebnis CreateBackup(const QString& datenordner, const QString& zieldatei, const Fortschritt& fortschritt)
+Schnappschuss aufnehmen(const QString& datenordner)
 {
-    const QStringList liste = dateien(datenordner);
-    Ergebnis r = ZipArchiv::schreiben(zieldatei, datenordner, liste, fortschritt);
-    // A day note deleted or a log replaced while the archive was written: once more
-    // with the files as they are now.
-    if (!r.ok) {
-        const QStringList jetzt = dateien(datenordner);
-        if (jetzt != liste)
-            r = ZipArchiv::schreiben(zieldatei, datenordner, jetzt, fortschritt);
+    Schnappschuss s;
+    const FolderLock sperre(datenordner, TextDatei::lockTimeoutMs());
+    if (!sperre.isLocked()) {
+        s.fehler = sperre.errorText();
+        return s;
     }
-    return r;
+    const QString basis = SystemPaths::withTrailingSeparator(datenordner);
+    for (const QString& rel : dateien(datenordner)) {
+        ZipArchiv::Mitglied m;
+        QString fehler;
+        if (ZipArchiv::dateiLesen(basis, rel, m, &fehler)) {
+            s.dateien.append(std::move(m));
+        } else if (QFileInfo::exists(basis + rel)) {
+            s.fehler = fehler;
+            s.dateien.clear();
+            return s;
+        }
+        // A day note deleted since the folder was listed is simply not part of it.
+    }
+    s.ok = true;
+    return s;
 }
 
-Ergebnis sofortSichern(const QString& datenordner, const QString& zieldatei)
+Ergebnis packen(const Schnappschuss& schnappschuss, const QString& zieldatei, const Fortschritt& fortschritt)
 {
-    return CreateBackup(datenordner, zieldatei);
+    if (!schnappschuss.ok) {
+        Ergebnis r;
+        r.fehler = schnappschuss.fehler;
+        return r;
+    }
+    ZipArchiv::teilResteEntfernen(QFileInfo(zieldatei).absolutePath());
+    return ZipArchiv::schreiben(zieldatei, schnappschuss.dateien, fortschritt);
+}
+
+Ergebnis CreateBackup(const QString& datenordner, const QString& zieldatei, const Fortschritt& fortschritt)
+{
+    return packen(aufnehmen(datenordner), zieldatei, fortschritt);
+}
+
+Ergebnis sofortSichern(const Schnappschuss& schnappschuss, const QString& zieldatei)
+{
+    return packen(schnappschuss, zieldatei);
 }
 
 QString manuellerName(const QDate& heute)

@@ -31,14 +31,33 @@ using Fortschritt = ZipArchiv::Fortschritt;
 // so are folders reached through a link, which could lead back into the data folder.
 QStringList dateien(const QString& datenordner);
 
-// Writes the backup archive of the data folder. Safe to run on a thread of its own: it
-// shows nothing and reads no setting.
+// The files of a backup as they were at one moment: read into memory while the
+// folder's lock was held, so no save of another program is cut in half and the
+// files belong together.
+struct Schnappschuss
+{
+    bool ok = false;
+    QString fehler; // German reason when !ok
+    QList<ZipArchiv::Mitglied> dateien;
+};
+
+// Takes the folder's lock (a caller that holds it already keeps it) and reads every
+// file of the backup.
+Schnappschuss aufnehmen(const QString& datenordner);
+
+// Writes the archive of a snapshot and checks it (see ZipArchiv::schreiben). Leftovers
+// of backups killed earlier in the target's folder are removed first. Safe to run on a
+// thread of its own: it shows nothing, reads no setting and needs no lock.
+Ergebnis packen(const Schnappschuss& schnappschuss, const QString& zieldatei,
+                const Fortschritt& fortschritt = {});
+
+// aufnehmen() and packen(): the backup archive of the data folder.
 Ergebnis CreateBackup(const QString& datenordner, const QString& zieldatei,
                       const Fortschritt& fortschritt = {});
 
-// Runs CreateBackup; the calendar replaces it by one that keeps the windows painting.
-using Sichern = std::function<Ergebnis(const QString& datenordner, const QString& zieldatei)>;
-Ergebnis sofortSichern(const QString& datenordner, const QString& zieldatei);
+// Packs a snapshot; the calendar replaces it by one that keeps the windows painting.
+using Sichern = std::function<Ergebnis(const Schnappschuss& schnappschuss, const QString& zieldatei)>;
+Ergebnis sofortSichern(const Schnappschuss& schnappschuss, const QString& zieldatei);
 
 QString manuellerName(const QDate& heute);     // proposal of the save dialog
 QString automatischerName(const QDate& heute); // one per day; a second one replaces it

@@ -6,17 +6,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 #include <zip.h>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -53,7 +57,8 @@ QString zipCodeText(int code)
     case ZIP_ER_NOENT:
         return QStringLiteral("Datei nicht gefunden");
     case ZIP_ER_EXISTS:
-        return QStringLiteral("Die Datei existiert bereits");
+        // Files are only ever added under new names, so this comes from an archive read.
+        return QStringLiteral("Das Archiv enthält mehrere Einträge mit demselben Namen");
     case ZIP_ER_OPEN:
         return QStringLiteral("Die Datei konnte nicht geöffnet werden");
     case ZIP_ER_TMPOPEN:
@@ -113,40 +118,164 @@ void fortschrittMelden(zip_t*, double anteil, void* ud)
     (*f)(anteil);
 }
 
-void attributeSetzen(zip_t* za, zip_uint64_t index, const QFileInfo& info)
+void attributeSetzen(zip_t* za, zip_uint64_t index, const Mitglied& m)
 {
-    zip_file_set_mtime(za, index, static_cast<time_t>(info.lastModified().toSecsSinceEpoch()), 0);
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0)
+    zip_file_set_mtime(za, index, static_cast<time_t>(m.mtime), 0);
+    if (m.modus >= 0) {
+        constexpr zip_uint32_t kDatei = 0100000;
         zip_file_set_external_attributes(za, index, 0, ZIP_OPSYS_UNIX,
-                                         (zip_uint32_t(S_IFREG) | (zip_uint32_t(st.st_mode) & 07777)) << 16);
-#else
-    constexpr zip_uint32_t kArchivBit = 0x20;
-    constexpr zip_uint32_t kSchreibgeschuetzt = 0x01;
-    zip_file_set_external_attributes(za, index, 0, ZIP_OPSYS_DOS,
-                                     kArchivBit | (info.isWritable() ? 0 : kSchreibgeschuetzt));
-#endif
+                                         (kDatei | (zip_uint32_t(m.modus) & 07777)) << 16);
+    } else {
+        constexpr zip_uint32_t kArchivBit = 0x20;
+        constexpr zip_uint32_t kSchreibgeschuetzt = 0x01;
+        zip_file_set_external_attributes(za, index, 0, ZIP_OPSYS_DOS,
+                                         kArchivBit | (m.schreibgeschuetzt ? kSchreibgeschuetzt : 0));
+    }
 }
 
 // An archive without items: libzip writes none at all, so its one record comes from here.
-bool leeresArchivSchreiben(const QString& pfad, QString& fehler)
+QByteArray leeresArchiv()
 {
-    QFile datei(pfad);
     QByteArray ende("PK\x05\x06", 4);
     ende.append(18, '\0');
-    errno = 0;
-    if (datei.open(QIODevice::WriteOnly | QIODevice::Truncate) && datei.write(ende) == ende.size() &&
-        datei.flush())
-        return true;
-    fehler = SystemError::fileText(datei, errno);
-    return false;
+    return ende;
 }
 
-void aufPlatteBringen(const QString& pfad)
+struct QuelleFreigeben
+{
+    void operator()(zip_source_t* q) const { zip_source_free(q); }
+};
+using QuelleZeiger = std::unique_ptr<zip_source_t, QuelleFreigeben>;
+
+// Packs the members into an archive held in memory. The members' bytes are read by
+// libzip only while it closes the archive, and they do not change meanwhile: what the
+// archive holds is exactly what was read.
+bool imSpeicherPacken(const QList<Mitglied>& mitglieder, const Fortschritt& fortschritt, QByteArray& archiv,
+                      QString& fehler)
+{
+    if (mitglieder.isEmpty()) {
+        archiv = leeresArchiv();
+        return true;
+    }
+    zip_error_t err;
+    zip_error_init(&err);
+    QuelleZeiger puffer(zip_source_buffer_create(nullptr, 0, 0, &err));
+    if (!puffer) {
+        fehler = zipFehler(&err);
+        zip_error_fini(&err);
+        return false;
+    }
+    ZipZeiger za(zip_open_from_source(puffer.get(), ZIP_TRUNCATE, &err));
+    if (!za) {
+        fehler = zipFehler(&err);
+        zip_error_fini(&err);
+        return false;
+    }
+    zip_error_fini(&err);
+    zip_source_keep(puffer.get()); // the archive's close would free it otherwise
+    for (const Mitglied& m : mitglieder) {
+        zip_source_t* quelle =
+            zip_source_buffer(za.get(), m.bytes.constData(), zip_uint64_t(m.bytes.size()), 0);
+        if (!quelle) {
+            fehler = m.name + QStringLiteral(": ") + zipFehler(zip_get_error(za.get()));
+            return false;
+        }
+        const zip_int64_t index =
+            zip_file_add(za.get(), m.name.toUtf8().constData(), quelle, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(quelle);
+            fehler = m.name + QStringLiteral(": ") + zipFehler(zip_get_error(za.get()));
+            return false;
+        }
+        // Text compresses well already at the fastest level; a large store stays quick.
+        zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        attributeSetzen(za.get(), zip_uint64_t(index), m);
+    }
+    if (fortschritt)
+        zip_register_progress_callback_with_state(za.get(), 0.01, fortschrittMelden, nullptr,
+                                                  const_cast<Fortschritt*>(&fortschritt));
+    if (zip_close(za.get()) != 0) {
+        fehler = zipFehler(zip_get_error(za.get()));
+        return false;
+    }
+    (void)za.release(); // closed
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_open(puffer.get()) != 0 || zip_source_stat(puffer.get(), &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE)) {
+        fehler = zipFehler(zip_source_error(puffer.get()));
+        return false;
+    }
+    archiv.resize(qsizetype(st.size));
+    const zip_int64_t n = zip_source_read(puffer.get(), archiv.data(), st.size);
+    zip_source_close(puffer.get());
+    if (n != zip_int64_t(st.size)) {
+        fehler = zipFehler(zip_source_error(puffer.get()));
+        return false;
+    }
+    return true;
+}
+
+// Reads the written archive back and compares every member with what was meant to go
+// in: a short write, a damaged medium or a member that went wrong is found here, before
+// the archive takes the final name.
+bool pruefen(const QString& pfad, const QList<Mitglied>& mitglieder, QString& fehler)
+{
+    if (mitglieder.isEmpty()) {
+        QFile datei(pfad);
+        if (datei.open(QIODevice::ReadOnly) && datei.readAll() == leeresArchiv())
+            return true;
+        fehler = QStringLiteral("Das geschriebene Archiv ist nicht lesbar");
+        return false;
+    }
+    int code = 0;
+    ZipZeiger za(zip_open(lokalerPfad(pfad).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!za) {
+        fehler = QStringLiteral("Das geschriebene Archiv ist nicht lesbar: ") + zipFehler(code);
+        return false;
+    }
+    if (zip_get_num_entries(za.get(), 0) != zip_int64_t(mitglieder.size())) {
+        fehler = QStringLiteral("Das geschriebene Archiv enthält nicht alle Dateien");
+        return false;
+    }
+    QByteArray gelesen;
+    for (const Mitglied& m : mitglieder) {
+        const QString wo =
+            QStringLiteral("Das geschriebene Archiv ist fehlerhaft (\"") + m.name + QStringLiteral("\")");
+        const zip_int64_t index = zip_name_locate(za.get(), m.name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+        zip_file_t* ein = index < 0 ? nullptr : zip_fopen_index(za.get(), zip_uint64_t(index), 0);
+        if (!ein) {
+            fehler = wo;
+            return false;
+        }
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> schliessen(ein, zip_fclose);
+        gelesen.resize(m.bytes.size() + 1);
+        // One byte more than expected shows a member that is too long; the CRC is
+        // checked by libzip when the last byte has been read.
+        qint64 gesamt = 0;
+        for (;;) {
+            const zip_int64_t n =
+                zip_fread(ein, gelesen.data() + gesamt, zip_uint64_t(gelesen.size() - gesamt));
+            if (n < 0) {
+                fehler = wo + QStringLiteral(": ") + zipFehler(zip_file_get_error(ein));
+                return false;
+            }
+            if (n == 0 || (gesamt += n) >= gelesen.size())
+                break;
+        }
+        if (gesamt != m.bytes.size() ||
+            std::memcmp(gelesen.constData(), m.bytes.constData(), size_t(gesamt)) != 0) {
+            fehler = wo;
+            return false;
+        }
+    }
+    return true;
+}
+
+void ordnerAufPlatteBringen(const QString& pfad)
 {
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY);
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -167,91 +296,233 @@ bool ersetzen(const QString& von, const QString& nach, QString& fehler)
     return false;
 }
 
-bool packen(zip_t* za, const QString& basis, const QStringList& relativePfade, const Fortschritt& fortschritt,
-            QString& fehler)
+const QRegularExpression& teilMuster()
 {
-    const QDir ordner(basis);
-    for (const QString& rel : relativePfade) {
-        const QFileInfo info(ordner.filePath(rel));
-        zip_source_t* quelle = zip_source_file(za, lokalerPfad(info.absoluteFilePath()).constData(), 0, -1);
-        if (!quelle) {
-            fehler = QDir::toNativeSeparators(info.absoluteFilePath()) + QStringLiteral(": ") +
-                     zipFehler(zip_get_error(za));
-            return false;
-        }
-        const zip_int64_t index =
-            zip_file_add(za, rel.toUtf8().constData(), quelle, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(quelle);
-            fehler = rel + QStringLiteral(": ") + zipFehler(zip_get_error(za));
-            return false;
-        }
-        // Text compresses well already at the fastest level; a large store stays quick.
-        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
-        attributeSetzen(za, zip_uint64_t(index), info);
-    }
-    if (fortschritt)
-        zip_register_progress_callback_with_state(za, 0.01, fortschrittMelden, nullptr,
-                                                  const_cast<Fortschritt*>(&fortschritt));
-    return true;
+    static const QRegularExpression muster(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.teil$"));
+    return muster;
 }
 
-// libzip reads the files only while it closes the archive and does not say which one
-// failed; a file that vanished or turned unreadable meanwhile is named.
-QString schliessFehler(zip_t* za, const QString& basis, const QStringList& relativePfade)
+QString zufallsTeil()
 {
-    const QString grund = zipFehler(zip_get_error(za));
-    const QDir ordner(basis);
-    for (const QString& rel : relativePfade) {
-        const QString pfad = ordner.filePath(rel);
-        if (!SystemError::whyUnreadable(pfad).isEmpty())
-            return QDir::toNativeSeparators(pfad) + QStringLiteral(": ") + grund;
+    static const char zeichen[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        s += QLatin1Char(zeichen[QRandomGenerator::global()->bounded(62)]);
+    return s;
+}
+
+// The temporary archive beside the target. While it is written its writer holds an
+// exclusive flock on it, which tells teilResteEntfernen() of any process that it is
+// alive; the permissions are those of the archive it replaces, or what the umask leaves.
+class TeilDatei
+{
+public:
+    explicit TeilDatei(const QString& ziel) : m_ziel(ziel) {}
+    ~TeilDatei()
+    {
+        if (!m_pfad.isEmpty() && !m_umbenannt)
+            QFile::remove(m_pfad);
+#ifdef Q_OS_UNIX
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
     }
-    return grund;
+    const QString& pfad() const
+    {
+        return m_pfad;
+    }
+
+    bool schreiben(const QByteArray& bytes, QString& fehler)
+    {
+#ifdef Q_OS_UNIX
+        struct stat alt;
+        const bool ersetzt = ::stat(QFile::encodeName(m_ziel).constData(), &alt) == 0 && S_ISREG(alt.st_mode);
+        for (int versuch = 0; versuch < 100 && m_fd < 0; ++versuch) {
+            const QString pfad = m_ziel + u'.' + zufallsTeil() + QStringLiteral(".teil");
+            const QByteArray p = QFile::encodeName(pfad);
+            const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                fehler = SystemError::text(errno);
+                return false;
+            }
+            // A cleaner may have taken the file between open() and flock(): then it is
+            // no longer the file at the path, and another name is tried.
+            struct stat offen, amPfad;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &offen) != 0 ||
+                ::lstat(p.constData(), &amPfad) != 0 || offen.st_ino != amPfad.st_ino ||
+                offen.st_dev != amPfad.st_dev) {
+                ::close(fd);
+                continue;
+            }
+            m_fd = fd;
+            m_pfad = pfad;
+        }
+        if (m_fd < 0) {
+            fehler = QStringLiteral("Die temporäre Datei konnte nicht angelegt werden");
+            return false;
+        }
+        if (ersetzt)
+            (void)::fchmod(m_fd, alt.st_mode & 07777);
+        qsizetype geschrieben = 0;
+        while (geschrieben < bytes.size()) {
+            const ssize_t n =
+                ::write(m_fd, bytes.constData() + geschrieben, size_t(bytes.size() - geschrieben));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                fehler = SystemError::text(n < 0 ? errno : ENOSPC);
+                return false;
+            }
+            geschrieben += n;
+        }
+        if (::fsync(m_fd) != 0) {
+            fehler = SystemError::text(errno);
+            return false;
+        }
+        return true;
+#else
+        const QString pfad = m_ziel + u'.' + zufallsTeil() + QStringLiteral(".teil");
+        QFile datei(pfad);
+        errno = 0;
+        if (!datei.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            fehler = SystemError::fileText(datei, errno);
+            return false;
+        }
+        m_pfad = pfad;
+        if (datei.write(bytes) != bytes.size() || !datei.flush()) {
+            fehler = SystemError::fileText(datei, errno);
+            return false;
+        }
+        return true;
+#endif
+    }
+
+    bool umbenennen(QString& fehler)
+    {
+        if (!ersetzen(m_pfad, m_ziel, fehler))
+            return false;
+        m_umbenannt = true;
+        ordnerAufPlatteBringen(QFileInfo(m_ziel).absolutePath());
+        return true;
+    }
+
+private:
+    QString m_ziel;
+    QString m_pfad;
+    bool m_umbenannt = false;
+#ifdef Q_OS_UNIX
+    int m_fd = -1;
+#endif
+};
+
+bool mitgliedLesen(const QDir& ordner, const QString& rel, Mitglied& m, QString& fehler)
+{
+    const QString pfad = ordner.filePath(rel);
+    QFile datei(pfad);
+    errno = 0;
+    if (!datei.open(QIODevice::ReadOnly)) {
+        fehler = QDir::toNativeSeparators(pfad) + QStringLiteral(": ") + SystemError::fileText(datei, errno);
+        return false;
+    }
+    m.name = rel;
+    m.bytes = datei.readAll();
+    if (datei.error() != QFileDevice::NoError) {
+        fehler = QDir::toNativeSeparators(pfad) + QStringLiteral(": ") + SystemError::fileText(datei, errno);
+        return false;
+    }
+    const QFileInfo info(pfad);
+    m.mtime = info.lastModified().toSecsSinceEpoch();
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::fstat(datei.handle(), &st) == 0)
+        m.modus = int(st.st_mode & 07777);
+#else
+    m.schreibgeschuetzt = !info.isWritable();
+#endif
+    return true;
 }
 
 } // namespace
 
-Geschrieben schreiben(const QString& ziel, const QString& basis, const QStringList& relativePfade,
-                      const Fortschritt& fortschritt)
+Geschrieben schreiben(const QString& ziel, const QList<Mitglied>& mitglieder, const Fortschritt& fortschritt)
 {
     Geschrieben g;
-    const QFileInfo zielInfo(ziel);
     auto scheitern = [&](const QString& grund) {
         g.fehler = grund;
         return g;
     };
-    QTemporaryFile teil(zielInfo.absolutePath() + u'/' + zielInfo.fileName() +
-                        QStringLiteral(".XXXXXX.teil"));
-    errno = 0;
-    if (!teil.open())
-        return scheitern(SystemError::fileText(teil, errno));
-    const QString teilPfad = teil.fileName();
-    teil.close();
-
+    const QString zielPfad = QFileInfo(ziel).absoluteFilePath();
+    QByteArray archiv;
     QString fehler;
-    if (relativePfade.isEmpty()) {
-        if (!leeresArchivSchreiben(teilPfad, fehler))
-            return scheitern(fehler);
-    } else {
-        int code = 0;
-        ZipZeiger za(zip_open(lokalerPfad(teilPfad).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-        if (!za)
-            return scheitern(zipFehler(code));
-        if (!packen(za.get(), basis, relativePfade, fortschritt, fehler))
-            return scheitern(fehler);
-        if (zip_close(za.get()) != 0)
-            return scheitern(schliessFehler(za.get(), basis, relativePfade));
-        (void)za.release(); // closed
-    }
-    aufPlatteBringen(teilPfad);
-    if (!ersetzen(teilPfad, zielInfo.absoluteFilePath(), fehler))
+    if (!imSpeicherPacken(mitglieder, fortschritt, archiv, fehler))
         return scheitern(fehler);
-    aufPlatteBringen(zielInfo.absolutePath());
+    TeilDatei teil(zielPfad);
+    if (!teil.schreiben(archiv, fehler))
+        return scheitern(fehler);
+    archiv = QByteArray(); // the check below reads the file, not the memory
+    if (!pruefen(teil.pfad(), mitglieder, fehler))
+        return scheitern(fehler);
+    if (!teil.umbenennen(fehler))
+        return scheitern(fehler);
     g.ok = true;
-    g.dateien = int(relativePfade.size());
-    g.bytes = QFileInfo(zielInfo.absoluteFilePath()).size();
+    g.dateien = int(mitglieder.size());
+    g.bytes = QFileInfo(zielPfad).size();
     return g;
+}
+
+Geschrieben schreiben(const QString& ziel, const QString& basis, const QStringList& relativePfade,
+                      const Fortschritt& fortschritt)
+{
+    QList<Mitglied> mitglieder;
+    const QDir ordner(basis);
+    for (const QString& rel : relativePfade) {
+        Mitglied m;
+        QString fehler;
+        if (!mitgliedLesen(ordner, rel, m, fehler)) {
+            Geschrieben g;
+            g.fehler = fehler;
+            return g;
+        }
+        mitglieder.append(std::move(m));
+    }
+    return schreiben(ziel, mitglieder, fortschritt);
+}
+
+bool dateiLesen(const QString& basis, const QString& relativerPfad, Mitglied& mitglied, QString* fehler)
+{
+    QString grund;
+    const bool ok = mitgliedLesen(QDir(basis), relativerPfad, mitglied, grund);
+    if (!ok && fehler)
+        *fehler = grund;
+    return ok;
+}
+
+int teilResteEntfernen(const QString& ordner)
+{
+    int entfernt = 0;
+    const QDir dir(ordner);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.teil")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!teilMuster().match(name).hasMatch())
+            continue;
+        const QString pfad = dir.filePath(name);
+#ifdef Q_OS_UNIX
+        const QByteArray p = QFile::encodeName(pfad);
+        const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(p.constData()) == 0)
+            ++entfernt;
+        ::close(fd);
+#else
+        // Without flock: only what nobody has written to for an hour.
+        if (QFileInfo(pfad).lastModified().secsTo(QDateTime::currentDateTime()) > 3600 && QFile::remove(pfad))
+            ++entfernt;
+#endif
+    }
+    return entfernt;
 }
 
 Verzeichnis lesen(const QString& archiv)
@@ -312,6 +583,20 @@ bool verlaesstOrdner(const QString& name)
     return false;
 }
 
+// A name the file system cannot hold: a part longer than a file name may be, or a
+// path longer than any system takes.
+bool zuLang(const QString& name)
+{
+    constexpr qsizetype kTeil = 255, kPfad = 1024;
+    if (name.toUtf8().size() > kPfad)
+        return true;
+    for (const QString& teil : name.split(u'/')) {
+        if (teil.toUtf8().size() > kTeil)
+            return true;
+    }
+    return false;
+}
+
 QString namenListe(const QStringList& namen)
 {
     QStringList gezeigt;
@@ -338,15 +623,26 @@ QString megabyte(qint64 bytes)
 
 } // namespace
 
+QString satz(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.endsWith(u'.') || t.endsWith(u'!') || t.endsWith(u'?'))
+        return t;
+    return t + u'.';
+}
+
 QString unsicher(const Verzeichnis& verzeichnis, const Grenzen& grenzen)
 {
     QStringList draussen;
     QStringList links;
+    QStringList lang;
     for (const Eintrag& e : verzeichnis.eintraege) {
         if (verlaesstOrdner(e.name))
             draussen << e.name;
         else if (e.link)
             links << e.name;
+        else if (zuLang(e.name))
+            lang << e.name.left(40) + QStringLiteral("…");
     }
     const qint64 summe = entpackteGroesse(verzeichnis);
     QStringList gruende;
@@ -355,6 +651,9 @@ QString unsicher(const Verzeichnis& verzeichnis, const Grenzen& grenzen)
                        namenListe(draussen);
     if (!links.isEmpty())
         gruende << QStringLiteral("Verknüpfungen: ") + namenListe(links);
+    if (!lang.isEmpty())
+        gruende << QStringLiteral("Einträge mit Namen, die zu lang für einen Dateinamen sind: ") +
+                       namenListe(lang);
     if (verzeichnis.eintraege.size() > grenzen.maxEintraege)
         gruende << QString::number(verzeichnis.eintraege.size()) + QStringLiteral(" Einträge (mehr als ") +
                        QString::number(grenzen.maxEintraege) + QStringLiteral(" werden nicht entpackt)");
@@ -490,7 +789,7 @@ bool entpacken(const QString& archiv, const QString& zielordner, const Grenzen& 
         else
             QFile::remove(pfad);
     }
-    return scheitern(grund + QStringLiteral(" Es wurde nichts entpackt."));
+    return scheitern(satz(grund) + QStringLiteral(" Es wurde nichts entpackt."));
 }
 
 } // namespace tirsanel::ZipArchiv

@@ -21,13 +21,36 @@ struct Geschrieben
     qint64 bytes = 0; // size of the archive
 };
 
-// Writes the files (paths relative to `basis`, "/" separated) into a new archive at
-// `ziel`, each under its relative path with its modification time and permissions.
-// The archive is built under a temporary name beside `ziel` and renamed over it only
-// when it is complete, so a full disk or a crash never leaves a broken archive (or no
-// archive at all in place of an older one) under the final name.
+// One file of an archive to be written, with its bytes already read.
+struct Mitglied
+{
+    QString name; // relative path, "/" separated
+    QByteArray bytes;
+    qint64 mtime = 0; // seconds since 1970
+    int modus = -1;   // Unix permission bits; -1: not known
+    bool schreibgeschuetzt = false;
+};
+
+// Writes the members into a new archive at `ziel`. The archive is built in memory,
+// written under a temporary name beside `ziel` ("<ziel>.XXXXXX.teil"), read back and
+// compared member by member with the bytes given, and only then renamed over `ziel`:
+// a full disk, a crash or a damaged write never leaves a broken archive (or no archive
+// in place of an older one) under the final name, and success is only reported for an
+// archive that reads back completely. A new archive gets the permissions the umask
+// allows; one that replaces an archive keeps that archive's permissions.
+Geschrieben schreiben(const QString& ziel, const QList<Mitglied>& mitglieder,
+                      const Fortschritt& fortschritt = {});
+
+// Reads one file (path relative to `basis`) as a member: its bytes, time and permissions.
+bool dateiLesen(const QString& basis, const QString& relativerPfad, Mitglied& mitglied, QString* fehler);
+
+// Reads the files (paths relative to `basis`) and writes them as above.
 Geschrieben schreiben(const QString& ziel, const QString& basis, const QStringList& relativePfade,
                       const Fortschritt& fortschritt = {});
+
+// Removes temporary archives ("*.XXXXXX.teil") of `ordner` that no living writer holds:
+// what a backup killed while writing left behind. Returns how many were removed.
+int teilResteEntfernen(const QString& ordner);
 
 // One item of an archive as its directory lists it.
 struct Eintrag
@@ -58,6 +81,9 @@ struct Grenzen
 // folder (absolute, drive letter, "..", a ":" that names a stream) or that is a link,
 // too many items or too many bytes. Empty when it may be.
 QString unsicher(const Verzeichnis& verzeichnis, const Grenzen& grenzen);
+
+// The text as a sentence: with a full stop at its end unless it has one.
+QString satz(const QString& text);
 
 // Whether the item is a file at the archive's top level named like `dateiname`
 // (case-insensitive, as on the system the backups come from).

@@ -132,8 +132,10 @@ void BackupController::doAutomaticBackup()
 
 void BackupController::Button3Click()
 {
+    // A documents folder the system names but that was never created is no place to
+    // propose: the save dialog would open somewhere else and the name would not fit.
     QString start = GetSpecialFolderPath(SpecialFolder::Documents);
-    if (start.isEmpty())
+    if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QDir::homePath();
     const QString vorschlag =
         SystemPaths::withTrailingSeparator(start) + Sicherung::manuellerName(Clock::instance().currentDate());

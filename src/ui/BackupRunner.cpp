@@ -12,12 +12,19 @@ namespace tirsanel {
 Sicherung::Ergebnis BackupRunner::sichern(QWidget* parent, const QString& datenordner,
                                           const QString& zieldatei)
 {
+    return ausfuehren(parent, [&](const Sicherung::Fortschritt& f) {
+        return Sicherung::CreateBackup(datenordner, zieldatei, f);
+    });
+}
+
+Sicherung::Ergebnis
+BackupRunner::ausfuehren(QWidget* parent,
+                         const std::function<Sicherung::Ergebnis(const Sicherung::Fortschritt&)>& auftrag)
+{
     std::atomic<int> promille{0};
     Sicherung::Ergebnis ergebnis;
-    std::unique_ptr<QThread> arbeit(QThread::create([&] {
-        ergebnis = Sicherung::CreateBackup(datenordner, zieldatei,
-                                           [&promille](double anteil) { promille = int(anteil * 1000); });
-    }));
+    std::unique_ptr<QThread> arbeit(QThread::create(
+        [&] { ergebnis = auftrag([&promille](double anteil) { promille = int(anteil * 1000); }); }));
 
     QProgressDialog anzeige(QStringLiteral("Die Daten werden gesichert..."), QString(), 0, 1000, parent);
     anzeige.setWindowTitle(QStringLiteral("Sicherung"));
@@ -43,8 +50,10 @@ Sicherung::Ergebnis BackupRunner::sichern(QWidget* parent, const QString& dateno
 
 Sicherung::Sichern BackupRunner::fuer(QWidget* parent)
 {
-    return [parent](const QString& datenordner, const QString& zieldatei) {
-        return sichern(parent, datenordner, zieldatei);
+    return [parent](const Sicherung::Schnappschuss& schnappschuss, const QString& zieldatei) {
+        return ausfuehren(parent, [&](const Sicherung::Fortschritt& f) {
+            return Sicherung::packen(schnappschuss, zieldatei, f);
+        });
     };
 }
 

@@ -2,6 +2,8 @@
 
 #include "storage/Sicherung.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace tirsanel {
@@ -15,8 +17,14 @@ public:
     static constexpr int FortschrittNachMs = 400;
 
     static Sicherung::Ergebnis sichern(QWidget* parent, const QString& datenordner, const QString& zieldatei);
-    // The same as a Sicherung::Sichern for the logic that backs up before replacing data.
+    // The same as a Sicherung::Sichern for the logic that backs up before replacing data:
+    // packs a snapshot taken under the lock the caller holds.
     static Sicherung::Sichern fuer(QWidget* parent);
+
+private:
+    static Sicherung::Ergebnis
+    ausfuehren(QWidget* parent,
+               const std::function<Sicherung::Ergebnis(const Sicherung::Fortschritt&)>& arbeit);
 };
 
 } // namespace tirsanel

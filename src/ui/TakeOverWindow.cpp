@@ -39,6 +39,7 @@ TakeOverWindow::TakeOverWindow(Kontext kontext, QWidget* parent)
         dialog.setDefaultSuffix(QStringLiteral("zip"));
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
+    m_uebernahme.setVorDerMeldung([this] { anzeigen(); });
     m_ordnerWahl = [this](const QString& start) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Ordner auswählen"), start);
     };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <cerrno>
 
 using namespace tirsanel;
 using tirsanel::test::readAll;
@@ -340,14 +341,14 @@ private Q_SLOTS:
                  serie(QStringLiteral("3"), QStringLiteral("0"), {}, {}, tag(kTag), 70000,
                        QStringLiteral("Chor")) +
                      serie(QStringLiteral("5"), {}, {}, {}, tag(kTag), 70000, QStringLiteral("Rätsel")));
-        QVERIFY(migration().convertST5to6Click(m_alt));
+        kalender().TermineLaden();
+        QVERIFY(migration().ausfuehren(m_alt));
         QCOMPARE(kalender().termine().size(), 2);
-        QCOMPARE(dialoge().messages,
-                 QStringList{
-                     QStringLiteral("2 Serientermine erfolgreich übernommen.\r\n\r\nDie Regel der folgenden "
-                                    "Serientermine ist unbekannt. Sie werden nur an ihrem ersten Tag "
-                                    "angezeigt; bitte stellen Sie ihre Regel im Reiter \"Serientermine\" "
-                                    "ein:\r\n10.03.2015 Rätsel")});
+        QCOMPARE(dialoge().messages.at(1),
+                 QStringLiteral("2 Serientermine erfolgreich übernommen.\r\n\r\nDie Regel der folgenden "
+                                "Serientermine ist unbekannt. Sie werden nur an ihrem ersten Tag "
+                                "angezeigt; bitte stellen Sie ihre Regel im Reiter \"Serientermine\" "
+                                "ein:\r\n10.03.2015 Rätsel"));
     }
 
     void yearlyGrid_data()
@@ -490,9 +491,9 @@ private Q_SLOTS:
         QTest::newRow("only the notes") << QList<A>{A::No, A::No, A::No, A::Yes} << QStringList{bisher} << 1;
     }
 
-    // The old files in Windows-1252: umlauts and "§" come out right, each step's entries
-    // are stored as soon as its question is answered, and the data folder was backed up
-    // before anything changed.
+    // The old files in Windows-1252: umlauts and "§" come out right, the entries of the
+    // steps answered with yes are stored, and the data folder was backed up before
+    // anything changed.
     void wholeMigration()
     {
         QFETCH(QList<UserDialogs::Answer>, antworten);
@@ -545,8 +546,9 @@ private Q_SLOTS:
         QCOMPARE(readAll(zurueck.filePath(QStringLiteral("Todo.txt"))), QByteArray("alte Notiz\r\n"));
     }
 
-    // An error in step 2 drops its series, keeps what step 1 stored and skips the rest.
-    void errorEndsTheMigrationWithoutUnconfirmedEntries()
+    // An error in step 2 ends the migration before anything is stored: not even what
+    // step 1 accepted, and the side files stay as they are.
+    void errorEndsTheMigrationWithNothingStored()
     {
         altordnerFuellen();
         altdatei(
@@ -557,28 +559,74 @@ private Q_SLOTS:
         kalender().TermineLaden();
 
         QVERIFY(!migration().convert5to6());
-        QCOMPARE(kalender().termine().size(), 4);
-        QCOMPARE(m_f->vonPlatte()->termine().size(), 4);
+        QCOMPARE(kalender().termine().size(), 0);
+        QCOMPARE(m_f->vonPlatte()->termine().size(), 0);
         QCOMPARE(dialoge().questions.size(), 1);
         const QString meldung = dialoge().messages.last();
         QVERIFY2(meldung.contains(QStringLiteral("Zeile 9: \"x\"")), qPrintable(meldung));
         QVERIFY(meldung.contains(QDir::toNativeSeparators(m_alt + QStringLiteral("S.txt"))));
-        QVERIFY(meldung.contains(QStringLiteral("Tirsanel_vor_Uebernahme_")));
-        QCOMPARE(readAll(daten() + QStringLiteral("Todo.txt")), QByteArray());
-        // A later save does not bring the series back.
+        QVERIFY(!QFileInfo::exists(daten() + QStringLiteral("Todo.txt")));
+        QVERIFY(!QFileInfo::exists(daten() + Migration::Merker));
         QVERIFY(kalender().TermineSpeichern());
-        QCOMPARE(m_f->vonPlatte()->termine().size(), 4);
+        QCOMPARE(m_f->vonPlatte()->termine().size(), 0);
     }
 
-    void runningTwiceDoublesTheEntries()
+    // A write that fails while the new files are staged (a full disk) leaves the whole
+    // folder as it was, and the migration counts as not done.
+    void fullDiskLeavesTheFolderAsItWas()
     {
+        altordnerFuellen();
+        writeAll(daten() + QStringLiteral("Todo.txt"), "alte Notiz\r\n");
+        kalender().TermineLaden();
+        DateiWechsel::setSchreibprobe(
+            [](const QString& name) { return name == QStringLiteral("2015-03-01.txt") ? ENOSPC : 0; });
+        const bool ok = migration().ausfuehren(m_alt);
+        DateiWechsel::setSchreibprobe({});
+        QVERIFY(!ok);
+        QCOMPARE(m_f->vonPlatte()->termine().size(), 0);
+        QCOMPARE(readAll(daten() + QStringLiteral("Todo.txt")), QByteArray("alte Notiz\r\n"));
+        QVERIFY(!QFileInfo::exists(daten() + QStringLiteral("MeineHilfe.txt")));
+        QVERIFY(!QFileInfo::exists(daten() + Migration::Merker));
+        QVERIFY(!QFileInfo::exists(daten() + DateiWechsel::Ordner));
+        const QString meldung = dialoge().messages.last();
+        QVERIFY2(
+            meldung.startsWith(QStringLiteral("Die Datenübernahme ist fehlgeschlagen: \"2015-03-01.txt\" "
+                                              "kann nicht geschrieben werden: Kein Speicherplatz")),
+            qPrintable(meldung));
+        QVERIFY(meldung.contains(QStringLiteral("Es wurde nichts übernommen.")));
+        // Not taken over, so a new run does not ask whether to repeat it.
+        QVERIFY(!Migration::fruehereUebernahme(daten(), m_alt));
+    }
+
+    // The data folder remembers a folder taken over; a second run asks first, naming
+    // the day and time of the first.
+    void secondRunAsksFirst_data()
+    {
+        QTest::addColumn<bool>("nochmal");
+        QTest::newRow("again") << true;
+        QTest::newRow("not again") << false;
+    }
+
+    void secondRunAsksFirst()
+    {
+        QFETCH(bool, nochmal);
         altordnerFuellen();
         kalender().TermineLaden();
         QVERIFY(migration().ausfuehren(m_alt));
         const qsizetype einmal = kalender().termine().size();
-        QVERIFY(migration().ausfuehren(m_alt));
-        QCOMPARE(kalender().termine().size(), 2 * einmal);
-        QCOMPARE(QDir(daten() + QStringLiteral("Sicherungen")).entryList(QDir::Files).size(), 2);
+        QCOMPARE(Migration::fruehereUebernahme(daten(), m_alt),
+                 std::optional(QDateTime(QDate(2026, 5, 4), QTime(8, 15, 30))));
+        dialoge().questions.clear();
+        dialoge().scriptedAnswers = {nochmal ? UserDialogs::Answer::Yes : UserDialogs::Answer::No};
+        QCOMPARE(migration().ausfuehren(m_alt), nochmal);
+        QCOMPARE(dialoge().questions.first(),
+                 QStringLiteral("Diese Daten wurden am 04.05.2026 um 08:15 Uhr bereits übernommen. "
+                                "Trotzdem noch einmal übernehmen?"));
+        QCOMPARE(kalender().termine().size(), nochmal ? 2 * einmal : einmal);
+        QCOMPARE(QDir(daten() + QStringLiteral("Sicherungen")).entryList(QDir::Files).size(),
+                 nochmal ? 2 : 1);
+        // Another folder has not been taken over.
+        QVERIFY(!Migration::fruehereUebernahme(daten(), m_programm));
     }
 
     void sourceFolder_data()

@@ -592,6 +592,30 @@ private Q_SLOTS:
         QCOMPARE(liste.last()->Text, QStringLiteral("Müller"));
         QCOMPARE(liste.last()->k, 1);
         QCOMPARE(test::readAll(m_daten + QStringLiteral("/2026-12-12.txt")), QByteArray("Notiz\r\n"));
+
+        // The folder is remembered: a second run needs --again.
+        const Lauf zweiter =
+            cli({QStringLiteral("--data"), m_daten, QStringLiteral("migrate"), alt, QStringLiteral("--yes")});
+        QCOMPARE(zweiter.status, 1);
+        QVERIFY2(zweiter.err.contains(QStringLiteral("bereits übernommen")) &&
+                     zweiter.err.contains(QStringLiteral("--again")),
+                 qPrintable(zweiter.err));
+        const Lauf nochmal = cli({QStringLiteral("--data"), m_daten, QStringLiteral("migrate"), alt,
+                                  QStringLiteral("--yes"), QStringLiteral("--again")});
+        QCOMPARE(nochmal.status, 0);
+        QVERIFY2(nochmal.out.contains(QStringLiteral("Termine jetzt insgesamt: 14")),
+                 qPrintable(nochmal.out));
+    }
+
+    // A store larger than the calendar reads is reported, not called fine.
+    void checkReportsAStoreAboveTheLimit()
+    {
+        QVERIFY(test::sparseFile(m_daten + QStringLiteral("/termine.dat"), TerminStore::MaxBytes + 1,
+                                 "\xEF\xBB\xBF[]"));
+        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("check")});
+        QCOMPARE(l.status, 1);
+        QVERIFY2(l.out.contains(QStringLiteral("zu groß")) && l.out.contains(QStringLiteral("64 MB")),
+                 qPrintable(l.out));
     }
 
     void usageErrorsAndHelp_data()

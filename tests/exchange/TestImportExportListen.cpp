@@ -1,10 +1,15 @@
 // The export and import lists of the exchange window: what each menu item adds, what an
 // import puts into the calendar, and how it treats entries the calendar already has.
 #include "exchange/AustauschDatei.h"
+#include "exchange/ICalendar.h"
 #include "exchange/ImportExportListen.h"
+#include "model/HexString.h"
+#include "platform/UserDialogs.h"
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tirsanel;
@@ -207,6 +212,151 @@ private Q_SLOTS:
             QCOMPARE(k[2]->Rev, 0);
         }
         QCOMPARE(texte(f.vonPlatte()->termine()), texte(k));
+    }
+
+    // Within the imported lines no line replaces another: an empty identity and every
+    // repetition of one get a fresh identity; only an identity the calendar had before
+    // the import updates its entry.
+    void noLineOfAnImportReplacesAnother_data()
+    {
+        QTest::addColumn<QString>("endung");
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addColumn<QString>("vorhanden"); // TUID of an entry already in the calendar
+        QTest::addColumn<int>("neu");
+        QTest::addColumn<int>("aktualisiert");
+        QTest::addColumn<QStringList>("erwartet"); // in the calendar afterwards, in order
+        QTest::addColumn<QString>("meldung");
+
+        // A club's fixture list: every match carries the UID of the whole season.
+        const QByteArray verein =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//TSV Musterstadt//Spielplan//DE\r\n"
+            "BEGIN:VEVENT\r\nUID:saison-2026@tsv-musterstadt.example\r\n"
+            "DTSTAMP:20260801T120000Z\r\nDTSTART:20260905T150000\r\n"
+            "SUMMARY:Heimspiel gegen Nordstadt\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:saison-2026@tsv-musterstadt.example\r\n"
+            "DTSTAMP:20260801T120000Z\r\nDTSTART:20260912T150000\r\n"
+            "SUMMARY:Auswärtsspiel in Südheim\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:saison-2026@tsv-musterstadt.example\r\n"
+            "DTSTAMP:20260801T120000Z\r\nDTSTART:20260919T150000\r\n"
+            "SUMMARY:Pokal gegen Weststadt\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        const QStringList spiele{"Heimspiel gegen Nordstadt", "Auswärtsspiel in Südheim",
+                                 "Pokal gegen Weststadt"};
+        QTest::newRow("club fixtures sharing one UID")
+            << "ics" << verein << QString() << 3 << 0 << spiele << "3 Termine wurden importiert.";
+        QTest::newRow("club fixtures, one UID the calendar has")
+            << "ics" << verein << ICalendar::tuidAusUid(QStringLiteral("saison-2026@tsv-musterstadt.example"))
+            << 2 << 1
+            << QStringList{"Heimspiel gegen Nordstadt", "Auswärtsspiel in Südheim", "Pokal gegen Weststadt"}
+            << "3 Termine wurden importiert.\r\n1 davon haben vorhandene Termine aktualisiert.";
+
+        // Written by hand or by another program: the plain entry form, with or without TUID.
+        const auto tir6 = [](const QList<std::pair<const char*, QString>>& zeilen) {
+            QByteArray json = "\xEF\xBB\xBF[";
+            int tag = 46280;
+            for (const auto& [tuid, text] : zeilen) {
+                if (tag > 46280)
+                    json += ',';
+                json += "{\"Typ\":0,";
+                if (tuid)
+                    json += "\"TUID\":\"" + QByteArray(tuid) + "\",";
+                json += "\"Datum\":" + QByteArray::number(tag++) + ",\"Termin\":\"" +
+                        StrToHexString(text).toLatin1() + "\"}";
+            }
+            return json + "]\r\n";
+        };
+        const QByteArray ohneTuid = tir6({{nullptr, QStringLiteral("Elternabend")},
+                                          {nullptr, QStringLiteral("Laternenumzug")},
+                                          {nullptr, QStringLiteral("Kuchen backen")}});
+        QTest::newRow(".tir6 without identities")
+            << "tir6" << ohneTuid << QString() << 3 << 0
+            << QStringList{"Elternabend", "Laternenumzug", "Kuchen backen"} << "3 Termine wurden importiert.";
+        const QByteArray doppelt = tir6({{"Dopp3lt1", QStringLiteral("erste")},
+                                         {"Dopp3lt1", QStringLiteral("zweite")},
+                                         {"", QStringLiteral("leer")}});
+        QTest::newRow(".tir6 with a repeated and an empty identity")
+            << "tir6" << doppelt << QString() << 3 << 0 << QStringList{"erste", "zweite", "leer"}
+            << "3 Termine wurden importiert.";
+        QTest::newRow(".tir6 repeating an identity the calendar has")
+            << "tir6" << doppelt << QStringLiteral("Dopp3lt1") << 2 << 1
+            << QStringList{"erste", "zweite", "leer"}
+            << "3 Termine wurden importiert.\r\n1 davon haben vorhandene Termine aktualisiert.";
+    }
+
+    void noLineOfAnImportReplacesAnother()
+    {
+        QFETCH(QString, endung);
+        QFETCH(QByteArray, inhalt);
+        QFETCH(QString, vorhanden);
+        QFETCH(int, neu);
+        QFETCH(int, aktualisiert);
+        QFETCH(QStringList, erwartet);
+        QFETCH(QString, meldung);
+        KalenderFixture f(kJetzt);
+        if (!vorhanden.isEmpty())
+            f.add(TerminTyp::Termin, kTag, QStringLiteral("bisher"))->TUID = vorhanden;
+
+        TerminListe gelesen;
+        if (endung == QLatin1String("ics")) {
+            QTemporaryDir dir;
+            const QString datei = dir.filePath(QStringLiteral("spielplan.ics"));
+            writeAll(datei, inhalt);
+            const ICalendar::Import i = ICalendar::lesen(datei);
+            QVERIFY2(i.ok(), qPrintable(i.fehler));
+            gelesen = i.termine;
+        } else {
+            const AustauschDatei::Gelesen g = AustauschDatei::tir6AusText(inhalt, QStringLiteral("x.tir6"));
+            QVERIFY2(g.ok(), qPrintable(g.fehler));
+            gelesen = g.termine;
+        }
+        ImportListe liste;
+        liste.laden(gelesen);
+        QCOMPARE(liste.bekannteAnzahl(f.kalender.termine(), {}), aktualisiert);
+        const ImportListe::Ergebnis e =
+            liste.importieren(f.kalender, {}, ImportListe::Bekannte::Aktualisieren);
+        QCOMPARE(e.neu, neu);
+        QCOMPARE(e.aktualisiert, aktualisiert);
+        QCOMPARE(ImportListe::meldung(e), meldung);
+
+        const TerminListe& k = f.kalender.termine();
+        QCOMPARE(texte(k), erwartet);
+        QSet<QString> tuids;
+        for (const TerminPtr& t : k) {
+            QVERIFY(!t->TUID.isEmpty());
+            tuids.insert(t->TUID);
+        }
+        QCOMPARE(tuids.size(), k.size());
+        if (!vorhanden.isEmpty())
+            QCOMPARE(k.first()->TUID, vorhanden);
+        QCOMPARE(texte(f.vonPlatte()->termine()), erwartet);
+    }
+
+    // An import that would make the store larger than the reader takes is refused
+    // whole: the calendar and its file stay as they were, the message names the limit.
+    void importBeyondTheStoreLimitIsRefused()
+    {
+        KalenderFixture f(kJetzt);
+        f.add(TerminTyp::Termin, kTag, QStringLiteral("bisher"));
+        QVERIFY(f.kalender.TermineSpeichern());
+        const QByteArray vorher = readAll(f.kalender.store().filePath());
+        TerminListe gross;
+        const QString langerText(30000, u'x');
+        for (int i = 0; i < 2300; ++i)
+            gross << eintrag(TerminTyp::Termin, kTag, langerText + QString::number(i));
+        ImportListe liste;
+        liste.laden(gross);
+        f.dialoge->messages.clear();
+        const ImportListe::Ergebnis e =
+            liste.importieren(f.kalender, {}, ImportListe::Bekannte::Aktualisieren);
+        QVERIFY(!e.gespeichert);
+        QCOMPARE(e.gesamt(), 0);
+        QCOMPARE(texte(f.kalender.termine()), QStringList{"bisher"});
+        QCOMPARE(readAll(f.kalender.store().filePath()), vorher);
+        QCOMPARE(f.dialoge->messages.size(), 1);
+        QVERIFY2(f.dialoge->messages.first().contains(
+                     QStringLiteral("mehr als 64 MB kann der Kalender nicht lesen")),
+                 qPrintable(f.dialoge->messages.first()));
+        QCOMPARE(liste.anzahl(), 2300);
+        QVERIFY(liste.termin(0)); // the lines stay for another try
     }
 };
 

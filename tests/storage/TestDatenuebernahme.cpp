@@ -1,16 +1,20 @@
 #include "model/TerminStore.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
+#include "storage/DateiWechsel.h"
 #include "storage/Datenuebernahme.h"
+#include "storage/EntpackOrdner.h"
 #include "storage/Sicherung.h"
 #include "storage/TextDatei.h"
 #include "storage/ZipArchiv.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <zip.h>
 
 using namespace tirsanel;
@@ -82,6 +86,19 @@ class TestDatenuebernahme : public QObject
         QVERIFY(TerminStore(m_daten).TermineSpeichern(liste));
         writeAll(m_daten + QStringLiteral("Todo.txt"), "bisherige Notiz\r\n");
         writeAll(m_daten + QStringLiteral("settings41.ini"), "[Form3]\r\nbisher=1\r\n");
+    }
+
+    QStringList entpackReste() const
+    {
+        return QDir(m_daten).entryList({EntpackOrdner::Praefix + u'*'}, QDir::Dirs | QDir::Hidden);
+    }
+
+    // The files a take-over replaces, as they are now.
+    QList<QByteArray> ersetzbare() const
+    {
+        return {readAll(m_daten + QStringLiteral("termine.dat")),
+                readAll(m_daten + QStringLiteral("Todo.txt")),
+                readAll(m_daten + QStringLiteral("settings41.ini"))};
     }
 
     QStringList sicherungen() const
@@ -271,9 +288,12 @@ private Q_SLOTS:
         QVERIFY(u.archivOeffnen(archiv));
         const QString temp = u.tempOrdner();
         QVERIFY(QFileInfo(temp).isDir());
-        QVERIFY(QDir(temp).dirName().startsWith(QStringLiteral("TirsanelTmp-")));
-        QCOMPARE(QFileInfo(QDir::cleanPath(temp)).absolutePath(),
-                 QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QVERIFY(QDir(temp).dirName().startsWith(EntpackOrdner::Praefix));
+        QCOMPARE(QFileInfo(QDir::cleanPath(temp)).absolutePath() + u'/', m_daten);
+        QCOMPARE(
+            QFileInfo(QDir::cleanPath(temp)).permissions() & 0x0777,
+            QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
+        QVERIFY(!Sicherung::dateien(m_daten).join(u' ').contains(QStringLiteral("entpackt")));
         QCOMPARE(u.beschreibung(), QStringLiteral("Archiv \"") + QDir::toNativeSeparators(archiv) +
                                        QStringLiteral("\" - temporär in \"") +
                                        QDir::toNativeSeparators(temp) + QStringLiteral("\" entpackt."));
@@ -314,14 +334,12 @@ private Q_SLOTS:
         const QString archiv = m_tmp.filePath(QStringLiteral("x.zip"));
         QVERIFY(Sicherung::CreateBackup(inhalt, archiv).ok);
         QDir(inhalt).removeRecursively();
-        const QStringList tempVorher =
-            QDir(QDir::tempPath()).entryList({QStringLiteral("TirsanelTmp-*")}, QDir::Dirs);
 
         Datenuebernahme u(m_daten);
         QVERIFY(!u.archivOeffnen(archiv));
         QCOMPARE(dialoge().messages, QStringList{meldung});
         QVERIFY(u.tempOrdner().isEmpty());
-        QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("TirsanelTmp-*")}, QDir::Dirs), tempVorher);
+        QVERIFY(entpackReste().isEmpty());
     }
 
     void unsafeArchiveIsRefusedWhole()
@@ -333,8 +351,6 @@ private Q_SLOTS:
         for (const char* name : {"termine.dat", "../../boese.txt"})
             QVERIFY(zip_file_add(za, name, zip_source_buffer(za, "[]", 2, 0), 0) >= 0);
         QCOMPARE(zip_close(za), 0);
-        const QStringList tempVorher =
-            QDir(QDir::tempPath()).entryList({QStringLiteral("TirsanelTmp-*")}, QDir::Dirs);
 
         Datenuebernahme u(m_daten);
         QVERIFY(!u.archivOeffnen(archiv));
@@ -347,7 +363,7 @@ private Q_SLOTS:
                  qPrintable(dialoge().messages.first()));
         QVERIFY(dialoge().messages.first().endsWith(QStringLiteral("Es wurde nichts entpackt.")));
         QVERIFY(!QFileInfo::exists(QDir::tempPath() + QStringLiteral("/../boese.txt")));
-        QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("TirsanelTmp-*")}, QDir::Dirs), tempVorher);
+        QVERIFY(entpackReste().isEmpty());
     }
 
     // Every file read for the take-over has its limit. A file beyond it stops the
@@ -391,8 +407,6 @@ private Q_SLOTS:
             QVERIFY(Sicherung::CreateBackup(m_quelle, archiv).ok);
         else if (quelle == QLatin1String("archive"))
             QVERIFY(test::sparseFile(archiv, groesse));
-        const QStringList tempVorher =
-            QDir(QDir::tempPath()).entryList({QStringLiteral("TirsanelTmp-*")}, QDir::Dirs);
 
         Datenuebernahme u(m_daten);
         const test::PeakMemoryGrowth speicher;
@@ -404,7 +418,7 @@ private Q_SLOTS:
         QVERIFY2(dialoge().messages.first().contains(meldung), qPrintable(dialoge().messages.first()));
         QVERIFY(!u.uebernahmeMoeglich());
         QVERIFY(u.kopierliste().isEmpty());
-        QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("TirsanelTmp-*")}, QDir::Dirs), tempVorher);
+        QVERIFY(entpackReste().isEmpty());
     }
 
     void failedBackupCopiesNothing()
@@ -413,7 +427,7 @@ private Q_SLOTS:
         Datenuebernahme u(m_daten);
         QVERIFY(u.DatenImVerzeichnisEinlesen(m_quelle));
         dialoge().messages.clear();
-        const auto scheitert = [](const QString&, const QString&) {
+        const auto scheitert = [](const Sicherung::Schnappschuss&, const QString&) {
             Sicherung::Ergebnis r;
             r.fehler = QStringLiteral("Schreibfehler (Auf dem Gerät ist kein Speicherplatz mehr verfügbar)");
             return r;
@@ -427,6 +441,94 @@ private Q_SLOTS:
         QVERIFY(dialoge().messages.first().endsWith(
             QStringLiteral("Ohne diese Sicherung wird nichts übernommen.")));
         QVERIFY(u.uebernahmeMoeglich()); // the user may try again
+    }
+
+    // A write that fails while the new files are staged, at each of them: the folder
+    // keeps all its old files, the user reads why, and nothing staged is left behind.
+    void failedStagingLeavesEverythingOld_data()
+    {
+        QTest::addColumn<QString>("datei");
+        QTest::newRow("settings") << QStringLiteral("settings41.ini");
+        QTest::newRow("to-do note") << QStringLiteral("Todo.txt");
+        QTest::newRow("store") << QStringLiteral("termine.dat");
+    }
+
+    void failedStagingLeavesEverythingOld()
+    {
+        QFETCH(QString, datei);
+        const QList<QByteArray> vorher = ersetzbare();
+        Datenuebernahme u(m_daten);
+        QVERIFY(u.DatenImVerzeichnisEinlesen(m_quelle));
+        dialoge().messages.clear();
+        DateiWechsel::setSchreibprobe([&](const QString& name) { return name == datei ? ENOSPC : 0; });
+        const Datenuebernahme::Ergebnis r = u.uebernehmen(true, m_daten + QStringLiteral("Sicherungen/"));
+        DateiWechsel::setSchreibprobe({});
+        QVERIFY(!r.kopiert);
+        QVERIFY(!r.vollstaendig);
+        QCOMPARE(ersetzbare(), vorher);
+        QVERIFY(!QFileInfo::exists(m_daten + DateiWechsel::Ordner));
+        QCOMPARE(dialoge().messages.size(), 1);
+        const QString meldung = dialoge().messages.first();
+        QVERIFY2(meldung.startsWith(QStringLiteral("Die Daten konnten nicht übernommen werden: \"") + datei +
+                                    QStringLiteral("\" kann nicht geschrieben werden: Kein Speicherplatz")),
+                 qPrintable(meldung));
+        QVERIFY2(meldung.contains(QStringLiteral("Es wurde nichts verändert")), qPrintable(meldung));
+        QVERIFY(u.uebernahmeMoeglich()); // the user may try again
+    }
+
+    // A switch killed at any point is settled by the next program: with its journal
+    // written it is completed, without it rolled back.
+    void killedSwitchIsSettledWhole_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<int>("schonVerschoben"); // files moved before the kill
+        QTest::newRow("staging cut short") << false << 0;
+        QTest::newRow("decided, nothing moved") << true << 0;
+        QTest::newRow("decided, one moved") << true << 1;
+        QTest::newRow("decided, all moved") << true << 3;
+    }
+
+    void killedSwitchIsSettledWhole()
+    {
+        QFETCH(bool, journal);
+        QFETCH(int, schonVerschoben);
+        const QList<QByteArray> alt = ersetzbare();
+        const QStringList namen{QStringLiteral("termine.dat"), QStringLiteral("Todo.txt"),
+                                QStringLiteral("settings41.ini")};
+        const QList<QByteArray> neu{readAll(m_quelle + QStringLiteral("termine.dat")),
+                                    readAll(m_quelle + QStringLiteral("todo.txt")),
+                                    readAll(m_quelle + QStringLiteral("settings41.ini"))};
+        const QString wechsel = m_daten + DateiWechsel::Ordner + u'/';
+        QDir().mkpath(wechsel);
+        QByteArray protokoll;
+        for (int i = 0; i < 3; ++i) {
+            writeAll((i < schonVerschoben ? m_daten : wechsel) + namen.at(i), neu.at(i));
+            protokoll += namen.at(i).toUtf8() + '\n';
+        }
+        writeAll(wechsel + (journal ? DateiWechsel::Journal : DateiWechsel::Journal + QStringLiteral(".neu")),
+                 protokoll);
+
+        QCOMPARE(DateiWechsel::wiederherstellen(m_daten), journal ? 1 : -1);
+        QCOMPARE(ersetzbare(), journal ? neu : alt);
+        QVERIFY(!QFileInfo::exists(wechsel));
+        QCOMPARE(DateiWechsel::wiederherstellen(m_daten), 0);
+    }
+
+    // Unpacking folders of killed programs go at the next start; one in use stays.
+    void unpackingLeftoversAreRemovedUnlessHeld()
+    {
+        const QString rest = m_daten + EntpackOrdner::Praefix + QStringLiteral("abcdef");
+        QDir().mkpath(rest);
+        writeAll(rest + QStringLiteral("/termine.dat"), "[]");
+        {
+            EntpackOrdner belegt(m_daten);
+            QVERIFY(belegt.isValid());
+            QCOMPARE(Reste::aufraeumen(m_daten), 1);
+            QVERIFY(!QFileInfo::exists(rest));
+            QVERIFY(QFileInfo(belegt.pfad()).isDir());
+            QCOMPARE(entpackReste().size(), 1);
+        }
+        QVERIFY(entpackReste().isEmpty());
     }
 };
 

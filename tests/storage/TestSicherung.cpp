@@ -13,6 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace tirsanel;
 using tirsanel::test::readAll;
 using tirsanel::test::writeAll;
@@ -152,19 +159,73 @@ private Q_SLOTS:
         QCOMPARE(namen, erwartet());
     }
 
-    void fileThatVanishesWhileWritingIsLeftOut()
+    void archiveHoldsTheFilesAsTheyWereRead()
     {
         datenordnerFuellen();
         const QString notiz = m_daten + QStringLiteral("2025-07-14.txt");
+        const QByteArray vorher = readAll(notiz);
         const QString archiv = m_ziel + QStringLiteral("sicherung.zip");
-        // The files are read while the archive is written, after the folder was listed.
-        const Sicherung::Ergebnis r =
-            Sicherung::CreateBackup(m_daten, archiv, [&](double) { QFile::remove(notiz); });
+        // The files are read before the archive is packed; what happens to them while
+        // it is packed and written does not reach it.
+        const Sicherung::Ergebnis r = Sicherung::CreateBackup(m_daten, archiv, [&](double) {
+            QFile::remove(notiz);
+            writeAll(m_daten + QStringLiteral("termine.dat"), QByteArray(100000, 'x'));
+        });
         QVERIFY2(r.ok, qPrintable(r.fehler));
-        QCOMPARE(r.dateien, 6);
-        const ZipArchiv::Verzeichnis v = ZipArchiv::lesen(archiv);
-        QCOMPARE(v.eintraege.size(), 6);
-        QCOMPARE(v.eintraege.first().name, QStringLiteral("Kategorien.dat"));
+        QCOMPARE(r.dateien, 7);
+        QTemporaryDir entpackt;
+        QString fehler;
+        QVERIFY2(ZipArchiv::entpacken(archiv, entpackt.path(), {}, &fehler), qPrintable(fehler));
+        QCOMPARE(readAll(entpackt.filePath(QStringLiteral("2025-07-14.txt"))), vorher);
+        QVERIFY(readAll(entpackt.filePath(QStringLiteral("termine.dat"))).size() < 100000);
+    }
+
+    void archiveModeFollowsUmaskOrTheReplacedArchive()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("permissions are Unix ones");
+#else
+        datenordnerFuellen();
+        const QString archiv = m_ziel + QStringLiteral("sicherung.zip");
+        const mode_t alt = ::umask(022);
+        const bool neu = Sicherung::CreateBackup(m_daten, archiv).ok;
+        struct stat st;
+        ::stat(QFile::encodeName(archiv).constData(), &st);
+        const mode_t neuModus = st.st_mode & 0777;
+        // A shared folder's archive readable by the group stays so when it is replaced.
+        ::chmod(QFile::encodeName(archiv).constData(), 0640);
+        const bool ersetzt = Sicherung::CreateBackup(m_daten, archiv).ok;
+        ::stat(QFile::encodeName(archiv).constData(), &st);
+        ::umask(alt);
+        QVERIFY(neu && ersetzt);
+        QCOMPARE(neuModus, mode_t(0644));
+        QCOMPARE(st.st_mode & 0777, mode_t(0640));
+#endif
+    }
+
+    void leftoversOfKilledBackupsAreRemovedUnlessHeld()
+    {
+        datenordnerFuellen();
+        const QString rest = m_ziel + QStringLiteral("sicherung.zip.Ab3xYz.teil");
+        const QString fremd = m_ziel + QStringLiteral("notizen.teil");
+        writeAll(rest, "halbes Archiv");
+        writeAll(fremd, "gehört nicht uns");
+#ifdef Q_OS_UNIX
+        // One that a living writer holds stays.
+        const QString gehalten = m_ziel + QStringLiteral("sicherung.zip.Cd4eFg.teil");
+        writeAll(gehalten, "wird gerade geschrieben");
+        const int fd = ::open(QFile::encodeName(gehalten).constData(), O_RDONLY);
+        QVERIFY(::flock(fd, LOCK_EX) == 0);
+#endif
+        QVERIFY(Sicherung::CreateBackup(m_daten, m_ziel + QStringLiteral("neu.zip")).ok);
+        QVERIFY(!QFileInfo::exists(rest));
+        QVERIFY(QFileInfo::exists(fremd));
+#ifdef Q_OS_UNIX
+        QVERIFY(QFileInfo::exists(gehalten));
+        ::close(fd);
+        QCOMPARE(ZipArchiv::teilResteEntfernen(m_ziel), 1);
+        QVERIFY(!QFileInfo::exists(gehalten));
+#endif
     }
 
     void emptyFolderGivesAnEmptyArchive()

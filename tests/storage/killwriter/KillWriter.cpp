@@ -2,6 +2,7 @@
 // suite kills it with SIGKILL at random moments and starts the next one.
 //
 //   tirsanel_killwriter termine|einstellungen|todo <data folder>
+//   tirsanel_killwriter eintragen <data folder>
 //
 // Standard output, one line each, flushed at once so that a kill loses none:
 //   "gelesen <stand> <anzahl> <vollständig>"  what the program's own reader found at
@@ -10,6 +11,11 @@
 //   "schreibe <stand>" before and "gespeichert <stand> <ms>" after every save, which
 //       writes the next Stand;
 //   "fehler <text>" when a save failed (exit status 1).
+//
+// "eintragen" adds one entry after the other to the store as the calendar does, each
+// saved at once, and reports every save confirmed to it:
+//   "bestaetigt <TUID> <ns>"  with the system's monotonic clock at the confirmation;
+//   "fehler <text>" for a save that failed (it goes on with the next entry).
 #include "KillWriter.h"
 
 #include "model/TerminStore.h"
@@ -21,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace tirsanel;
@@ -190,6 +197,38 @@ std::function<bool(int)> todoSchreiber(const QString& ordner)
     };
 }
 
+// ---- eintragen: entries added one by one, as a user or script of the calendar does ----
+
+qint64 monotonNs()
+{
+    struct timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+[[noreturn]] void eintragen(const QString& ordner)
+{
+    ScopedHeadlessDialogs dialogs;
+    TerminStore store(ordner);
+    TerminListe termine;
+    store.TermineLaden(termine);
+    zeile(QStringLiteral("gelesen 0 %1 1").arg(termine.size()));
+    const QString wer = QString::number(QCoreApplication::applicationPid());
+    for (int n = 1;; ++n) {
+        auto t = std::make_shared<TTermin>();
+        t->Typ = TerminTyp::Termin;
+        t->DatumZeit = 46000 + n % 365;
+        t->Text = QStringLiteral("Schreiber %1, Eintrag %2").arg(wer).arg(n);
+        t->changed();
+        termine.append(t);
+        dialogs->messages.clear();
+        if (store.TermineSpeichern(termine))
+            zeile(QStringLiteral("bestaetigt %1 %2").arg(t->TUID).arg(monotonNs()));
+        else
+            zeile(QStringLiteral("fehler ") + dialogs->messages.join(u' ').simplified());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,11 +236,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fputs("Aufruf: tirsanel_killwriter termine|einstellungen|todo <Datenordner>\n", stderr);
+        std::fputs("Aufruf: tirsanel_killwriter termine|einstellungen|todo|eintragen <Datenordner>\n",
+                   stderr);
         return 2;
     }
     const QString art = args.at(1);
     const QString ordner = QDir(args.at(2)).absolutePath() + u'/';
+    if (art == QStringLiteral("eintragen"))
+        eintragen(ordner);
 
     Befund befund;
     std::function<bool(int)> speichern;
