@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace tirsanel {
 
@@ -49,6 +52,17 @@ public:
         Q_UNUSED(buttons)
         message(text, icon);
         return 0;
+    }
+    // The same message without waiting: everything else, the timers too, goes on while it
+    // is open, and `done` gets the index of the chosen button once it is closed. It
+    // belongs to `owner`'s window when given (shown over it), else to the active window.
+    virtual void chooseOpen(const QString& text, const QStringList& buttons, QObject* owner,
+                            std::function<void(int)> done, Icon icon = Icon::Information)
+    {
+        Q_UNUSED(owner)
+        const int choice = choose(text, buttons, icon);
+        if (done)
+            done(choice);
     }
 
     static UserDialogs& instance();

@@ -4,6 +4,9 @@
 #include "platform/Clock.h"
 #include "storage/Einstellungen.h"
 
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
 #include <algorithm>
 
 namespace tirsanel {
@@ -58,6 +61,62 @@ void imListenSinnSortieren(QList<WeckerEintrag>& liste)
 } // namespace
 
 Wecker::Wecker(Kalender& kalender) : m_kalender(kalender) {}
+
+void Wecker::setGedaechtnis(const QString& datei)
+{
+    m_gedaechtnis = datei;
+    gedaechtnisLaden();
+}
+
+// One line per ring: its minute, a tab, its key.
+void Wecker::gedaechtnisLaden()
+{
+    QFile f(m_gedaechtnis);
+    if (m_gedaechtnis.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const qint64 ab = minute(Clock::instance().currentDateTime()) - 2 * kMinutenProTag;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    QString zeile;
+    bool veraltet = false;
+    while (in.readLineInto(&zeile)) {
+        const qsizetype tab = zeile.indexOf(u'\t');
+        bool ok = false;
+        const qint64 wann = zeile.left(tab).toLongLong(&ok);
+        if (tab > 0 && ok && wann >= ab)
+            m_geklingelt.insert(zeile.mid(tab + 1), wann);
+        else
+            veraltet = true;
+    }
+    f.close();
+    if (veraltet)
+        gedaechtnisSchreiben();
+}
+
+void Wecker::gedaechtnisSchreiben() const
+{
+    if (m_gedaechtnis.isEmpty())
+        return;
+    // Losing this file costs at most a second ring after a restart, so a failed write
+    // is not worth a message in the middle of an alarm.
+    QSaveFile f(m_gedaechtnis);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream out(&f);
+    out.setEncoding(QStringConverter::Utf8);
+    for (auto it = m_geklingelt.cbegin(); it != m_geklingelt.cend(); ++it)
+        out << it.value() << u'\t' << it.key() << u'\n';
+    out.flush();
+    f.commit();
+}
+
+QString Wecker::meldung(const WeckerKlingeln& k)
+{
+    if (!k.verspaetet || !k.faellig.isValid())
+        return k.eintrag.text;
+    return k.eintrag.text + QStringLiteral(" (fällig um ") + k.faellig.toString(QStringLiteral("HH:mm")) +
+           u')';
+}
 
 QList<WeckerEintrag> Wecker::kandidaten(Kalender& kalender, const Einstellungen& e, const QDate& heute)
 {
@@ -117,9 +176,10 @@ QString Wecker::hinweis() const
 {
     if (!m_aktiv)
         return hinweisAus();
+    // The count is that of the lines below it, the reminders put off included.
     QString h = QStringLiteral("Aktiviert / deaktiviert den Wecker. Derzeit ") +
-                QString::number(m_liste.size()) + QStringLiteral(" aktive Termine:");
-    if (m_liste.isEmpty())
+                QString::number(m_liste.size() + m_spaeter.size()) + QStringLiteral(" aktive Termine:");
+    if (m_liste.isEmpty() && m_spaeter.isEmpty())
         h += QStringLiteral("\n     -keine-");
     for (const WeckerEintrag& e : m_liste)
         h += QStringLiteral("\n    ") + e.text;
@@ -157,6 +217,7 @@ QList<WeckerKlingeln> Wecker::pruefen(const Einstellungen& e)
     m_letztePruefung = jetzt.toUTC();
 
     const QList<WeckerEintrag> alle = kandidaten(m_kalender, e, jetzt.date());
+    bool neu = false;
     for (const WeckerEintrag& k : alle) {
         const qint64 genau = minute(k.termin);
         const qint64 vor = genau - m_vorlauf;
@@ -166,19 +227,22 @@ QList<WeckerKlingeln> Wecker::pruefen(const Einstellungen& e)
         const QString genauSchluessel = k.schluessel + QStringLiteral("|G|") + QString::number(genau);
         const bool vorNeu = vorFaellig && !m_geklingelt.contains(vorSchluessel);
         const bool genauNeu = genauFaellig && !m_geklingelt.contains(genauSchluessel);
-        if (vorFaellig)
+        if (vorNeu)
             m_geklingelt.insert(vorSchluessel, vor);
-        if (genauFaellig)
+        if (genauNeu)
             m_geklingelt.insert(genauSchluessel, genau);
+        neu = neu || vorNeu || genauNeu;
         // Both minutes in one look (after a gap): one ring is enough, for the later one.
         if (genauNeu)
-            genaue.append({k, WeckerArt::Genau, genau < bis});
+            genaue.append({k, WeckerArt::Genau, genau < bis, k.termin});
         else if (vorNeu && !genauFaellig)
-            vorwarnungen.append({k, WeckerArt::Vorwarnung, vor < bis});
+            vorwarnungen.append(
+                {k, WeckerArt::Vorwarnung, vor < bis, k.termin.addSecs(-60 * qint64(m_vorlauf))});
     }
     QList<WeckerKlingeln> klingeln = vorwarnungen + genaue;
     spaeterFaellige(jetzt, klingeln);
-    geklingeltAufraeumen(bis - 2 * kMinutenProTag);
+    if (geklingeltAufraeumen(bis - 2 * kMinutenProTag) || neu)
+        gedaechtnisSchreiben();
 
     m_liste.clear();
     for (const WeckerEintrag& k : alle) {
@@ -205,19 +269,23 @@ void Wecker::spaeterFaellige(const QDateTime& jetzt, QList<WeckerKlingeln>& klin
             ++it;
             continue;
         }
-        klingeln.append({it->eintrag, WeckerArt::Spaeter, faellig < bis});
+        klingeln.append({it->eintrag, WeckerArt::Spaeter, faellig < bis, it->faellig});
         it = m_spaeter.erase(it);
     }
 }
 
-void Wecker::geklingeltAufraeumen(qint64 abMinute)
+bool Wecker::geklingeltAufraeumen(qint64 abMinute)
 {
+    bool entfernt = false;
     for (auto it = m_geklingelt.begin(); it != m_geklingelt.end();) {
-        if (it.value() < abMinute)
+        if (it.value() < abMinute) {
             it = m_geklingelt.erase(it);
-        else
+            entfernt = true;
+        } else {
             ++it;
+        }
     }
+    return entfernt;
 }
 
 } // namespace tirsanel

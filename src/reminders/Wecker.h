@@ -34,6 +34,7 @@ struct WeckerKlingeln
     WeckerEintrag eintrag;
     WeckerArt art = WeckerArt::Vorwarnung;
     bool verspaetet = false; // its minute passed while no check ran (sleep, clock jump)
+    QDateTime faellig;       // local: the minute it was meant to ring
 
     bool operator==(const WeckerKlingeln&) const = default;
 };
@@ -43,7 +44,8 @@ struct WeckerKlingeln
 // entries of the calendar, the settings and Clock::instance().
 //
 // Each appointment rings at most once for its lead minute and once for its own
-// minute, however often the check runs in that minute. A minute that passed without
+// minute, however often the check runs in that minute, and also across a restart of the
+// program when a memory file is set. A minute that passed without
 // a check (the machine slept, the clock jumped forward) is made up for at the next
 // check, once and late, but never for a minute before today.
 class Wecker
@@ -53,6 +55,10 @@ public:
     static constexpr int breiteOhne = 28;
 
     explicit Wecker(Kalender& kalender);
+
+    // The file that keeps what already rang today, so that a restart in the same minute
+    // rings nothing twice. Read at once; written after every check that rang.
+    void setGedaechtnis(const QString& datei);
 
     // WeckerActiveClick: rebuilds the list (empty while off). Switching on counts the
     // minutes from that moment; switching off forgets them and the pending "Später
@@ -69,6 +75,9 @@ public:
     // WeckerTimerTimer: what rings now, lead rings first, each group in list order.
     // The list is rebuilt afterwards, so it drops appointments whose time has come.
     QList<WeckerKlingeln> pruefen(const Einstellungen& e);
+
+    // The message of a ring; a late one says when it was due.
+    static QString meldung(const WeckerKlingeln& k);
 
     // Rings the appointment again after `minuten` minutes from now.
     void spaeterErinnern(const WeckerEintrag& eintrag, int minuten);
@@ -92,7 +101,9 @@ public:
 
 private:
     void spaeterFaellige(const QDateTime& jetzt, QList<WeckerKlingeln>& klingeln);
-    void geklingeltAufraeumen(qint64 abMinute);
+    bool geklingeltAufraeumen(qint64 abMinute);
+    void gedaechtnisLaden();
+    void gedaechtnisSchreiben() const;
 
     Kalender& m_kalender;
     bool m_aktiv = false;
@@ -101,6 +112,7 @@ private:
     QList<Spaeter> m_spaeter;
     QDateTime m_letztePruefung;          // UTC; invalid before the first check since arming
     QHash<QString, qint64> m_geklingelt; // "key|kind|minute" -> that minute
+    QString m_gedaechtnis;               // empty: kept in memory only
 };
 
 } // namespace tirsanel

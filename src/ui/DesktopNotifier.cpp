@@ -7,6 +7,7 @@
 #include <QDBusPendingReply>
 #include <QFileInfo>
 #include <QVariantMap>
+#include <utility>
 
 namespace tirsanel {
 
@@ -51,7 +52,10 @@ void DesktopNotifier::faehigkeitenErfragen()
     connect(warten, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<QStringList> antwort = *w;
         m_markup = antwort.isValid() && antwort.value().contains(QStringLiteral("body-markup"));
+        m_beantwortet = true;
         w->deleteLater();
+        for (const auto& [titel, text] : std::exchange(m_wartend, {}))
+            senden(titel, text);
     });
 }
 
@@ -64,6 +68,16 @@ bool DesktopNotifier::zeigen(const QString& titel, const QString& text)
         return false;
     if (!m_gefragt)
         faehigkeitenErfragen();
+    if (!m_beantwortet) {
+        m_wartend.append({titel, text});
+        return true;
+    }
+    return senden(titel, text);
+}
+
+bool DesktopNotifier::senden(const QString& titel, const QString& text)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage notiz = aufruf(QStringLiteral("Notify"));
     notiz << QStringLiteral("Tirsanel") << uint(0) << QStringLiteral("x-office-calendar") << titel
           << (m_markup ? text.toHtmlEscaped() : text) << QStringList() << QVariantMap() << anzeigeMs;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 namespace tirsanel {
@@ -18,14 +20,18 @@ public:
 
     // Whether a session bus can be reached without starting one.
     static bool sitzungsbusVorhanden();
-    // Sends the notice; false when no service takes it.
+    // Sends the notice; false when no service takes it. The first notices wait for the
+    // service's answer whether it reads markup, so that they are escaped like the later ones.
     bool zeigen(const QString& titel, const QString& text);
 
 private:
     void faehigkeitenErfragen();
+    bool senden(const QString& titel, const QString& text);
 
     bool m_gefragt = false;
+    bool m_beantwortet = false;
     bool m_markup = false; // the service reads the body as markup: plain text must be escaped
+    QList<QPair<QString, QString>> m_wartend; // title and text, until the answer came
 };
 
 } // namespace tirsanel

@@ -105,6 +105,8 @@ EggTimerWindow::EggTimerWindow(QWidget* parent) : QDialog(parent)
     m_timeEdit = new TimeEdit;
     m_timeEdit->setObjectName(QStringLiteral("TimeEdit"));
     m_timeEdit->setTime(QTime(20, 15));
+    // Typed like the editor's times: "1030" is 10:30.
+    m_timeEdit->setMinutenNachZweiZiffern(true);
     m_timeEdit->setFont(grosseSchrift());
     m_timeEdit->setFixedWidth(90);
     m_timeEdit->installEventFilter(this);

@@ -113,6 +113,32 @@ int QtUserDialogs::choose(const QString& text, const QStringList& buttons, Icon 
     return std::max<int>(0, int(knoepfe.indexOf(box.clickedButton())));
 }
 
+void QtUserDialogs::chooseOpen(const QString& text, const QStringList& buttons, QObject* owner,
+                               std::function<void(int)> done, Icon icon)
+{
+    auto* parent = qobject_cast<QWidget*>(owner);
+    if (!parent || !parent->isVisible())
+        parent = parentWindow();
+    auto* box = new QMessageBox(boxIcon(icon), title(), text, QMessageBox::NoButton, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    QList<QPushButton*> knoepfe;
+    for (const QString& beschriftung : buttons)
+        knoepfe.append(box->addButton(beschriftung, QMessageBox::AcceptRole));
+    if (!knoepfe.isEmpty()) {
+        box->setDefaultButton(knoepfe.first());
+        box->setEscapeButton(knoepfe.first());
+    }
+    QObject::connect(box, &QMessageBox::finished, box, [box, knoepfe, done = std::move(done)] {
+        if (done)
+            done(std::max<int>(0, int(knoepfe.indexOf(box->clickedButton()))));
+    });
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
 bool QtUserDialogs::queryText(const QString& caption, const QString& prompt, QString& value)
 {
     QInputDialog dialog(parentWindow());

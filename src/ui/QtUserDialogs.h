@@ -23,6 +23,8 @@ public:
     Answer confirm(const QString& title, const QString& text, const QList<Answer>& buttons) override;
     bool queryText(const QString& caption, const QString& prompt, QString& value) override;
     int choose(const QString& text, const QStringList& buttons, Icon icon = Icon::Information) override;
+    void chooseOpen(const QString& text, const QStringList& buttons, QObject* owner,
+                    std::function<void(int)> done, Icon icon = Icon::Information) override;
 
 private:
     static QWidget* parentWindow();

@@ -20,13 +20,16 @@
 #include "ui/TrayIcon.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tirsanel {
 
@@ -35,6 +38,8 @@ namespace {
 const QString kHauptfenster = QStringLiteral("Form1");
 const QString kWeckerAktiv = QStringLiteral("WeckerActive.Down");
 const QString kMinuetlichIntervall = QStringLiteral("MinuetlichKlingeln.Interval");
+// Beside the settings file, as it belongs to the user: what rang today.
+const QString kGedaechtnis = QStringLiteral("wecker.dat");
 
 QIcon glocke()
 {
@@ -81,6 +86,7 @@ ReminderController::ReminderController(Kalender& kalender, SettingsStore& settin
     m_benachrichtigung = [this](const QString& titel, const QString& text) {
         return m_notifier->zeigen(titel, text);
     };
+    m_wecker.setGedaechtnis(QFileInfo(settings.fileName()).absolutePath() + u'/' + kGedaechtnis);
 }
 
 ReminderController::~ReminderController() = default;
@@ -221,11 +227,15 @@ void ReminderController::WeckerTimerTimer()
 void ReminderController::klingeln(const WeckerKlingeln& k)
 {
     hauptfensterNachVorn();
-    const int wahl = meldungMitKlingeln([&k] {
-        return UserDialogs::instance().choose(k.eintrag.text, {QStringLiteral("OK"), spaeterKnopf});
-    });
-    if (wahl == 1)
-        m_wecker.spaeterErinnern(k.eintrag, einstellungen().WeckerSpaeterMinuten);
+    const WeckerEintrag eintrag = k.eintrag;
+    QPointer<ReminderController> self(this);
+    meldungMitKlingeln(
+        Wecker::meldung(k), {QStringLiteral("OK"), spaeterKnopf}, m_window, [self, eintrag](int wahl) {
+            if (!self || wahl != 1)
+                return;
+            self->m_wecker.spaeterErinnern(eintrag, self->einstellungen().WeckerSpaeterMinuten);
+            self->weckerKnopfAktualisieren();
+        });
     // After the appointment's own minute the list drops it.
     if (k.art == WeckerArt::Genau)
         WeckerActiveClick();
@@ -233,7 +243,8 @@ void ReminderController::klingeln(const WeckerKlingeln& k)
         weckerKnopfAktualisieren();
 }
 
-int ReminderController::meldungMitKlingeln(const std::function<int()>& meldung)
+void ReminderController::meldungMitKlingeln(const QString& text, const QStringList& knoepfe,
+                                            QObject* besitzer, std::function<void(int)> fertig)
 {
     const Einstellungen e = einstellungen();
     m_klang->playEinSound(Klang::wecker);
@@ -242,12 +253,18 @@ int ReminderController::meldungMitKlingeln(const std::function<int()>& meldung)
     ++m_offeneMeldungen;
     if (e.KlingelbisKlick && !minuetlich->isActive())
         minuetlich->start();
-    const int wahl = meldung();
-    if (--m_offeneMeldungen == 0)
-        minuetlich->stop();
-    if (!melodieFehler.isEmpty())
-        UserDialogs::instance().message(melodieFehler, UserDialogs::Icon::Warning);
-    return wahl;
+    QPointer<ReminderController> self(this);
+    UserDialogs::instance().chooseOpen(
+        text, knoepfe, besitzer, [self, melodieFehler, fertig = std::move(fertig)](int wahl) {
+            if (!self)
+                return;
+            if (--self->m_offeneMeldungen == 0)
+                self->timer("MinuetlichKlingeln")->stop();
+            if (!melodieFehler.isEmpty())
+                UserDialogs::instance().message(melodieFehler, UserDialogs::Icon::Warning);
+            if (fertig)
+                fertig(wahl);
+        });
 }
 
 void ReminderController::MinuetlichKlingelnTimer()
@@ -258,7 +275,9 @@ void ReminderController::MinuetlichKlingelnTimer()
 
 void ReminderController::hauptfensterNachVorn()
 {
-    if (m_window->isActiveWindow())
+    // A message already in front (the start-of-day notice, say) stays there; the alarm's
+    // own message opens over it.
+    if (m_window->isActiveWindow() || (m_window->isVisible() && QApplication::activeModalWidget()))
         return;
     m_window->showFromTray();
     QApplication::alert(m_window);
@@ -353,11 +372,17 @@ void ReminderController::StartStoppClick()
     timer("EierUhr")->start();
     m_eggTimer->setCountdown(Eieruhr::startText(sekunden));
     m_eggTimer->setLaeuft(true);
-    m_eieruhrKnopf->setFixedWidth(eieruhrBreiteLaufend);
-    m_eieruhrKnopf->setText(Eieruhr::knopfText(sekunden));
+    eieruhrKnopfZeigen(Eieruhr::knopfText(sekunden));
     m_klang->playEinSound(Klang::ticktack);
     if (m_eggTimer->isVisible())
         m_eggTimer->okKnopf()->setFocus();
+}
+
+void ReminderController::eieruhrKnopfZeigen(const QString& text)
+{
+    m_eieruhrKnopf->setText(text);
+    // From ten hours on the count needs more than the usual width.
+    m_eieruhrKnopf->setFixedWidth(std::max(eieruhrBreiteLaufend, m_eieruhrKnopf->sizeHint().width()));
 }
 
 void ReminderController::eieruhrStoppen()
@@ -378,7 +403,7 @@ void ReminderController::EierUhrTimer()
     const qint64 rest = m_eieruhr.rest();
     if (m_eggTimer->isVisible())
         m_eggTimer->setCountdown(Eieruhr::laufText(rest));
-    m_eieruhrKnopf->setText(Eieruhr::knopfText(rest));
+    eieruhrKnopfZeigen(Eieruhr::knopfText(rest));
     if (!abgelaufen)
         return;
     eieruhrStoppen();
@@ -394,10 +419,8 @@ void ReminderController::eieruhrKlingeln()
     m_window->raise();
     m_eggTimer->raise();
     m_eggTimer->activateWindow();
-    meldungMitKlingeln([] {
-        UserDialogs::instance().message(abgelaufen);
-        return 0;
-    });
+    // The window stays on top, so its message must belong to it to be seen.
+    meldungMitKlingeln(abgelaufen, {QStringLiteral("OK")}, m_eggTimer, {});
 }
 
 } // namespace tirsanel

@@ -31,9 +31,8 @@ struct Einstellungen;
 // countdown. What rings when, and every text, comes from the reminders library; this
 // class only shows it.
 //
-// Messages run in the event loop, so the day list keeps painting and the other timers
-// keep running while one is open; a check that falls into that time may open a message
-// of its own for another appointment.
+// The alarm's messages do not wait: the check returns at once, so its timer keeps
+// firing while a message is open and a later check opens a message of its own.
 class ReminderController : public QObject
 {
     Q_OBJECT
@@ -93,10 +92,13 @@ private:
     void connectRearming(DayList& dayList, TerminBefehle& befehle);
     void weckerKnopfAktualisieren();
     void hauptfensterNachVorn();
-    // Plays the alarm sound and melody, rings every minute while the message is open
-    // when so set, and reports a faulty melody afterwards.
-    int meldungMitKlingeln(const std::function<int()>& meldung);
+    // Plays the alarm sound and melody and opens the message without waiting for it; rings
+    // every minute while it is open when so set, and once it is closed reports a faulty
+    // melody and hands the chosen button to `fertig`.
+    void meldungMitKlingeln(const QString& text, const QStringList& knoepfe, QObject* besitzer,
+                            std::function<void(int)> fertig);
     void benachrichtigen(const QString& text);
+    void eieruhrKnopfZeigen(const QString& text);
     void eieruhrStoppen();
     void eieruhrKlingeln();
 

@@ -3,6 +3,8 @@
 #include "storage/Einstellungen.h"
 #include "support/KalenderFixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tirsanel;
@@ -86,7 +88,7 @@ QString klingelText(const QString& wann, const WeckerKlingeln& k)
 {
     const char* art = k.art == WeckerArt::Vorwarnung ? "V" : k.art == WeckerArt::Genau ? "G" : "S";
     return wann + u' ' + QLatin1String(art) + (k.verspaetet ? QStringLiteral("*") : QString()) + u' ' +
-           k.eintrag.text;
+           Wecker::meldung(k);
 }
 
 } // namespace
@@ -99,7 +101,8 @@ private Q_SLOTS:
     // Each check moves the clock to its moment and runs the alarm's check, as the timer
     // does; entries created later appear (and the list is rebuilt) when the clock passes
     // their moment. A ring reads "when kind item", the kind V for the lead minute, G for
-    // the appointment's own minute, with "*" when it comes late.
+    // the appointment's own minute, with "*" when it comes late (and then its message
+    // says when it was due).
     void ringsAtItsMinutes_data()
     {
         QTest::addColumn<QStringList>("termine");
@@ -155,14 +158,14 @@ private Q_SLOTS:
         QTest::newRow("sleep across the lead minute rings late, once")
             << zahnarzt << QStringList() << "09:00:00"
             << QStringList{"09:40:00", "09:55:00", "09:55:59", "10:00:30"}
-            << QStringList{"09:55:00 V* 10:00:00 Zahnarzt", "10:00:30 G 10:00:00 Zahnarzt"};
+            << QStringList{"09:55:00 V* 10:00:00 Zahnarzt (fällig um 09:45)", "10:00:30 G 10:00:00 Zahnarzt"};
         QTest::newRow("sleep across both minutes rings once")
             << zahnarzt << QStringList() << "09:00:00" << QStringList{"09:40:00", "10:20:00", "10:20:59"}
-            << QStringList{"10:20:00 G* 10:00:00 Zahnarzt"};
+            << QStringList{"10:20:00 G* 10:00:00 Zahnarzt (fällig um 10:00)"};
         QTest::newRow("sleep across midnight makes up only today")
             << QStringList{"0 0 23:59 0 Spät", "0 1 00:05 0 Früh"} << QStringList() << "23:49:30"
             << QStringList{"23:50:00", "+1 08:00:00"}
-            << QStringList{"23:50:00 V 00:05:00 Früh", "+1 08:00:00 G* 00:05:00 Früh"};
+            << QStringList{"23:50:00 V 00:05:00 Früh", "+1 08:00:00 G* 00:05:00 Früh (fällig um 00:05)"};
         QTest::newRow("a lead minute of yesterday is not made up")
             << QStringList{"0 0 00:05 0 Früh"} << QStringList{"exact=0"} << "-1 23:40:00"
             << QStringList{"-1 23:45:00", "08:00:00"} << QStringList();
@@ -271,6 +274,49 @@ private Q_SLOTS:
         QCOMPARE(wecker.knopfBreite(), breite);
     }
 
+    // A second alarm on the same memory file (the program started again) knows what the
+    // first one rang: nothing rings twice, neither in the same minute nor made up late;
+    // what has not rung yet still rings. Rings of days before yesterday are forgotten.
+    void memoryFileKeepsWhatRangAcrossARestart()
+    {
+        QTemporaryDir ordner;
+        const QString datei = ordner.filePath(QStringLiteral("wecker.dat"));
+        test::KalenderFixture f(zeitpunkt(QStringLiteral("10:03:00")));
+        f.kalender.termine().append(zeileLesen(QStringLiteral("0 0 10:03 0 Anruf Bank")).termin);
+        f.kalender.termine().append(zeileLesen(QStringLiteral("0 0 10:20 0 Post")).termin);
+        f.kalender.CneuFuellen();
+        const Einstellungen e;
+        QStringList geklingelt;
+        auto pruefen = [&](Wecker& w, const char* wann) {
+            f.uhr.clock().setLocal(zeitpunkt(QString::fromLatin1(wann)));
+            for (const WeckerKlingeln& k : w.pruefen(e))
+                geklingelt << klingelText(QString::fromLatin1(wann), k);
+        };
+        {
+            Wecker erster(f.kalender);
+            erster.setGedaechtnis(datei);
+            erster.aufbauen(e, true);
+            pruefen(erster, "10:03:09");
+        }
+        Wecker zweiter(f.kalender);
+        f.uhr.clock().setLocal(zeitpunkt(QStringLiteral("10:03:19")));
+        zweiter.setGedaechtnis(datei);
+        zweiter.aufbauen(e, true);
+        pruefen(zweiter, "10:04:29");
+        pruefen(zweiter, "10:05:28");
+        QCOMPARE(geklingelt, (QStringList{QStringLiteral("10:03:09 G 10:03:00 Anruf Bank"),
+                                          QStringLiteral("10:05:28 V 10:20:00 Post")}));
+
+        f.uhr.clock().setLocal(zeitpunkt(QStringLiteral("+3 08:00:00")));
+        Wecker spaeter(f.kalender);
+        spaeter.setGedaechtnis(datei);
+        spaeter.aufbauen(e, true);
+        spaeter.pruefen(e);
+        QFile f2(datei);
+        QVERIFY(f2.open(QIODevice::ReadOnly));
+        QCOMPARE(f2.readAll(), QByteArray());
+    }
+
     // "Später erinnern" rings the same appointment once more after the chosen minutes and
     // shows in the hint until then; switching the alarm off drops it.
     void laterReminderRingsOnce()
@@ -287,6 +333,10 @@ private Q_SLOTS:
         QCOMPARE(vor.size(), 1);
         wecker.spaeterErinnern(vor.first().eintrag, 5);
         QVERIFY(wecker.hinweis().contains(QStringLiteral("\n    10:00:00 Zahnarzt (erneut um 09:50)\n")));
+        // The count is that of the lines below it.
+        QVERIFY(wecker.hinweis().startsWith(
+            QStringLiteral("Aktiviert / deaktiviert den Wecker. Derzeit 2 aktive Termine:\n"
+                           "    10:00:00 Zahnarzt\n    10:00:00 Zahnarzt (erneut um 09:50)\n")));
 
         QStringList geklingelt;
         for (const char* wann : {"09:49:59", "09:50:10", "09:51:09", "09:52:08"}) {

@@ -72,8 +72,8 @@ private Q_SLOTS:
             !notifier.zeigen(QStringLiteral("Tirsanel 6"), QStringLiteral("Heute:\n    10:00 Zahnarzt\n")));
     }
 
-    // The notice arrives with title, text and display time; once the service has said
-    // that it reads markup, texts are escaped so "<" and "&" show as typed.
+    // The notice arrives with title, text and display time; a service that reads markup
+    // gets every text escaped, the first one too, so "<" and "&" show as typed.
     void noticeArrivesAndIsEscapedForMarkup()
     {
         NotificationService dienst;
@@ -84,11 +84,12 @@ private Q_SLOTS:
         QVERIFY(anbieter.registerService(QStringLiteral("org.freedesktop.Notifications")));
 
         DesktopNotifier notifier;
-        QVERIFY(
-            notifier.zeigen(QStringLiteral("Tirsanel 6"), QStringLiteral("Heute:\n    10:00 Zahnarzt\n")));
+        QVERIFY(notifier.zeigen(QStringLiteral("Tirsanel 6"),
+                                QStringLiteral("Heute:\n    10:00 Zahnarzt & Co <Praxis>\n")));
         QTRY_COMPARE_WITH_TIMEOUT(dienst.erhalten.size(), 1, 30000);
         QCOMPARE(dienst.erhalten.first(),
-                 QStringLiteral("Tirsanel|x-office-calendar|Tirsanel 6|Heute:\n    10:00 Zahnarzt\n|3000"));
+                 QStringLiteral("Tirsanel|x-office-calendar|Tirsanel 6|Heute:\n    10:00 Zahnarzt &amp; Co "
+                                "&lt;Praxis&gt;\n|3000"));
 
         // The answer about markup arrives on its own; its watcher goes once it is read.
         QTRY_COMPARE_WITH_TIMEOUT(dienst.gefragt, 1, 30000);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,33 @@ protected:
         return false;
     }
 };
+
+// The message boxes open at the moment, oldest first.
+QList<QMessageBox*> offeneMeldungen()
+{
+    QList<QMessageBox*> boxen;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible())
+            boxen.append(box);
+    }
+    return boxen;
+}
+
+QStringList meldungsTexte()
+{
+    QStringList texte;
+    for (QMessageBox* box : offeneMeldungen())
+        texte << box->text();
+    texte.sort();
+    return texte;
+}
+
+void alleSchliessen()
+{
+    for (QMessageBox* box : offeneMeldungen())
+        box->buttons().first()->click();
+}
 
 } // namespace
 
@@ -118,8 +146,6 @@ private Q_SLOTS:
         TerminListe liste{termin(QTime(10, 0), QStringLiteral("Zahnarzt")),
                           termin(QTime(12, 30), QStringLiteral("Mittag"))};
         QVERIFY(TerminStore(m_daten).TermineSpeichern(liste));
-        // The shipped template starts with the alarm off.
-        SettingsStore(ini()).setBool(kForm1, QStringLiteral("WeckerActive.Down"), true);
         dialoge().messages.clear(); // the welcome of a new data folder
         m_klaenge.clear();
         m_notizen.clear();
@@ -208,46 +234,80 @@ private Q_SLOTS:
         QCOMPARE(m_klaenge.count(QStringLiteral("Melodie")), 2);
     }
 
-    // A real message box is open: the day list still paints, the egg timer still counts
-    // and the alarm rings every minute until the box is closed.
+    // A new data folder rings with the shipped settings: at the lead minute and at the
+    // appointment's own minute, each with a message box over the calendar.
+    void freshFolderRingsWithTheShippedSettings()
+    {
+        starten();
+        UserDialogs::setInstance(std::make_unique<QtUserDialogs>());
+        QVERIFY(m_erinnerung->weckerKnopf()->isChecked());
+        QTimer* pruefung = fenster().timer(QStringLiteral("WeckerTimer"));
+        QVERIFY(pruefung->isActive());
+        pruefung->setInterval(20);
+
+        uhr().setLocal(QDateTime(kHeute, QTime(9, 45, 20)));
+        QTRY_COMPARE(meldungsTexte(), QStringList{QStringLiteral("10:00:00 Zahnarzt")});
+        QCOMPARE(m_klaenge.first(), QStringLiteral("wecker.wav"));
+        alleSchliessen();
+        uhr().setLocal(QDateTime(kHeute, QTime(10, 0, 5)));
+        QTRY_COMPARE(meldungsTexte(), QStringList{QStringLiteral("10:00:00 Zahnarzt")});
+        alleSchliessen();
+    }
+
+    // What rang is kept in the data folder: a restart in the same minute rings nothing
+    // again, also not as a late ring at the next check.
+    void restartDoesNotRingAgain()
+    {
+        uhr().setLocal(QDateTime(kHeute, QTime(10, 0, 5)));
+        starten();
+        QTimer* pruefung = fenster().timer(QStringLiteral("WeckerTimer"));
+        pruefung->setInterval(20);
+        QTRY_COMPARE(dialoge().messages, QStringList{QStringLiteral("10:00:00 Zahnarzt")});
+        QVERIFY(QFileInfo::exists(m_daten + QStringLiteral("wecker.dat")));
+
+        uhr().setLocal(QDateTime(kHeute, QTime(10, 0, 15)));
+        starten();
+        pruefung = fenster().timer(QStringLiteral("WeckerTimer"));
+        pruefung->setInterval(20);
+        QSignalSpy pruefungen(pruefung, &QTimer::timeout);
+        uhr().setLocal(QDateTime(kHeute, QTime(10, 1, 10)));
+        QTRY_VERIFY(pruefungen.count() >= 3);
+        QCOMPARE(dialoge().messages, QStringList{QStringLiteral("10:00:00 Zahnarzt")});
+    }
+
+    // While an alarm message is open, the real timer goes on checking: the next
+    // appointment's message opens beside it, the day list still paints, the egg timer
+    // counts, and the sound repeats every minute until the last message is closed.
     void openMessageBlocksNothing()
     {
         setze(QStringLiteral("KlingelbisKlick.Checked"), true);
         starten();
         UserDialogs::setInstance(std::make_unique<QtUserDialogs>());
-        uhr().setLocal(QDateTime(kHeute, QTime(9, 45, 20)));
-        m_erinnerung->eggTimerWindow()->secs()->setValue(1);
-        m_erinnerung->StartStoppClick();
+        QTimer* pruefung = fenster().timer(QStringLiteral("WeckerTimer"));
+        pruefung->setInterval(20);
         QTimer* minuetlich = fenster().timer(QStringLiteral("MinuetlichKlingeln"));
-        minuetlich->setInterval(300);
+        minuetlich->setInterval(50);
+        m_erinnerung->eggTimerWindow()->secs()->setValue(600);
+        m_erinnerung->StartStoppClick();
         Maler maler;
         DayList* liste = m_programm->controller().dayList();
         liste->viewport()->installEventFilter(&maler);
 
-        QString gesehen;
-        int maleWaehrend = 0;
-        qint64 restWaehrend = 0;
-        int klaengeWaehrend = 0;
-        QTimer::singleShot(200, liste, [liste] { liste->viewport()->update(); });
-        QTimer::singleShot(2600, this, [&] {
-            maleWaehrend = maler.anzahl;
-            restWaehrend = m_erinnerung->eieruhr().rest();
-            klaengeWaehrend = int(m_klaenge.count(QStringLiteral("wecker.wav")));
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (box && box->isVisible()) {
-                    gesehen = box->text();
-                    box->buttons().first()->click();
-                }
-            }
-        });
-        m_erinnerung->WeckerTimerTimer();
+        uhr().setLocal(QDateTime(kHeute, QTime(9, 45, 20)));
+        QTRY_COMPARE(meldungsTexte(), QStringList{QStringLiteral("10:00:00 Zahnarzt")});
+        QVERIFY(!QApplication::activeModalWidget());
+        uhr().setLocal(QDateTime(kHeute, QTime(10, 0, 5)));
+        QTRY_COMPARE(meldungsTexte(),
+                     (QStringList{QStringLiteral("10:00:00 Zahnarzt"), QStringLiteral("10:00:00 Zahnarzt")}));
+        liste->viewport()->update();
+        QTRY_VERIFY(maler.anzahl > 0);
+        QTRY_VERIFY(m_erinnerung->eieruhr().rest() < 600 * 60);
+        QTRY_VERIFY(m_klaenge.count(QStringLiteral("wecker.wav")) >= 4);
 
-        QCOMPARE(gesehen, QStringLiteral("10:00:00 Zahnarzt"));
-        QVERIFY(maleWaehrend > 0);
-        QVERIFY2(restWaehrend <= 59, QByteArray::number(restWaehrend));
-        QVERIFY2(klaengeWaehrend >= 2, qPrintable(m_klaenge.join(u',')));
-        QVERIFY(!minuetlich->isActive());
+        offeneMeldungen().first()->buttons().first()->click();
+        QVERIFY(minuetlich->isActive());
+        alleSchliessen();
+        QTRY_VERIFY(!minuetlich->isActive());
         m_erinnerung->StartStoppClick();
     }
 
@@ -299,7 +359,8 @@ private Q_SLOTS:
         QTest::mouseClick(w->startStopp(), Qt::LeftButton);
         QCOMPARE(w->countdown()->text(), QStringLiteral("0h 1m 00s"));
         QCOMPARE(w->startStopp()->text(), QStringLiteral("Stopp"));
-        QCOMPARE(knopf->width(), 90);
+        QVERIFY(knopf->width() >= 90); // wider when the text needs it
+        QVERIFY(knopf->width() >= knopf->sizeHint().width());
         QCOMPARE(m_klaenge, QStringList{QStringLiteral("ticktack.wav")});
         QVERIFY(fenster().timer(QStringLiteral("EierUhr"))->isActive());
 
@@ -311,6 +372,14 @@ private Q_SLOTS:
         QTest::mouseClick(w->startStopp(), Qt::LeftButton);
         QCOMPARE(w->countdown()->text(), QStringLiteral("0:00"));
         QCOMPARE(w->startStopp()->text(), QStringLiteral("Start"));
+
+        // Ten hours and more still fit on the button.
+        w->secs()->setValue(700);
+        QTest::mouseClick(w->startStopp(), Qt::LeftButton);
+        QCOMPARE(knopf->text(), QStringLiteral("11h40m00s"));
+        QVERIFY(knopf->width() >= 90);
+        QVERIFY(knopf->width() >= knopf->sizeHint().width());
+        QTest::mouseClick(w->startStopp(), Qt::LeftButton);
         QCOMPARE(knopf->width(), 30);
         QCOMPARE(knopf->text(), QString());
         QVERIFY(!fenster().timer(QStringLiteral("EierUhr"))->isActive());
@@ -362,6 +431,32 @@ private Q_SLOTS:
         QCOMPARE(w->countdown()->text(), QStringLiteral("0:00"));
         QCOMPARE(m_erinnerung->eieruhrKnopf()->width(), 30);
         QVERIFY(m_klaenge.contains(QStringLiteral("wecker.wav")));
+    }
+
+    // The egg-timer window stays on top, so its "Timer abgelaufen!" belongs to it: shown
+    // over it, and the calendar below still takes clicks while it is open.
+    void eggTimerMessageIsAChildOfItsWindow()
+    {
+        starten();
+        UserDialogs::setInstance(std::make_unique<QtUserDialogs>());
+        m_erinnerung->dxButton20Click();
+        EggTimerWindow* w = eieruhr();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        w->secs()->setValue(1);
+        w->startStopp()->click();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        fenster().timer(QStringLiteral("EierUhr"))->setInterval(5);
+
+        QTRY_COMPARE(meldungsTexte(), QStringList{ReminderController::abgelaufen});
+        QMessageBox* box = offeneMeldungen().first();
+        QVERIFY(w->isVisible());
+        QCOMPARE(box->parentWidget(), w);
+        QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!QApplication::activeModalWidget());
+        box->buttons().first()->click();
+        QTRY_VERIFY(offeneMeldungen().isEmpty());
     }
 
     // Closing the calendar while the egg timer runs asks first; "Nein" keeps it open.

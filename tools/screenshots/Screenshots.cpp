@@ -108,8 +108,8 @@ void captureModal(QDialog* dialog, const QString& folder, const QString& name,
     open();
 }
 
-// The alarm's message for the first appointment of today that may ring, captured from
-// a timer while it is open, then closed. Real message boxes only for this picture.
+// The alarm's message for the first appointment of today that may ring, captured once
+// it has been drawn, then closed. Real message boxes only for this picture.
 void captureAlarm(MainWindowController& controller, const QString& folder)
 {
     const QDate heute = QDate::currentDate();
@@ -123,16 +123,17 @@ void captureAlarm(MainWindowController& controller, const QString& folder)
         }
     }
     UserDialogs::setInstance(std::make_unique<QtUserDialogs>());
-    QTimer::singleShot(400, [=] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (box && box->isVisible()) {
-                save(box, folder, QStringLiteral("wecker-meldung"));
-                box->buttons().first()->click();
-            }
-        }
-    });
     controller.reminders()->klingeln(klingeln);
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible()) {
+            save(box, folder, QStringLiteral("wecker-meldung"));
+            box->buttons().first()->click();
+        }
+    }
     UserDialogs::setInstance(nullptr);
 }
 
