@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 using namespace tirsanel;
 
@@ -83,6 +84,22 @@ void BM_ParseOnly(benchmark::State& state)
     }
 }
 
+// simdjson's DOM parser alone on the same text, taking no value: the floor that
+// reading the store (BM_TermineLadenOhneFreigabe) is measured against.
+void BM_SimdjsonParse(benchmark::State& state)
+{
+    const QByteArray bytes = TerminStore::serialize(makeEntries(static_cast<int>(state.range(0))));
+    const simdjson::padded_string text(bytes.constData() + 3, static_cast<size_t>(bytes.size() - 3));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetLabel(simdjson::get_active_implementation()->name());
+}
+
 } // namespace
 
 BENCHMARK(BM_TermineSpeichern)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -90,5 +107,6 @@ BENCHMARK(BM_Serialisieren)->Arg(30000)->Arg(100000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_TermineLaden)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TermineLadenOhneFreigabe)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOnly)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonParse)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,20 +7,32 @@ namespace tirsanel {
 namespace {
 const QString kTrennerWoche = QString(42, u'=');
 const QString kTrennerTag = QString(42, u'-');
+
+// "HH:mm " written directly: formatting through QTime::toString parses the pattern
+// again for every line.
+QString uhrzeitUndLeerzeichen(const QTime& zeit)
+{
+    const int h = zeit.hour();
+    const int m = zeit.minute();
+    const QChar text[] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), QChar(u':'),
+                          QChar(u'0' + m / 10), QChar(u'0' + m % 10), QChar(u' ')};
+    return QString(text, 6);
+}
 } // namespace
 
 QString MarkierteTageText::ueberschrift(const TTag& tag)
 {
     static const QLocale german(QLocale::German, QLocale::Germany);
     return german.toString(dateOf(tag.date), QStringLiteral("dd.MM.yyyy dddd")) + QStringLiteral(" Tag:") +
-           QString::number(tag.jahrestag) + QStringLiteral(" KW:") + QString::number(tag.kalenderwoche) + u' ';
+           QString::number(tag.jahrestag) + QStringLiteral(" KW:") + QString::number(tag.kalenderwoche) +
+           u' ';
 }
 
 QString MarkierteTageText::eintragZeile(const TTermin& termin)
 {
     QString s = termin.Text;
     if (hasTimeOfDay(termin.DatumZeit))
-        s = timeOf(termin.DatumZeit).toString(QStringLiteral("HH:mm")) + u' ' + s;
+        s = uhrzeitUndLeerzeichen(timeOf(termin.DatumZeit)) + s;
     switch (termin.Typ) {
     case TerminTyp::Termin:
         return QStringLiteral("  ") + s;

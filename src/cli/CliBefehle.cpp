@@ -469,14 +469,17 @@ int CliBefehle::tageAusgeben(const Global& g, const QStringList& args, const Tag
     const Zeitraum z = zeitraumLesen(args);
     if (!z.fehler.isEmpty())
         return fehler(z.fehler);
-    CliKalender k;
-    if (!k.oeffnen(g.daten, g.programm) || !k.feiertageEinrichten(g))
-        return fehler(k.fehler);
+    auto k = std::make_shared<CliKalender>();
+    if (!k->oeffnen(g.daten, g.programm) || !k->feiertageEinrichten(g))
+        return fehler(k->fehler);
     // A damaged store is shown as far as it could be read; the store has told why on
     // standard error, and the status tells a script that the output is incomplete.
-    const bool vollstaendig = k.kalender->TermineLaden();
-    ausgabe(*k.kalender, z.von, z.tage);
+    const bool vollstaendig = k->kalender->TermineLaden();
+    ausgabe(*k->kalender, z.von, z.tage);
     m_out.flush();
+    // Freeing a large calendar entry by entry costs more than printing its days; the
+    // program ends without it (see main), other users free it with this object.
+    m_behalten = std::move(k);
     return vollstaendig ? 0 : 2;
 }
 

@@ -61,6 +61,8 @@ private:
     QTextStream& m_err;
     std::shared_ptr<KeyringBackend> m_keyring;
     QTextStream* m_eingabe = nullptr;
+    // What a command leaves to the end of the process, which may skip freeing it.
+    std::shared_ptr<void> m_behalten;
 };
 
 } // namespace tirsanel

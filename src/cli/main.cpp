@@ -3,9 +3,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <memory>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -14,11 +15,11 @@ int main(int argc, char* argv[])
     bool wallpaper = false;
     for (int i = 1; i < argc; ++i)
         wallpaper = wallpaper || qstrcmp(argv[i], "wallpaper") == 0;
-    if (wallpaper && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (wallpaper && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> anwendung = wallpaper ? std::make_unique<QGuiApplication>(argc, argv)
-                                                           : std::make_unique<QCoreApplication>(argc, argv);
+                                                            : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *anwendung;
     QCoreApplication::setApplicationName(QStringLiteral("tirsanel-cli"));
 
@@ -32,5 +33,10 @@ int main(int argc, char* argv[])
     tirsanel::CliBefehle befehle(out, err);
     const int status = befehle.run(app.arguments().mid(1));
     out.flush();
-    return status;
+    err.flush();
+    // Everything a command writes to files is complete when it returns; what is left
+    // is memory, which the system takes back at once, while freeing a large calendar
+    // piece by piece takes longer than the command itself.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

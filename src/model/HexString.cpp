@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tirsanel {
 
 namespace {
@@ -44,8 +48,10 @@ constexpr std::array<char, 512> makePairTable()
 
 constexpr auto kPairs = makePairTable();
 
-// Shared by both decoders: `at(i)` yields the i-th digit of the logical input.
-template <typename CharAt> QString decodeHex(qsizetype length, CharAt at)
+// Shared by both decoders: `at(i)` yields the i-th digit of the logical input;
+// `leading(dst)` may decode a first part of an even count faster and returns the
+// digits it took (a multiple of 4).
+template <typename CharAt, typename Leading> QString decodeHex(qsizetype length, CharAt at, Leading leading)
 {
     if (length <= 0)
         return {};
@@ -53,7 +59,9 @@ template <typename CharAt> QString decodeHex(qsizetype length, CharAt at)
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     qsizetype units = 0;
     if (length % 2 == 0) {
-        for (qsizetype i = 0; i + 4 <= length; i += 4) {
+        const qsizetype taken = leading(dst);
+        units = taken / 4;
+        for (qsizetype i = taken; i + 4 <= length; i += 4) {
             const int d0 = nibble(at(i)), d1 = nibble(at(i + 1)), d2 = nibble(at(i + 2)),
                       d3 = nibble(at(i + 3));
             if ((d0 | d1 | d2 | d3) < 0)
@@ -74,6 +82,44 @@ template <typename CharAt> QString decodeHex(qsizetype length, CharAt at)
     out.truncate(units);
     return out;
 }
+
+qsizetype noLeadingPart(char16_t*)
+{
+    return 0;
+}
+
+#if defined(__SSE2__)
+// Sixteen digits (four code units) at a time while all of them are hex digits: the
+// texts of a large store are most of what reading it costs. The digit pairs are the
+// bytes of the UTF-16 text in little-endian order, which is the order of the bytes
+// this writes. Returns the digits taken.
+qsizetype decodeHexBlocks(const char* src, qsizetype length, char16_t* dst)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i minusOne = _mm_set1_epi8(-1);
+    const __m128i ten = _mm_set1_epi8(10);
+    const __m128i six = _mm_set1_epi8(6);
+    const __m128i lowByte = _mm_set1_epi16(0x00FF);
+    qsizetype i = 0;
+    for (; i + 16 <= length; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Signed bytes: anything at or above 0x80 falls outside both ranges.
+        const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const __m128i isDigit = _mm_and_si128(_mm_cmpgt_epi8(digit, minusOne), _mm_cmplt_epi8(digit, ten));
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        const __m128i isLetter = _mm_and_si128(_mm_cmpgt_epi8(letter, minusOne), _mm_cmplt_epi8(letter, six));
+        if (_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)) != 0xFFFF)
+            break;
+        const __m128i nibbles =
+            _mm_or_si128(_mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, ten)));
+        // Each 16-bit lane holds a pair: the high nibble in its low byte.
+        const __m128i bytes =
+            _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nibbles, lowByte), 4), _mm_srli_epi16(nibbles, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i / 4), _mm_packus_epi16(bytes, zero));
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -107,14 +153,22 @@ QString StrToHexString(const QString& text)
 QString HexStringToStr(const QString& hex)
 {
     const char16_t* src = reinterpret_cast<const char16_t*>(hex.constData());
-    return decodeHex(hex.size(), [src](qsizetype i) { return src[i]; });
+    return decodeHex(
+        hex.size(), [src](qsizetype i) { return src[i]; }, noLeadingPart);
 }
 
 QString HexBytesToStr(QByteArrayView hex)
 {
     const char* src = hex.data();
+    const qsizetype length = hex.size();
+#if defined(__SSE2__)
+    auto leading = [src, length](char16_t* dst) { return decodeHexBlocks(src, length, dst); };
+#else
+    auto leading = noLeadingPart;
+#endif
     return decodeHex(
-        hex.size(), [src](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(src[i])); });
+        length, [src](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(src[i])); },
+        leading);
 }
 
 } // namespace tirsanel

@@ -247,4 +247,75 @@ void appendJsonMaskiert(QByteArray& out, QStringView text)
     out.resize(end - out.constData());
 }
 
+namespace {
+
+// Calls `visit(index, masked)` for every byte, `masked` telling whether it is a raw
+// control byte inside a string. A byte after a backslash is escaped and left to the
+// parser. Control bytes never occur inside a UTF-8 sequence, so walking bytes is
+// enough.
+template <typename Visit> void walkStrings(QByteArrayView json, Visit visit)
+{
+    bool inString = false;
+    bool escaped = false;
+    const qsizetype size = json.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = json[i];
+        const bool masked = inString && !escaped && static_cast<unsigned char>(c) < 0x20;
+        if (!visit(i, masked))
+            return;
+        if (escaped)
+            escaped = false;
+        else if (!inString)
+            inString = c == '"';
+        else if (c == '\\')
+            escaped = true;
+        else if (c == '"')
+            inString = false;
+    }
+}
+
+} // namespace
+
+bool maskRawControlCharacters(QByteArrayView json, QByteArray& out)
+{
+    qsizetype found = 0;
+    walkStrings(json, [&](qsizetype, bool masked) {
+        found += masked;
+        return true;
+    });
+    if (found == 0)
+        return false;
+    out.clear();
+    out.reserve(json.size() + 5 * found);
+    qsizetype copied = 0;
+    walkStrings(json, [&](qsizetype i, bool masked) {
+        if (masked) {
+            out.append(json.sliced(copied, i - copied));
+            const auto u = static_cast<unsigned char>(json[i]);
+            const char escape[] = {'\\', 'u', '0', '0', kHexUpper[u >> 4], kHexUpper[u & 0xF]};
+            out.append(escape, sizeof escape);
+            copied = i + 1;
+        }
+        return true;
+    });
+    out.append(json.sliced(copied));
+    return true;
+}
+
+qsizetype offsetBeforeMasking(QByteArrayView original, qsizetype maskedOffset)
+{
+    qsizetype position = 0;
+    qsizetype result = original.size();
+    walkStrings(original, [&](qsizetype i, bool masked) {
+        const qsizetype width = masked ? 6 : 1;
+        if (position + width > maskedOffset) {
+            result = i;
+            return false;
+        }
+        position += width;
+        return true;
+    });
+    return result;
+}
+
 } // namespace tirsanel

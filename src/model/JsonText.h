@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -38,5 +39,14 @@ constexpr qsizetype maxJsonMaskiertChars(qsizetype codeUnits)
     return 6 * codeUnits;
 }
 char* writeJsonMaskiert(char* dst, QStringView text);
+
+// Writers that copy texts unchanged leave raw control characters (a pasted tab, a line
+// break) inside strings, which strict JSON parsers refuse. This gives the text with
+// every such byte inside a string replaced by its \u00XX escape, which reads back as
+// the same character; bytes outside strings stay as they are. False, with `out`
+// untouched, when there is none, so the caller keeps reading the original.
+bool maskRawControlCharacters(QByteArrayView json, QByteArray& out);
+// Where the byte at `maskedOffset` of the masked text stood in the original.
+qsizetype offsetBeforeMasking(QByteArrayView original, qsizetype maskedOffset);
 
 } // namespace tirsanel

@@ -4,6 +4,7 @@
 #include "model/JsonText.h"
 #include "model/KCrypt.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <simdjson.h>
@@ -253,26 +254,128 @@ double readReal(const element& v)
     }
 }
 
-// The same readers for values of the single-pass parser; they throw on malformed
-// input, which sends the whole text down the careful path.
+// Values of the single-pass parser are read from their text: asking the parser for a
+// value's type, then its number type, then the number reads each number three times
+// and is most of what loading a large store costs. Anything that is not plainly valid
+// throws, which sends the whole text down the careful path.
+struct Scalar
+{
+    enum class Art
+    {
+        Anderes, // string, null, object or array: reads as missing
+        Ganzzahl,
+        Reell,
+        Wahrheitswert,
+    };
+    Art art = Art::Anderes;
+    qint64 ganz = 0;
+    double reell = 0;
+};
+
+[[noreturn]] void unerwartet()
+{
+    throw simdjson::simdjson_error(simdjson::NUMBER_ERROR);
+}
+
+bool istZiffer(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A number in JSON's own grammar. Integers of up to 18 digits are read here, every
+// other number through from_chars; the rare ones outside double's range, longer
+// integers and "-0" are left to the careful path, which reads them as it always has.
+Scalar readNumber(std::string_view t)
+{
+    const size_t n = t.size();
+    size_t i = t.front() == '-' ? 1 : 0;
+    const size_t ziffernAnfang = i;
+    if (i < n && t[i] == '0')
+        ++i;
+    else if (i < n && t[i] >= '1' && t[i] <= '9')
+        while (i < n && istZiffer(t[i]))
+            ++i;
+    else
+        unerwartet();
+    const size_t ziffernEnde = i;
+    bool ganz = true;
+    if (i < n && t[i] == '.') {
+        ganz = false;
+        const size_t start = ++i;
+        while (i < n && istZiffer(t[i]))
+            ++i;
+        if (i == start)
+            unerwartet();
+    }
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ganz = false;
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        const size_t start = i;
+        while (i < n && istZiffer(t[i]))
+            ++i;
+        if (i == start)
+            unerwartet();
+    }
+    if (i != n)
+        unerwartet();
+    Scalar s;
+    if (ganz) {
+        if (ziffernEnde - ziffernAnfang > 18)
+            unerwartet();
+        qint64 wert = 0;
+        for (size_t k = ziffernAnfang; k < ziffernEnde; ++k)
+            wert = wert * 10 + (t[k] - '0');
+        if (ziffernAnfang == 1) {
+            if (wert == 0)
+                unerwartet();
+            wert = -wert;
+        }
+        s.art = Scalar::Art::Ganzzahl;
+        s.ganz = wert;
+        return s;
+    }
+    const auto r = std::from_chars(t.data(), t.data() + n, s.reell);
+    if (r.ec != std::errc() || r.ptr != t.data() + n)
+        unerwartet();
+    s.art = Scalar::Art::Reell;
+    return s;
+}
+
+Scalar readScalar(simdjson::ondemand::value v)
+{
+    std::string_view t = v.raw_json_token();
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
+        t.remove_suffix(1);
+    if (t.empty())
+        unerwartet();
+    const char c = t.front();
+    if (c == '-' || istZiffer(c))
+        return readNumber(t);
+    Scalar s;
+    if (t == "true" || t == "false") {
+        s.art = Scalar::Art::Wahrheitswert;
+        s.ganz = t.size() == 4 ? 1 : 0;
+        return s;
+    }
+    // The parser checks what it passes over; a value of another kind reads as missing.
+    if (c == '"' || c == '{' || c == '[' || t == "null")
+        return s;
+    unerwartet();
+}
+
 qint64 readInteger(simdjson::ondemand::value v)
 {
-    switch (v.type().value()) {
-    case simdjson::ondemand::json_type::number:
-        switch (v.get_number_type().value()) {
-        case simdjson::ondemand::number_type::signed_integer:
-            return v.get_int64().value();
-        case simdjson::ondemand::number_type::unsigned_integer:
-            return static_cast<qint64>(v.get_uint64().value());
-        default: {
-            const double d = v.get_double().value();
-            if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
-                return 0;
-            return static_cast<qint64>(std::trunc(d));
-        }
-        }
-    case simdjson::ondemand::json_type::boolean:
-        return v.get_bool().value() ? 1 : 0;
+    const Scalar s = readScalar(v);
+    switch (s.art) {
+    case Scalar::Art::Ganzzahl:
+    case Scalar::Art::Wahrheitswert:
+        return s.ganz;
+    case Scalar::Art::Reell:
+        if (!std::isfinite(s.reell) || std::fabs(s.reell) >= 9.2e18)
+            return 0;
+        return static_cast<qint64>(std::trunc(s.reell));
     default:
         return 0;
     }
@@ -280,18 +383,13 @@ qint64 readInteger(simdjson::ondemand::value v)
 
 double readReal(simdjson::ondemand::value v)
 {
-    switch (v.type().value()) {
-    case simdjson::ondemand::json_type::number:
-        switch (v.get_number_type().value()) {
-        case simdjson::ondemand::number_type::signed_integer:
-            return static_cast<double>(v.get_int64().value());
-        case simdjson::ondemand::number_type::unsigned_integer:
-            return static_cast<double>(v.get_uint64().value());
-        default:
-            return v.get_double().value();
-        }
-    case simdjson::ondemand::json_type::boolean:
-        return v.get_bool().value() ? 1 : 0;
+    const Scalar s = readScalar(v);
+    switch (s.art) {
+    case Scalar::Art::Ganzzahl:
+    case Scalar::Art::Wahrheitswert:
+        return static_cast<double>(s.ganz);
+    case Scalar::Art::Reell:
+        return s.reell;
     default:
         return 0;
     }
@@ -301,11 +399,11 @@ double readReal(simdjson::ondemand::value v)
 // one is copied by the parser.
 std::string_view readString(simdjson::ondemand::value v)
 {
-    if (v.type().value() != simdjson::ondemand::json_type::string)
+    const std::string_view token = v.raw_json_token();
+    if (token.empty() || token.front() != '"')
         return {};
     // The token reaches from the opening quote to the next structural character, so
     // the closing quote lies within it.
-    const std::string_view token = v.raw_json_token();
     const char* start = token.data() + 1;
     const auto* end = static_cast<const char*>(std::memchr(start, '"', token.size() - 1));
     if (end && !std::memchr(start, '\\', static_cast<size_t>(end - start)))
@@ -586,10 +684,13 @@ struct TerminParser::Impl
 {
     simdjson::dom::parser parser;
     simdjson::ondemand::parser single;
+    // While a masked copy is read: the text as it came, where damage is reported.
+    QByteArrayView original;
 
-    // One pass without building a document tree: the common case of a clean store.
-    // Anything unexpected (bad syntax, bad bytes, non-object elements, trailing
-    // text) gives up and leaves the text to the careful path below.
+    // One pass without building a document tree, which for a large store would take
+    // more memory than the entries themselves: the common case of a clean store.
+    // Anything unexpected (bad syntax, bad bytes, non-object elements, trailing text)
+    // gives up and leaves the text to the careful path below.
     bool parseClean(const simdjson::padded_string_view& text, ParseResult& result)
     {
         try {
@@ -618,14 +719,14 @@ struct TerminParser::Impl
         }
     }
 
-    static void takeElement(const element& value, ParseResult& result)
+    static void takeElement(const element& value, FreshEntries& fresh, ParseResult& result)
     {
         simdjson::dom::object object;
         if (value.get_object().get(object)) {
             ++result.skippedElements;
             return;
         }
-        auto termin = std::make_shared<TTermin>(TTermin::Blank{});
+        TerminPtr termin = fresh.next();
         FillTermin(object, *termin);
         result.termine.append(std::move(termin));
     }
@@ -636,6 +737,7 @@ struct TerminParser::Impl
     // be taken, or where the array should have begun or ended.
     size_t salvage(const char* data, size_t size, ParseResult& result)
     {
+        FreshEntries fresh;
         size_t i = 0;
         size_t schaden = size;
         auto skipSpace = [&] {
@@ -688,10 +790,36 @@ struct TerminParser::Impl
                     ++i;
                 continue;
             }
-            takeElement(value, result);
+            takeElement(value, fresh, result);
             if (data[i] == ',')
                 ++i;
         }
+    }
+
+    // The position of a damage in the words of the user, in the text as it came.
+    QString stelleImOriginal(const simdjson::padded_string_view& text, size_t offset) const
+    {
+        if (original.isEmpty())
+            return stelle(text.data(), text.size(), offset);
+        const qsizetype vorher = offsetBeforeMasking(original, static_cast<qsizetype>(offset));
+        return stelle(original.data(), static_cast<size_t>(original.size()), static_cast<size_t>(vorher));
+    }
+
+    // Texts written by writers that copy control characters unchanged into strings are
+    // read from a copy with those characters escaped; only such texts pay for it.
+    bool parseMasked(const simdjson::padded_string_view& text, ParseResult& result)
+    {
+        if (!original.isEmpty())
+            return false;
+        const QByteArrayView view(text.data(), static_cast<qsizetype>(text.size()));
+        QByteArray masked;
+        if (!maskRawControlCharacters(view, masked))
+            return false;
+        const simdjson::padded_string copy(masked.constData(), static_cast<size_t>(masked.size()));
+        original = view;
+        parseInto(copy, result);
+        original = {};
+        return true;
     }
 
     void parseInto(const simdjson::padded_string_view& text, ParseResult& result)
@@ -700,6 +828,8 @@ struct TerminParser::Impl
             return;
         element root;
         const simdjson::error_code error = parser.parse(text).get(root);
+        if (error && parseMasked(text, result))
+            return;
         // Any error may hide bad bytes (a cut-off file is reported first): repair
         // them so that the rest can still be read.
         if (error && !simdjson::validate_utf8(text.data(), text.size())) {
@@ -717,7 +847,7 @@ struct TerminParser::Impl
         if (error) {
             result.readable = false;
             const size_t schaden = salvage(text.data(), text.size(), result);
-            const QString wo = stelle(text.data(), text.size(), schaden);
+            const QString wo = stelleImOriginal(text, schaden);
             if (result.termine.isEmpty() && result.skippedElements == 0)
                 result.problem = QStringLiteral("Der Text ist keine lesbare Termindatei: %1 %2.")
                                      .arg(fehlerText(error), wo);
@@ -734,8 +864,9 @@ struct TerminParser::Impl
             return;
         }
         result.termine.reserve(static_cast<qsizetype>(array.size()));
+        FreshEntries fresh;
         for (const element value : array)
-            takeElement(value, result);
+            takeElement(value, fresh, result);
         if (result.skippedElements > 0)
             result.problem = QStringLiteral("%1 Element(e) der Liste waren keine Einträge und wurden "
                                             "übergangen.")

@@ -194,7 +194,12 @@ bool parseCommitBody(const QByteArray& body, CommitBody& out, QString& problem)
     }
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element root;
-    const auto error = parser.parse(out.json.constData(), static_cast<size_t>(out.json.size())).get(root);
+    auto error = parser.parse(out.json.constData(), static_cast<size_t>(out.json.size())).get(root);
+    // Clients that copy control characters unchanged into strings are read through a
+    // copy with those characters escaped; the bytes stored and handed on stay as sent.
+    QByteArray masked;
+    if (error && maskRawControlCharacters(out.json, masked))
+        error = parser.parse(masked.constData(), static_cast<size_t>(masked.size())).get(root);
     if (error == simdjson::UTF8_ERROR) {
         problem = QStringLiteral("Der Inhalt der Anfrage ist kein gültiges UTF-8.");
         return false;

@@ -89,6 +89,12 @@ private Q_SLOTS:
         QTest::newRow("element not an object")
             << QByteArray("[1,{\"Typ\":0}]") << 0 << false << QStringLiteral("nichts geladen");
         QTest::newRow("text") << QByteArray("Hallo Welt") << 0 << false << QStringLiteral("a.tir6");
+        // As a writer that copies control characters unchanged into strings leaves it.
+        QTest::newRow("raw tab and line break in strings")
+            << QByteArray(
+                   "\xEF\xBB\xBF[{\"Typ\":4,\"STException\":\"1.1.2020\t2.1.2020\r\n\",\"TUID\":\"a\tb\"},"
+                   "{\"Typ\":0,\"TUID\":\"c\"}]\r\n")
+            << 2 << true << QString();
     }
     void tir6Reading()
     {
@@ -100,6 +106,10 @@ private Q_SLOTS:
         QCOMPARE(g.ok(), ok);
         QCOMPARE(g.termine.size(), anzahl);
         QVERIFY2(g.fehler.contains(imFehler), qPrintable(g.fehler));
+        if (QTest::currentDataTag() == QByteArray("raw tab and line break in strings")) {
+            QCOMPARE(g.termine[0]->STException, QStringLiteral("1.1.2020\t2.1.2020\r\n"));
+            QCOMPARE(g.termine[0]->TUID, QStringLiteral("a\tb"));
+        }
     }
 
     void missingFileIsReported()

@@ -48,6 +48,10 @@ private Q_SLOTS:
         QTest::newRow("bad first digit") << QStringLiteral("x1004100") << QString();
         QTest::newRow("space is not a digit") << QStringLiteral("4100 420") << QStringLiteral("A");
         QTest::newRow("non-Latin1 character") << QStringLiteral("4100€200") << QStringLiteral("A");
+        QTest::newRow("long text") << QStringLiteral("430068006F007200700072006F0062006500AC2020003CD882DF")
+                                   << QStringLiteral("Chorprobe€ 🎂");
+        QTest::newRow("long text, lower case, partial group")
+            << QStringLiteral("430068006f007200700072006f006200650041") << QStringLiteral("Chorprobe");
     }
 
     void decode()
@@ -57,6 +61,21 @@ private Q_SLOTS:
         QCOMPARE(HexStringToStr(hex), text);
         if (hex.toLatin1() == hex.toUtf8())
             QCOMPARE(HexBytesToStr(hex.toLatin1()), text);
+    }
+
+    // Long texts are decoded many digits at a time; a byte that is no digit must cut
+    // them exactly where the digit-by-digit reading does.
+    void longTextsCutWhereTheFirstNonDigitIs()
+    {
+        const QByteArray text = "410042004300440045004600470048004900410042004300";
+        for (const char bad : {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\x80', '\xC3', '\xFF'}) {
+            for (qsizetype p = 0; p < text.size(); ++p) {
+                QByteArray hex = text;
+                hex[p] = bad;
+                const QString expected = QStringLiteral("ABCDEFGHIABC").left(p / 4);
+                QCOMPARE(HexBytesToStr(hex), expected);
+            }
+        }
     }
 
     void nonAsciiBytesAreNoDigits()

@@ -99,6 +99,47 @@ private Q_SLOTS:
         appendJsonMaskiert(appended, text);
         QCOMPARE(appended, masked.toUtf8());
     }
+
+    // What writers that copy control characters unchanged leave behind, made readable
+    // for a strict parser: only inside strings, never after a backslash.
+    void rawControlCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("masked"); // empty: nothing to mask
+        QTest::newRow("none") << QByteArray("[{\"a\":\"b c\"}]") << QByteArray();
+        QTest::newRow("white space outside strings")
+            << QByteArray("\t[ {\"a\" :\r\n1} ]\r\n") << QByteArray();
+        QTest::newRow("tab in a string") << QByteArray("[\"a\tb\"]") << QByteArray("[\"a\\u0009b\"]");
+        QTest::newRow("CR LF, NUL and 1F") << QByteArray("[\"\r\n\", \"\0\x1F\"]", 12)
+                                           << QByteArray("[\"\\u000D\\u000A\", \"\\u0000\\u001F\"]");
+        QTest::newRow("escaped quote keeps the string open")
+            << QByteArray("[\"\\\"\t\",\t1]") << QByteArray("[\"\\\"\\u0009\",\t1]");
+        QTest::newRow("escaped backslash ends before the quote")
+            << QByteArray("[\"\\\\\",\t\"\n\"]") << QByteArray("[\"\\\\\",\t\"\\u000A\"]");
+        QTest::newRow("control byte after a backslash is left alone")
+            << QByteArray("[\"\\\tx\ty\"]") << QByteArray("[\"\\\tx\\u0009y\"]");
+        QTest::newRow("umlauts around a tab")
+            << QByteArray("[\"\xC3\xA4\t\xE2\x82\xAC\"]") << QByteArray("[\"\xC3\xA4\\u0009\xE2\x82\xAC\"]");
+    }
+
+    void rawControlCharacters()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, masked);
+        QByteArray out = "unchanged";
+        QCOMPARE(maskRawControlCharacters(json, out), !masked.isEmpty());
+        QCOMPARE(out, masked.isEmpty() ? QByteArray("unchanged") : masked);
+        if (masked.isEmpty())
+            return;
+        // Every byte of the masked text leads back to the byte it came from.
+        for (qsizetype i = 0; i < masked.size(); ++i) {
+            const qsizetype j = offsetBeforeMasking(json, i);
+            QVERIFY(j >= 0 && j < json.size());
+            if (json.at(j) != masked.at(i))
+                QVERIFY(static_cast<uchar>(json.at(j)) < 0x20);
+        }
+        QCOMPARE(offsetBeforeMasking(json, masked.size()), json.size());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJsonText)

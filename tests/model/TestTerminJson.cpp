@@ -350,6 +350,15 @@ private Q_SLOTS:
         QTest::newRow("bad UTF-8 replaced")
             << "[" + a + ",{\"Typ\":4,\"TUID\":\"X\xFF\xFEY\",\"STException\":\"\xC3\"}," + b + "]"
             << QStringList{"A", QStringLiteral("X\uFFFD\uFFFDY"), "B"} << 0 << false;
+        // Writers that copy texts unchanged leave control characters raw in strings.
+        QTest::newRow("raw tab and line break in strings")
+            << "[" + a + ",{\"Typ\":4,\"STException\":\"1.1.2020\t2.1.2020\r\n\",\"TUID\":\"C\tD\"}," + b +
+                   "]"
+            << QStringList{"A", "C\tD", "B"} << 0 << true;
+        QTest::newRow("raw tab and cut off")
+            << "[" + a + ",{\"TUID\":\"\t\"}," + b.left(5) << QStringList{"A", "\t"} << 1 << false;
+        QTest::newRow("raw tab and bad UTF-8") << "[{\"TUID\":\"\t\xFF\"}," + b + "]"
+                                               << QStringList{QStringLiteral("\t\uFFFD"), "B"} << 0 << false;
         QTest::newRow("bad UTF-8 and cut off") << "[" + a + ",{\"TUID\":\"\xFF\"}," + b.left(5)
                                                << QStringList{"A", QStringLiteral("\uFFFD")} << 1 << false;
     }

@@ -230,6 +230,10 @@ private Q_SLOTS:
             << QStringList{"a", "b"};
         QTest::newRow("reals in integer members")
             << kBom + "[{\"Typ\":2.0,\"DatumEnde\":43232.7,\"Rev\":3.9,\"TUID\":\"a\"}]" << QStringList{"a"};
+        // As a writer that copies control characters unchanged into strings leaves it.
+        QTest::newRow("raw control characters in strings")
+            << kBom + "[{\"Typ\":4,\"STException\":\"1.1.2020\t2.1.2020\r\n\",\"TUID\":\"a\"}]\r\n"
+            << QStringList{"a"};
     }
 
     void readableVariants()
@@ -248,6 +252,16 @@ private Q_SLOTS:
         if (QTest::currentDataTag() == QByteArray("reals in integer members")) {
             QCOMPARE(loaded[0]->DatumZeitEnde, 43232.0);
             QCOMPARE(store.CurrentRev(), 3);
+        }
+        if (QTest::currentDataTag() == QByteArray("raw control characters in strings")) {
+            QCOMPARE(loaded[0]->STException, QStringLiteral("1.1.2020\t2.1.2020\r\n"));
+            // The next save writes them escaped, and the store reads back the same.
+            QVERIFY(store.TermineSpeichern(loaded));
+            QVERIFY(test::readAll(dir.filePath("termine.dat")).contains("\\u0009"));
+            TerminListe again;
+            QVERIFY(TerminStore(dir.path()).TermineLaden(again));
+            QCOMPARE(again[0]->STException, loaded[0]->STException);
+            QVERIFY(dialogs->messages.isEmpty());
         }
     }
 
@@ -324,6 +338,9 @@ private Q_SLOTS:
         QTest::newRow("cut off") << QByteArray("[{\"Typ\":3,\"TUID\":\"a\"},{\"Typ\":3,") << "Zeichen 23";
         QTest::newRow("second line") << QByteArray("[{\"Typ\":3},\n{\"Typ\":3x}]") << "Zeile 2, Spalte 1";
         QTest::newRow("no array") << QByteArray("Hallo") << "Zeichen 1";
+        // Counted in the text as it is, not in the escaped copy it is read from.
+        QTest::newRow("after raw tabs")
+            << QByteArray("[{\"TUID\":\"\t\t\"},\n{\"Typ\":3x}]") << "Zeichen 17 (Zeile 2, Spalte 1)";
     }
 
     void damageIsDescribedInGerman()
@@ -344,11 +361,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("objekt");
         QTest::newRow("huge") << QByteArray("{\"Typ\":0,\"Datum\":1E300,\"checked\":0,\"checkable\":0,"
                                             "\"Termin\":\"4100\",\"TUID\":\"a\",\"TS\":1,\"Rev\":0}");
-        QTest::newRow("far before") << QByteArray("{\"Typ\":3,\"Datum\":-1E300,\"Termin\":\"\",\"TUID\":\"b\","
-                                                  "\"TS\":1,\"Rev\":0}");
-        QTest::newRow("absurd span")
-            << QByteArray("{\"Typ\":2,\"Datum\":-5E18,\"DatumEnde\":5E18,\"TFcolor\":0,\"Termin\":\"\","
-                          "\"TUID\":\"c\",\"TS\":1,\"Rev\":0}");
+        QTest::newRow("far before") << QByteArray(
+            "{\"Typ\":3,\"Datum\":-1E300,\"Termin\":\"\",\"TUID\":\"b\","
+            "\"TS\":1,\"Rev\":0}");
+        QTest::newRow("absurd span") << QByteArray(
+            "{\"Typ\":2,\"Datum\":-5E18,\"DatumEnde\":5E18,\"TFcolor\":0,\"Termin\":\"\","
+            "\"TUID\":\"c\",\"TS\":1,\"Rev\":0}");
         QTest::newRow("sane start, absurd end")
             << QByteArray("{\"Typ\":5,\"Datum\":46000,\"DatumEnde\":1E20,\"TFcolor\":255,\"Termin\":\"\","
                           "\"TUID\":\"d\",\"TS\":1,\"Rev\":0}");

@@ -84,6 +84,10 @@ private Q_SLOTS:
         QTest::newRow("escapes inside strings")
             << QByteArray("{\"STException\":\"\\\"}\\\\\",\"TUID\":\"a\",\"Rev\":0}")
             << QByteArray("{\"STException\":\"\\\"}\\\\\",\"TUID\":\"a\",\"Rev\":42}");
+        // Raw control characters as a writer that copies them unchanged leaves them.
+        QTest::newRow("raw control characters inside strings")
+            << QByteArray("{\"STException\":\"1.1.2020\t\\\"\r\n\",\"TUID\":\"a\tb\",\"Rev\":0}")
+            << QByteArray("{\"STException\":\"1.1.2020\t\\\"\r\n\",\"TUID\":\"a\tb\",\"Rev\":42}");
     }
     void storesTheObjectAsSentWithItsRevision()
     {

@@ -1,9 +1,12 @@
 #include "SyncdHarness.h"
+#include "model/TerminJson.h"
+#include "sync/SyncMerge.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace tirsanel;
 using namespace tirsanel::test;
 using namespace tirsanel::test::SyncProtocol;
 
@@ -318,6 +321,50 @@ private Q_SLOTS:
         QVERIFY(!a.body.contains('%') && !a.body.contains('+') && !a.body.contains('&'));
         QCOMPARE(unescapeAnswer(a.body), '[' + stored + ']');
         QCOMPARE(update(key, 0).body, '[' + stored + ']');
+    }
+
+    // Writers that copy texts unchanged put control characters raw into strings (a tab
+    // pasted into the exceptions of a series); the service keeps such an entry as sent
+    // and the calendar reads it back from both answers.
+    void rawControlCharactersReachTheOtherCalendars_data()
+    {
+        QTest::addColumn<QString>("ausnahmen");
+        QTest::addColumn<QString>("tuid");
+        QTest::newRow("tab in the exceptions") << QStringLiteral("01.02.2024\t08.02.2024") << "raw00001";
+        QTest::newRow("line break in the exceptions") << QStringLiteral("01.02.2024\r\n") << "raw00002";
+        QTest::newRow("tab in the identity") << QString() << "raw\t0003";
+    }
+    void rawControlCharactersReachTheOtherCalendars()
+    {
+        QFETCH(QString, ausnahmen);
+        QFETCH(QString, tuid);
+        const QString passwort = QStringLiteral("datenpasswort");
+        TTermin t;
+        t.Typ = TerminTyp::Serie;
+        t.DatumZeit = 45000;
+        t.STException = ausnahmen;
+        t.Text = QStringLiteral("Chorprobe");
+        t.TUID = tuid;
+        QByteArray json = TerminToJSONString(t, true, passwort).toUtf8();
+        for (const char c : {'\t', '\r', '\n'}) {
+            const QByteArray escaped = "\\u000" + QByteArray(1, "0123456789ABCDEF"[static_cast<int>(c)]);
+            json.replace(escaped, QByteArray(1, c));
+        }
+        QVERIFY(json.contains('\t') || json.contains('\n'));
+
+        const QString key = newAccount();
+        const HttpAnswer a = commit(key, 0, {json});
+        QCOMPARE(a.status, 200);
+        QVERIFY2(unescapeAnswer(a.body).contains(json.left(json.indexOf("\"Rev\""))), a.body.constData());
+        for (const QByteArray& answer : {unescapeAnswer(a.body), update(key, 0).body}) {
+            const SyncMerge::Bericht b = SyncMerge::UpdateDB({}, answer, passwort);
+            QCOMPARE(b.ergebnis, SyncMerge::Ergebnis::Ok);
+            QCOMPARE(b.termine.size(), 1);
+            QCOMPARE(b.termine[0]->TUID, tuid);
+            QCOMPARE(b.termine[0]->STException, ausnahmen);
+            QCOMPARE(b.termine[0]->Text, t.Text);
+            QCOMPARE(b.termine[0]->Rev, 1);
+        }
     }
 
     void malformedBodiesStoreNothing_data()
