@@ -71,6 +71,8 @@ public:
         zoneVorbereiten();
     }
 
+    // Finds the single entries that stand for a moved occurrence of a series in the list.
+    void vorbereiten(const TerminListe& termine);
     void schreiben(const TTermin& t);
 
     QByteArray text()
@@ -102,12 +104,21 @@ private:
     icalcomponent* ereignis(const TTermin& t);
     void serie(icalcomponent* c, const TTermin& t);
     std::optional<QByteArray> regel(const TTermin& t) const;
+    void aenderungen(const TTermin& serie);
+
+    struct Aenderung
+    {
+        QDate tag; // the occurrence's day in the series
+        const TTermin* termin;
+    };
 
     QTimeZone m_zone;
     ICalendar::Export& m_ergebnis;
     ComponentPtr m_cal;
     QByteArray m_tzid; // empty: times as UTC (zone UTC) or floating (zone unknown to libical)
     bool m_utc = false;
+    QHash<QString, QList<Aenderung>> m_aenderungen; // by the series' TUID
+    QSet<QString> m_alsAenderung;                   // TUIDs written with their series
 };
 
 void Schreiber::zoneVorbereiten()
@@ -246,13 +257,70 @@ std::optional<qint64> ersterRegelTag(const TTermin& t)
     return std::nullopt;
 }
 
+// The valid days of an exception list, in order, with whether each is added.
+QList<std::pair<QDate, bool>> ausnahmeTage(const QString& liste)
+{
+    static const QRegularExpression kAusnahme(QStringLiteral("([+-])(\\d{4})\\.(\\d{2})\\.(\\d{2})"));
+    QList<std::pair<QDate, bool>> tage;
+    for (const QRegularExpressionMatch& m : kAusnahme.globalMatch(liste)) {
+        const QDate tag(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        if (tag.isValid())
+            tage.append({tag, m.captured(1) == u'+'});
+    }
+    return tage;
+}
+
+void Schreiber::vorbereiten(const TerminListe& termine)
+{
+    QHash<QString, const TTermin*> nachTuid;
+    for (const TerminPtr& t : termine) {
+        if (t->del != 1)
+            nachTuid.insert(t->TUID, t.get());
+    }
+    for (const TerminPtr& s : termine) {
+        if (s->del == 1 || s->Typ != TerminTyp::Serie || !regel(*s))
+            continue;
+        for (const auto& [tag, plus] : ausnahmeTage(s->STException)) {
+            const TTermin* e = plus ? nullptr : nachTuid.value(ICalendar::tuidDerAenderung(s->TUID, tag));
+            if (!e || (e->Typ != TerminTyp::Termin && e->Typ != TerminTyp::Mehrtaegig) ||
+                m_alsAenderung.contains(e->TUID))
+                continue;
+            // A RECURRENCE-ID names an occurrence of the rule; anything else stays a single entry.
+            TTermin ohne = *s;
+            ohne.STException.remove(u'-' + SerienDatumText(tag), Qt::CaseInsensitive);
+            if (!IstSerienTag(ohne, toDateValue(tag)))
+                continue;
+            m_aenderungen[s->TUID].append({tag, e});
+            m_alsAenderung.insert(e->TUID);
+        }
+    }
+}
+
+// The moved occurrences of a series: the series' UID, the old day as RECURRENCE-ID.
+void Schreiber::aenderungen(const TTermin& serie)
+{
+    const bool mitZeit = hasTimeOfDay(serie.DatumZeit);
+    const QTime zeit = timeOf(serie.DatumZeit);
+    const QByteArray uid = (serie.TUID + ICalendar::kUidSuffix).toUtf8();
+    for (const Aenderung& a : m_aenderungen.value(serie.TUID)) {
+        icalcomponent* c = ereignis(*a.termin);
+        icalproperty_set_uid(icalcomponent_get_first_property(c, ICAL_UID_PROPERTY), uid.constData());
+        if (mitZeit)
+            eigenschaft(c, "RECURRENCE-ID" + zeitParameter() + ':' + zeitWert(toDateValue(a.tag, zeit)));
+        else
+            eigenschaft(c, "RECURRENCE-ID;VALUE=DATE:" + datumText(a.tag));
+        icalcomponent_add_component(m_cal.get(), c);
+        ++m_ergebnis.geschrieben;
+    }
+}
+
 void Schreiber::serie(icalcomponent* c, const TTermin& t)
 {
     const bool mitZeit = hasTimeOfDay(t.DatumZeit);
-    const double zeit = t.DatumZeit - std::trunc(t.DatumZeit);
+    const QTime zeit = timeOf(t.DatumZeit);
     const std::optional<QByteArray> r = regel(t);
     const std::optional<qint64> erster = r ? ersterRegelTag(t) : std::nullopt;
-    const DateValue start = erster ? *erster + zeit : t.DatumZeit;
+    const DateValue start = erster ? toDateValue(dateOf(*erster), zeit) : t.DatumZeit;
     datumOderZeit(c, "DTSTART", start, mitZeit);
     if (!mitZeit)
         eigenschaft(c, "DTEND;VALUE=DATE:" + datumText(dateOf(start).addDays(1)));
@@ -266,14 +334,20 @@ void Schreiber::serie(icalcomponent* c, const TTermin& t)
     if (!erster && !t.STException.contains(u'+'))
         m_ergebnis.hinweise.append(kurz(t) + QStringLiteral(": Die Serie fällt auf keinen Tag."));
     eigenschaft(c, "RRULE:" + *r);
-    static const QRegularExpression kAusnahme(QStringLiteral("([+-])(\\d{4})\\.(\\d{2})\\.(\\d{2})"));
-    for (const QRegularExpressionMatch& m : kAusnahme.globalMatch(t.STException)) {
-        const QDate tag(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-        if (!tag.isValid())
+    QSet<QDate> hinzu;
+    for (const auto& [tag, plus] : ausnahmeTage(t.STException)) {
+        if (plus)
+            hinzu.insert(tag);
+    }
+    for (const Aenderung& a : m_aenderungen.value(t.TUID))
+        hinzu.insert(a.tag); // the RECURRENCE-ID stands for it
+    for (const auto& [tag, plus] : ausnahmeTage(t.STException)) {
+        // A day both added and removed is an occurrence; an EXDATE would take it away.
+        if (!plus && hinzu.contains(tag))
             continue;
-        const char* name = m.captured(1) == u'+' ? "RDATE" : "EXDATE";
+        const char* name = plus ? "RDATE" : "EXDATE";
         if (mitZeit)
-            eigenschaft(c, name + zeitParameter() + ':' + zeitWert(toDateValue(tag) + zeit));
+            eigenschaft(c, name + zeitParameter() + ':' + zeitWert(toDateValue(tag, zeit)));
         else
             eigenschaft(c, QByteArray(name) + ";VALUE=DATE:" + datumText(tag));
     }
@@ -321,7 +395,7 @@ icalcomponent* Schreiber::ereignis(const TTermin& t)
 
 void Schreiber::schreiben(const TTermin& t)
 {
-    if (t.del == 1)
+    if (t.del == 1 || m_alsAenderung.contains(t.TUID))
         return;
     icalcomponent* c = nullptr;
     switch (t.Typ) {
@@ -352,6 +426,8 @@ void Schreiber::schreiben(const TTermin& t)
     }
     icalcomponent_add_component(m_cal.get(), c);
     ++m_ergebnis.geschrieben;
+    if (t.Typ == TerminTyp::Serie)
+        aenderungen(t);
 }
 
 // ---------------------------------------------------------------- import
@@ -987,6 +1063,7 @@ ICalendar::Export ICalendar::exportieren(const TerminListe& termine, const QTime
     libicalVorbereiten();
     Export e;
     Schreiber s(zone, e);
+    s.vorbereiten(termine);
     for (const TerminPtr& t : termine)
         s.schreiben(*t);
     e.text = s.text();
