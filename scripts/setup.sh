@@ -16,7 +16,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-translations-l10n
     libgl-dev libxkbcommon-dev libxcb1-dev
-    libssl-dev libjpeg-dev libzip-dev libsimdjson-dev qtkeychain-qt6-dev libical-dev python3-icalendar poppler-utils
+    libssl-dev libjpeg-dev libzip-dev libsimdjson-dev qtkeychain-qt6-dev libical-dev python3-icalendar python3-recurring-ical-events poppler-utils
     libgtest-dev libbenchmark-dev
     qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql postgresql openssl
     xvfb xauth fonts-dejavu-core tzdata

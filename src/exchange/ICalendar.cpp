@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <array>
+#include <cstring>
 #include <libical/ical.h>
 #include <memory>
 #include <optional>
@@ -69,6 +71,8 @@ public:
         zoneVorbereiten();
     }
 
+    // Finds the single entries that stand for a moved occurrence of a series in the list.
+    void vorbereiten(const TerminListe& termine);
     void schreiben(const TTermin& t);
 
     QByteArray text()
@@ -100,12 +104,21 @@ private:
     icalcomponent* ereignis(const TTermin& t);
     void serie(icalcomponent* c, const TTermin& t);
     std::optional<QByteArray> regel(const TTermin& t) const;
+    void aenderungen(const TTermin& serie);
+
+    struct Aenderung
+    {
+        QDate tag; // the occurrence's day in the series
+        const TTermin* termin;
+    };
 
     QTimeZone m_zone;
     ICalendar::Export& m_ergebnis;
     ComponentPtr m_cal;
     QByteArray m_tzid; // empty: times as UTC (zone UTC) or floating (zone unknown to libical)
     bool m_utc = false;
+    QHash<QString, QList<Aenderung>> m_aenderungen; // by the series' TUID
+    QSet<QString> m_alsAenderung;                   // TUIDs written with their series
 };
 
 void Schreiber::zoneVorbereiten()
@@ -244,13 +257,70 @@ std::optional<qint64> ersterRegelTag(const TTermin& t)
     return std::nullopt;
 }
 
+// The valid days of an exception list, in order, with whether each is added.
+QList<std::pair<QDate, bool>> ausnahmeTage(const QString& liste)
+{
+    static const QRegularExpression kAusnahme(QStringLiteral("([+-])(\\d{4})\\.(\\d{2})\\.(\\d{2})"));
+    QList<std::pair<QDate, bool>> tage;
+    for (const QRegularExpressionMatch& m : kAusnahme.globalMatch(liste)) {
+        const QDate tag(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        if (tag.isValid())
+            tage.append({tag, m.captured(1) == u'+'});
+    }
+    return tage;
+}
+
+void Schreiber::vorbereiten(const TerminListe& termine)
+{
+    QHash<QString, const TTermin*> nachTuid;
+    for (const TerminPtr& t : termine) {
+        if (t->del != 1)
+            nachTuid.insert(t->TUID, t.get());
+    }
+    for (const TerminPtr& s : termine) {
+        if (s->del == 1 || s->Typ != TerminTyp::Serie || !regel(*s))
+            continue;
+        for (const auto& [tag, plus] : ausnahmeTage(s->STException)) {
+            const TTermin* e = plus ? nullptr : nachTuid.value(ICalendar::tuidDerAenderung(s->TUID, tag));
+            if (!e || (e->Typ != TerminTyp::Termin && e->Typ != TerminTyp::Mehrtaegig) ||
+                m_alsAenderung.contains(e->TUID))
+                continue;
+            // A RECURRENCE-ID names an occurrence of the rule; anything else stays a single entry.
+            TTermin ohne = *s;
+            ohne.STException.remove(u'-' + SerienDatumText(tag), Qt::CaseInsensitive);
+            if (!IstSerienTag(ohne, toDateValue(tag)))
+                continue;
+            m_aenderungen[s->TUID].append({tag, e});
+            m_alsAenderung.insert(e->TUID);
+        }
+    }
+}
+
+// The moved occurrences of a series: the series' UID, the old day as RECURRENCE-ID.
+void Schreiber::aenderungen(const TTermin& serie)
+{
+    const bool mitZeit = hasTimeOfDay(serie.DatumZeit);
+    const QTime zeit = timeOf(serie.DatumZeit);
+    const QByteArray uid = (serie.TUID + ICalendar::kUidSuffix).toUtf8();
+    for (const Aenderung& a : m_aenderungen.value(serie.TUID)) {
+        icalcomponent* c = ereignis(*a.termin);
+        icalproperty_set_uid(icalcomponent_get_first_property(c, ICAL_UID_PROPERTY), uid.constData());
+        if (mitZeit)
+            eigenschaft(c, "RECURRENCE-ID" + zeitParameter() + ':' + zeitWert(toDateValue(a.tag, zeit)));
+        else
+            eigenschaft(c, "RECURRENCE-ID;VALUE=DATE:" + datumText(a.tag));
+        icalcomponent_add_component(m_cal.get(), c);
+        ++m_ergebnis.geschrieben;
+    }
+}
+
 void Schreiber::serie(icalcomponent* c, const TTermin& t)
 {
     const bool mitZeit = hasTimeOfDay(t.DatumZeit);
-    const double zeit = t.DatumZeit - std::trunc(t.DatumZeit);
+    const QTime zeit = timeOf(t.DatumZeit);
     const std::optional<QByteArray> r = regel(t);
     const std::optional<qint64> erster = r ? ersterRegelTag(t) : std::nullopt;
-    const DateValue start = erster ? *erster + zeit : t.DatumZeit;
+    const DateValue start = erster ? toDateValue(dateOf(*erster), zeit) : t.DatumZeit;
     datumOderZeit(c, "DTSTART", start, mitZeit);
     if (!mitZeit)
         eigenschaft(c, "DTEND;VALUE=DATE:" + datumText(dateOf(start).addDays(1)));
@@ -264,14 +334,20 @@ void Schreiber::serie(icalcomponent* c, const TTermin& t)
     if (!erster && !t.STException.contains(u'+'))
         m_ergebnis.hinweise.append(kurz(t) + QStringLiteral(": Die Serie fällt auf keinen Tag."));
     eigenschaft(c, "RRULE:" + *r);
-    static const QRegularExpression kAusnahme(QStringLiteral("([+-])(\\d{4})\\.(\\d{2})\\.(\\d{2})"));
-    for (const QRegularExpressionMatch& m : kAusnahme.globalMatch(t.STException)) {
-        const QDate tag(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-        if (!tag.isValid())
+    QSet<QDate> hinzu;
+    for (const auto& [tag, plus] : ausnahmeTage(t.STException)) {
+        if (plus)
+            hinzu.insert(tag);
+    }
+    for (const Aenderung& a : m_aenderungen.value(t.TUID))
+        hinzu.insert(a.tag); // the RECURRENCE-ID stands for it
+    for (const auto& [tag, plus] : ausnahmeTage(t.STException)) {
+        // A day both added and removed is an occurrence; an EXDATE would take it away.
+        if (!plus && hinzu.contains(tag))
             continue;
-        const char* name = m.captured(1) == u'+' ? "RDATE" : "EXDATE";
+        const char* name = plus ? "RDATE" : "EXDATE";
         if (mitZeit)
-            eigenschaft(c, name + zeitParameter() + ':' + zeitWert(toDateValue(tag) + zeit));
+            eigenschaft(c, name + zeitParameter() + ':' + zeitWert(toDateValue(tag, zeit)));
         else
             eigenschaft(c, QByteArray(name) + ";VALUE=DATE:" + datumText(tag));
     }
@@ -319,7 +395,7 @@ icalcomponent* Schreiber::ereignis(const TTermin& t)
 
 void Schreiber::schreiben(const TTermin& t)
 {
-    if (t.del == 1)
+    if (t.del == 1 || m_alsAenderung.contains(t.TUID))
         return;
     icalcomponent* c = nullptr;
     switch (t.Typ) {
@@ -350,6 +426,8 @@ void Schreiber::schreiben(const TTermin& t)
     }
     icalcomponent_add_component(m_cal.get(), c);
     ++m_ergebnis.geschrieben;
+    if (t.Typ == TerminTyp::Serie)
+        aenderungen(t);
 }
 
 // ---------------------------------------------------------------- import
@@ -359,33 +437,71 @@ QString text(const char* s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
+// An occurrence of a series that another calendar moved or cancelled (RECURRENCE-ID).
+struct Aenderung
+{
+    QString uid;
+    QDate tag;        // the day the occurrence had before
+    TerminPtr termin; // what it became; empty when it was cancelled
+};
+
 class Leser
 {
 public:
-    Leser(const QTimeZone& zone, ICalendar::Import& ergebnis) : m_zone(zone), m_ergebnis(ergebnis) {}
+    Leser(const QTimeZone& zone, ICalendar::Import& ergebnis);
 
-    void kalender(icalcomponent* cal);
+    // A new VCALENDAR: its VTIMEZONEs are known to every component read after them.
+    void kalenderBeginnen();
+    void zoneAufnehmen(icalcomponent* vtz);
+    void komponente(icalcomponent* c);
     void abschliessen();
 
 private:
-    void komponente(icalcomponent* c);
     void ereignis(icalcomponent* c);
     void aufgabe(icalcomponent* c);
     void gemeinsames(icalcomponent* c, TTermin& t);
     void fehlerSammeln(icalcomponent* c, const QString& wer);
-    // Wall-clock time in the user's zone; floating times are taken as they are.
-    DateValue lokal(const icaltimetype& t) const;
+    // Wall-clock time in the user's zone; floating times are taken as they are. A TZID
+    // that neither the file nor libical knows is looked up as an IANA or Windows zone
+    // name, and named in a message when that fails too.
+    DateValue lokal(const icaltimetype& t, const char* tzid = nullptr);
+    DateValue lokal(icalproperty* p, icalcomponent* c);
     QString xWert(icalcomponent* c, const char* name) const;
     bool serie(icalcomponent* c, TTermin& t, const icalrecurrencetype& r);
     void ausnahmen(icalcomponent* c, TTermin& t);
+    void aenderungenAnwenden();
+    void jaehrlicheFestlegen();
 
     QTimeZone m_zone;
     ICalendar::Import& m_ergebnis;
+    ComponentPtr m_huelle; // the current VCALENDAR with its zones, the component being read inside
     int m_ohneEndzeit = 0;
     int m_ohneErinnerung = 0;
     int m_ohneBeschreibung = 0;
+    int m_abgesagt = 0;
     QHash<QString, int> m_fremdeArten;
+    QHash<QByteArray, QTimeZone> m_fremdeZonen;
+    QStringList m_unbekannteZonen;
+    QHash<QString, TerminPtr> m_nachUid; // events without RECURRENCE-ID, the first of each UID
+    QList<Aenderung> m_aenderungen;
+    // All-day yearly series: Tirsanel's yearly entries unless an override gives them exceptions.
+    QList<std::pair<TerminPtr, bool>> m_jaehrliche; // with the start year as birth year
 };
+
+Leser::Leser(const QTimeZone& zone, ICalendar::Import& ergebnis) : m_zone(zone), m_ergebnis(ergebnis)
+{
+    kalenderBeginnen();
+}
+
+void Leser::kalenderBeginnen()
+{
+    m_huelle.reset(icalcomponent_new_vcalendar());
+}
+
+void Leser::zoneAufnehmen(icalcomponent* vtz)
+{
+    icalcomponent_add_component(m_huelle.get(), vtz);
+}
 
 // Whether a time read by libical names a day of the calendar: its parser takes digits
 // such as "20261345" or year 0 into fields as they are.
@@ -394,7 +510,13 @@ bool echterTag(const icaltimetype& t)
     return !icaltime_is_null_time(t) && QDate(t.year, t.month, t.day).isValid();
 }
 
-DateValue Leser::lokal(const icaltimetype& t) const
+// A day the calendar can compute with (01.01.0100 to 31.12.9999).
+bool darstellbarerTag(const icaltimetype& t)
+{
+    return echterTag(t) && istDarstellbar(toDateValue(QDate(t.year, t.month, t.day)));
+}
+
+DateValue Leser::lokal(const icaltimetype& t, const char* tzid)
 {
     if (icaltime_is_date(t))
         return toDateValue(QDate(t.year, t.month, t.day));
@@ -402,7 +524,30 @@ DateValue Leser::lokal(const icaltimetype& t) const
         const time_t utc = icaltime_as_timet_with_zone(t, t.zone);
         return toDateValue(QDateTime::fromSecsSinceEpoch(utc, m_zone));
     }
-    return toDateValue(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+    const QDate tag(t.year, t.month, t.day);
+    const QTime zeit(t.hour, t.minute, t.second);
+    if (tzid && *tzid) {
+        const QByteArray name(tzid);
+        auto it = m_fremdeZonen.constFind(name);
+        if (it == m_fremdeZonen.cend()) {
+            QTimeZone z(name);
+            if (!z.isValid())
+                z = QTimeZone(QTimeZone::windowsIdToDefaultIanaId(name));
+            if (!z.isValid() && !m_unbekannteZonen.contains(QString::fromUtf8(name)))
+                m_unbekannteZonen.append(QString::fromUtf8(name));
+            it = m_fremdeZonen.insert(name, z);
+        }
+        if (it->isValid())
+            return toDateValue(QDateTime(tag, zeit, *it).toTimeZone(m_zone));
+    }
+    return toDateValue(tag, zeit);
+}
+
+DateValue Leser::lokal(icalproperty* p, icalcomponent* c)
+{
+    const icaltimetype t = icalproperty_get_datetime_with_component(p, c);
+    icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+    return lokal(t, tzid ? icalparameter_get_tzid(tzid) : nullptr);
 }
 
 QString Leser::xWert(icalcomponent* c, const char* name) const
@@ -443,15 +588,10 @@ void Leser::gemeinsames(icalcomponent* c, TTermin& t)
         ++m_ohneBeschreibung;
 }
 
-void Leser::kalender(icalcomponent* cal)
-{
-    for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT))
-        komponente(c);
-}
-
+// The component is read inside the current VCALENDAR, so that its TZIDs find their zones.
 void Leser::komponente(icalcomponent* c)
 {
+    icalcomponent_add_component(m_huelle.get(), c);
     switch (icalcomponent_isa(c)) {
     case ICAL_VEVENT_COMPONENT:
         ereignis(c);
@@ -465,6 +605,7 @@ void Leser::komponente(icalcomponent* c)
         ++m_fremdeArten[text(icalcomponent_kind_to_string(icalcomponent_isa(c)))];
         break;
     }
+    icalcomponent_remove_component(m_huelle.get(), c);
 }
 
 void Leser::aufgabe(icalcomponent* c)
@@ -473,13 +614,13 @@ void Leser::aufgabe(icalcomponent* c)
     t->Typ = TerminTyp::Aufgabe;
     gemeinsames(c, *t);
     fehlerSammeln(c, QStringLiteral("„%1“").arg(t->Text));
-    icalproperty* due = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY);
-    icalproperty* start = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
-    if (icalproperty* p = due ? due : start) {
+    // Only DUE is a due date: a start alone (DTSTART) is when the work may begin, and a
+    // task without a due date stays one.
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY)) {
         const icaltimetype zeit = icalproperty_get_datetime_with_component(p, c);
-        if (echterTag(zeit)) {
+        if (darstellbarerTag(zeit)) {
             t->checkable = true;
-            t->DatumZeit = std::trunc(lokal(zeit));
+            t->DatumZeit = std::trunc(lokal(p, c));
         } else {
             m_ergebnis.hinweise.append(QStringLiteral("„%1“: Das Fälligkeitsdatum ist kein gültiger Tag; "
                                                       "die Aufgabe wurde ohne Datum übernommen.")
@@ -510,8 +651,8 @@ void Leser::ausnahmen(icalcomponent* c, TTermin& t)
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
         const icaltimetype zeit = icalproperty_get_datetime_with_component(p, c);
-        if (echterTag(zeit))
-            tokens.append(u'-' + SerienDatumText(dateOf(lokal(zeit))));
+        if (darstellbarerTag(zeit))
+            tokens.append(u'-' + SerienDatumText(dateOf(lokal(p, c))));
     }
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
@@ -524,8 +665,8 @@ void Leser::ausnahmen(icalcomponent* c, TTermin& t)
             continue;
         }
         const icaltimetype zeit = icalproperty_get_datetime_with_component(p, c);
-        if (echterTag(zeit))
-            tokens.append(u'+' + SerienDatumText(dateOf(lokal(zeit))));
+        if (darstellbarerTag(zeit))
+            tokens.append(u'+' + SerienDatumText(dateOf(lokal(p, c))));
     }
     t.STException += tokens.join(QString());
 }
@@ -673,17 +814,40 @@ bool Leser::serie(icalcomponent* c, TTermin& t, const icalrecurrencetype& r)
     return true;
 }
 
+const char* tzidVon(icalcomponent* c, icalproperty_kind art)
+{
+    icalproperty* p = icalcomponent_get_first_property(c, art);
+    icalparameter* tzid = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+    return tzid ? icalparameter_get_tzid(tzid) : nullptr;
+}
+
 void Leser::ereignis(icalcomponent* c)
 {
     auto t = std::make_shared<TTermin>();
     gemeinsames(c, *t);
     const QString wer = QStringLiteral("„%1“").arg(t->Text);
     fehlerSammeln(c, wer);
-    if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
-        m_ergebnis.hinweise.append(wer +
-                                   QStringLiteral(": Eine einzeln geänderte Wiederholung (RECURRENCE-ID) "
-                                                  "kann Tirsanel nicht darstellen; sie wurde nicht "
-                                                  "übernommen."));
+    const bool abgesagt = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
+    std::optional<Aenderung> aenderung;
+    if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+        if (!darstellbarerTag(icalproperty_get_datetime_with_component(rid, c))) {
+            m_ergebnis.hinweise.append(wer + QStringLiteral(": Die geänderte Wiederholung nennt keinen "
+                                                            "gültigen Tag (RECURRENCE-ID); sie wurde "
+                                                            "nicht übernommen."));
+            return;
+        }
+        aenderung = Aenderung{text(icalcomponent_get_uid(c)), dateOf(lokal(rid, c)), {}};
+        if (icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER))
+            m_ergebnis.hinweise.append(
+                wer + QStringLiteral(": Eine Änderung „auch für alle folgenden“ (RANGE) wurde nur für "
+                                     "den %1 übernommen.")
+                          .arg(aenderung->tag.toString(QStringLiteral("dd.MM.yyyy"))));
+        if (abgesagt) {
+            m_aenderungen.append(*aenderung);
+            return;
+        }
+    } else if (abgesagt) {
+        ++m_abgesagt;
         return;
     }
     const icaltimetype dtstart = icalcomponent_get_dtstart(c);
@@ -699,16 +863,25 @@ void Leser::ereignis(icalcomponent* c)
         return;
     }
     const bool ganztaegig = icaltime_is_date(dtstart);
-    t->DatumZeit = lokal(dtstart);
+    t->DatumZeit = lokal(dtstart, tzidVon(c, ICAL_DTSTART_PROPERTY));
+    if (!istDarstellbar(t->DatumZeit)) {
+        m_ergebnis.hinweise.append(wer + QStringLiteral(": Das Datum %1 liegt außerhalb der Jahre 100 bis "
+                                                        "9999; der Termin wurde nicht übernommen.")
+                                             .arg(QString::fromLatin1(icaltime_as_ical_string(dtstart))));
+        return;
+    }
     const icaltimetype dtend = icalcomponent_get_dtend(c);
+    const char* endZone = tzidVon(c, ICAL_DTEND_PROPERTY);
+    if (!endZone && !icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY))
+        endZone = tzidVon(c, ICAL_DTSTART_PROPERTY); // an end from DURATION has the start's zone
     QDate letzterTag = dateOf(t->DatumZeit);
     bool mitEndzeit = false;
     // An end that is no real day is no end.
-    if (echterTag(dtend)) {
+    if (darstellbarerTag(dtend)) {
         if (ganztaegig) {
-            letzterTag = std::max(letzterTag, dateOf(lokal(dtend)).addDays(-1));
+            letzterTag = std::max(letzterTag, dateOf(lokal(dtend, endZone)).addDays(-1));
         } else {
-            const DateValue ende = lokal(dtend);
+            const DateValue ende = lokal(dtend, endZone);
             letzterTag = std::max(letzterTag, dateOf(ende));
             // An end at midnight belongs to the day before.
             if (letzterTag > dateOf(t->DatumZeit) && !hasTimeOfDay(ende))
@@ -721,7 +894,8 @@ void Leser::ereignis(icalcomponent* c)
     const QString art = xWert(c, kArt);
     bool farbeOk = false;
     const int farbe = xWert(c, kFarbe).toInt(&farbeOk);
-    icalproperty* rrule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
+    // A moved occurrence is one day of its series, whatever rule it repeats.
+    icalproperty* rrule = aenderung ? nullptr : icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
     if (rrule && icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY))
         m_ergebnis.hinweise.append(wer +
                                    QStringLiteral(": Von mehreren Wiederholungsregeln wurde nur die erste "
@@ -736,12 +910,22 @@ void Leser::ereignis(icalcomponent* c)
                           .arg(text(s)));
             free(s);
             t->Typ = TerminTyp::Termin;
+        } else if (t->checkable && dayNumber(t->DatumZeitEnde) < dayNumber(t->DatumZeit)) {
+            m_ergebnis.hinweise.append(
+                wer + QStringLiteral(": Die Serie endet (UNTIL, %1) vor ihrem Anfang (%2); sie wurde "
+                                     "nicht übernommen.")
+                          .arg(dateOf(t->DatumZeitEnde).toString(QStringLiteral("dd.MM.yyyy")),
+                               dateOf(t->DatumZeit).toString(QStringLiteral("dd.MM.yyyy"))));
+            return;
         } else if (ganztaegig && eintaegig && t->STconfi == SerienArt::AlleN * 1000 + 2 &&
                    t->STconfiNumber == 12 && !t->checkable && t->STException.isEmpty()) {
-            // Birthdays and anniversaries: Tirsanel's yearly entries, the start year kept for the age.
-            t->Typ = TerminTyp::Jaehrlich;
-            t->STconfi = 0;
-            t->STconfiNumber = 0;
+            // Birthdays and anniversaries, once the overrides of the file are known. Apple's
+            // year 1604 and its omit-year mark say that the year is unknown.
+            const QString uid = text(icalcomponent_get_uid(c));
+            const bool geburtsjahr = !uid.endsWith(ICalendar::kUidSuffix) &&
+                                     dateOf(t->DatumZeit).year() != 1604 &&
+                                     xWert(c, "X-APPLE-OMIT-YEAR").isEmpty();
+            m_jaehrliche.append({t, geburtsjahr});
         }
         if (t->Typ == TerminTyp::Serie && !eintaegig)
             m_ergebnis.hinweise.append(wer +
@@ -772,11 +956,84 @@ void Leser::ereignis(icalcomponent* c)
             t->checked = abhaken == u'1';
         }
     }
+    if (aenderung) {
+        aenderung->termin = t;
+        m_aenderungen.append(*aenderung);
+        return;
+    }
+    const QString uid = text(icalcomponent_get_uid(c));
+    if (!uid.isEmpty() && !m_nachUid.contains(uid))
+        m_nachUid.insert(uid, t);
     m_ergebnis.termine.append(t);
+}
+
+// A moved occurrence leaves its series by an exception and comes back as a single entry
+// on its new day; a cancelled one only leaves. The single entry's TUID follows from the
+// series and the day, so the same file imported again updates it, and our export can
+// write it back as the series' RECURRENCE-ID.
+void Leser::aenderungenAnwenden()
+{
+    QSet<TTermin*> weg;
+    for (const Aenderung& a : std::as_const(m_aenderungen)) {
+        const TerminPtr serie = m_nachUid.value(a.uid);
+        if (serie && serie->Typ == TerminTyp::Serie) {
+            const QString tag = SerienDatumText(a.tag);
+            serie->STException.remove(u'+' + tag, Qt::CaseInsensitive);
+            if (!serie->STException.contains(u'-' + tag))
+                serie->STException += u'-' + tag;
+            if (!a.termin)
+                continue;
+        } else if (serie && dateOf(serie->DatumZeit) == a.tag) {
+            // The only occurrence the calendar shows of the event is the one changed.
+            if (a.termin) {
+                const QString tuid = serie->TUID;
+                *serie = *a.termin;
+                serie->TUID = tuid;
+            } else {
+                weg.insert(serie.get());
+            }
+            continue;
+        } else if (!a.termin) {
+            ++m_abgesagt;
+            continue;
+        }
+        a.termin->TUID =
+            ICalendar::tuidDerAenderung(serie ? serie->TUID : ICalendar::tuidAusUid(a.uid), a.tag);
+        m_ergebnis.termine.append(a.termin);
+    }
+    if (!weg.isEmpty()) {
+        m_abgesagt += weg.size();
+        m_ergebnis.termine.removeIf([&](const TerminPtr& t) { return weg.contains(t.get()); });
+    }
+}
+
+void Leser::jaehrlicheFestlegen()
+{
+    static const QRegularExpression kJahresmarke(QStringLiteral("\\[\\d{4}"));
+    for (const auto& [t, geburtsjahr] : std::as_const(m_jaehrliche)) {
+        if (t->Typ != TerminTyp::Serie || !t->STException.isEmpty())
+            continue;
+        t->Typ = TerminTyp::Jaehrlich;
+        t->STconfi = 0;
+        t->STconfiNumber = 0;
+        // The mark lets the calendar show the age.
+        if (geburtsjahr && !t->Text.contains(kJahresmarke))
+            t->Text += QStringLiteral(" [%1]").arg(dateOf(t->DatumZeit).year(), 4, 10, QLatin1Char('0'));
+    }
 }
 
 void Leser::abschliessen()
 {
+    aenderungenAnwenden();
+    jaehrlicheFestlegen();
+    for (const QString& zone : std::as_const(m_unbekannteZonen))
+        m_ergebnis.hinweise.append(QStringLiteral("Die Zeitzone „%1“ ist unbekannt; Uhrzeiten in ihr wurden "
+                                                  "als Ortszeit übernommen.")
+                                       .arg(zone));
+    if (m_abgesagt > 0)
+        m_ergebnis.hinweise.append(QStringLiteral("%1 abgesagte Termine (STATUS:CANCELLED) wurden nicht "
+                                                  "übernommen.")
+                                       .arg(m_abgesagt));
     if (m_ohneEndzeit > 0)
         m_ergebnis.hinweise.append(
             QStringLiteral("Bei %1 Terminen wurde die Endzeit nicht übernommen; Tirsanel "
@@ -806,6 +1063,7 @@ ICalendar::Export ICalendar::exportieren(const TerminListe& termine, const QTime
     libicalVorbereiten();
     Export e;
     Schreiber s(zone, e);
+    s.vorbereiten(termine);
     for (const TerminPtr& t : termine)
         s.schreiben(*t);
     e.text = s.text();
@@ -821,36 +1079,161 @@ bool ICalendar::schreiben(const QString& pfad, const TerminListe& termine, QStri
     return TextDatei::writeBytes(pfad, e.text, fehler);
 }
 
+namespace {
+
+// The logical lines of an iCalendar text: folded lines joined and line ends turned into
+// "\n", in place and in one pass. libical's own unfolding copies the line read so far
+// for every piece of a line, which makes one long SUMMARY quadratic.
+void entfalten(QByteArray& text)
+{
+    char* const anfang = text.data(); // detaches once when the text is shared
+    const char* p = anfang;
+    const char* const ende = anfang + text.size();
+    char* ziel = anfang;
+    while (p < ende) {
+        const char* bruch = p;
+        while (bruch < ende && *bruch != '\r' && *bruch != '\n' && *bruch != '\0')
+            ++bruch;
+        std::memmove(ziel, p, bruch - p);
+        ziel += bruch - p;
+        if (bruch == ende)
+            break;
+        if (*bruch == '\0') { // would end libical's string early
+            p = bruch + 1;
+            continue;
+        }
+        const char* weiter = bruch + 1;
+        if (*bruch == '\r' && weiter < ende && *weiter == '\n')
+            ++weiter;
+        if (weiter < ende && (*weiter == ' ' || *weiter == '\t'))
+            ++weiter; // a folded line goes on
+        else
+            *ziel++ = '\n';
+        p = weiter;
+    }
+    text.truncate(ziel - anfang);
+    if (!text.endsWith('\n'))
+        text.append('\n');
+}
+
+// "BEGIN:NAME" or "END:NAME" (names without regard to case): the name in upper case.
+QByteArray marke(const char* zeile, qsizetype laenge, const char* wort)
+{
+    const qsizetype n = qstrlen(wort);
+    if (laenge <= n || qstrnicmp(zeile, wort, n) != 0)
+        return {};
+    return QByteArray(zeile + n, laenge - n).trimmed().toUpper();
+}
+
+struct Block
+{
+    QByteArray name;
+    qsizetype von = 0;
+    qsizetype bis = 0;
+};
+
+// One component of the text, parsed on its own: libical builds the whole tree of a file
+// at once, some fifteen times the file's size; component by component the import holds
+// the text and the entries.
+icalcomponent* komponenteLesen(const QByteArray& zeilen, const Block& b)
+{
+    icalparser* parser = icalparser_new();
+    icalcomponent* c = nullptr;
+    QByteArray zeile;
+    for (qsizetype p = b.von; p < b.bis;) {
+        const qsizetype ende = zeilen.indexOf('\n', p);
+        zeile = QByteArray(zeilen.constData() + p, ende - p);
+        p = ende + 1;
+        if (zeile.trimmed().isEmpty())
+            continue;
+        if (icalcomponent* fertig = icalparser_add_line(parser, zeile.data()))
+            c = fertig;
+    }
+    if (!c)
+        c = icalparser_clean(parser);
+    icalparser_free(parser);
+    return c;
+}
+
+} // namespace
+
 ICalendar::Import ICalendar::importieren(const QByteArray& bytes, const QString& dateiname,
                                          const QTimeZone& zone)
 {
+    return importierenAus(QByteArray(bytes), dateiname, zone);
+}
+
+ICalendar::Import ICalendar::importierenAus(QByteArray bytes, const QString& dateiname, const QTimeZone& zone)
+{
     libicalVorbereiten();
     Import ergebnis;
-    QByteArray text = bytes;
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    if (!text.trimmed().toUpper().startsWith("BEGIN:VCALENDAR")) {
+    qsizetype anfang = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (anfang < bytes.size() && std::isspace(static_cast<unsigned char>(bytes.at(anfang))))
+        ++anfang;
+    if (qstrnicmp(bytes.constData() + anfang, "BEGIN:VCALENDAR", 15) != 0 || bytes.size() - anfang < 15) {
         ergebnis.fehler = QStringLiteral("Die Datei „%1“ ist keine iCalendar-Datei (sie beginnt nicht mit "
                                          "BEGIN:VCALENDAR).\r\nEs wurde nichts geladen.")
                               .arg(dateiname);
         return ergebnis;
     }
-    ComponentPtr wurzel(icalparser_parse_string(text.constData()));
-    if (!wurzel) {
-        ergebnis.fehler =
-            QStringLiteral(
-                "Die Datei „%1“ kann nicht als iCalendar gelesen werden.\r\nEs wurde nichts geladen.")
-                .arg(dateiname);
-        return ergebnis;
-    }
+    bytes.remove(0, anfang);
+    entfalten(bytes);
+    const QByteArray& zeilen = bytes;
     Leser leser(zone, ergebnis);
-    if (icalcomponent_isa(wurzel.get()) == ICAL_VCALENDAR_COMPONENT) {
-        leser.kalender(wurzel.get());
-    } else {
-        for (icalcomponent* cal = icalcomponent_get_first_component(wurzel.get(), ICAL_VCALENDAR_COMPONENT);
-             cal; cal = icalcomponent_get_next_component(wurzel.get(), ICAL_VCALENDAR_COMPONENT))
-            leser.kalender(cal);
+    QList<Block> bloecke;
+    int tiefe = 0;
+    int unvollstaendig = 0;
+    auto kalenderLesen = [&] {
+        leser.kalenderBeginnen();
+        // Zones first: a component may name a zone defined further down.
+        for (const Block& b : std::as_const(bloecke)) {
+            if (b.name == "VTIMEZONE") {
+                if (icalcomponent* vtz = komponenteLesen(zeilen, b))
+                    leser.zoneAufnehmen(vtz);
+            }
+        }
+        for (const Block& b : std::as_const(bloecke)) {
+            if (b.name == "VTIMEZONE")
+                continue;
+            ComponentPtr c(komponenteLesen(zeilen, b));
+            if (c)
+                leser.komponente(c.get());
+            else
+                ++unvollstaendig;
+        }
+        bloecke.clear();
+    };
+    for (qsizetype p = 0; p < zeilen.size();) {
+        const qsizetype ende = zeilen.indexOf('\n', p);
+        const char* zeile = zeilen.constData() + p;
+        const qsizetype laenge = ende - p;
+        const qsizetype anfangDerZeile = p;
+        p = ende + 1;
+        if (const QByteArray name = marke(zeile, laenge, "BEGIN:"); !name.isEmpty()) {
+            if (tiefe == 1)
+                bloecke.append({name, anfangDerZeile, 0});
+            ++tiefe;
+        } else if (const QByteArray name = marke(zeile, laenge, "END:"); !name.isEmpty()) {
+            if (tiefe == 2 && !bloecke.isEmpty())
+                bloecke.last().bis = p;
+            if (tiefe == 1 && name == "VCALENDAR")
+                kalenderLesen();
+            tiefe = std::max(0, tiefe - 1);
+        }
     }
+    // A file cut short: what ended before the cut is read, the component cut is named.
+    if (!bloecke.isEmpty()) {
+        if (bloecke.last().bis == 0) {
+            bloecke.removeLast();
+            ++unvollstaendig;
+        }
+        kalenderLesen();
+    }
+    if (unvollstaendig > 0)
+        ergebnis.hinweise.append(QStringLiteral("Die Datei „%1“ endet mitten in einem Eintrag; %2 "
+                                                "unvollständige Einträge wurden nicht übernommen.")
+                                     .arg(dateiname)
+                                     .arg(unvollstaendig));
     leser.abschliessen();
     return ergebnis;
 }
@@ -861,7 +1244,7 @@ ICalendar::Import ICalendar::lesen(const QString& pfad, const QTimeZone& zone)
     QString grund;
     switch (TextDatei::readBytes(pfad, bytes, &grund, MaxBytes)) {
     case TextDatei::ReadStatus::Read:
-        return importieren(bytes, QFileInfo(pfad).fileName(), zone);
+        return importierenAus(std::move(bytes), QFileInfo(pfad).fileName(), zone);
     case TextDatei::ReadStatus::Missing: {
         Import i;
         i.fehler = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(pfad);
@@ -873,6 +1256,12 @@ ICalendar::Import ICalendar::lesen(const QString& pfad, const QTimeZone& zone)
     Import i;
     i.fehler = QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(pfad, grund);
     return i;
+}
+
+QString ICalendar::tuidDerAenderung(const QString& serienTuid, const QDate& tag)
+{
+    return tuidAusUid(serienTuid + kUidSuffix + QStringLiteral(";RECURRENCE-ID=") +
+                      tag.toString(QStringLiteral("yyyyMMdd")));
 }
 
 QString ICalendar::tuidAusUid(const QString& uid)

@@ -45,15 +45,21 @@ public:
 
     static Import importieren(const QByteArray& text, const QString& dateiname,
                               const QTimeZone& zone = QTimeZone::systemTimeZone());
-    // libical holds a parsed file in about fifteen times its size; 32 MB is room for
-    // twice a calendar of 100000 entries exported as ".ics". A larger file is refused
-    // with the sizes in the message, before it is read.
+    // 32 MB is room for twice a calendar of 100000 entries exported as ".ics". A larger
+    // file is refused with the sizes in the message, before it is read.
     static constexpr qint64 MaxBytes = qint64(32) << 20;
     static Import lesen(const QString& pfad, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
+private:
+    static Import importierenAus(QByteArray bytes, const QString& dateiname, const QTimeZone& zone);
+
+public:
     // The TUID an iCalendar UID stands for: our own UIDs give back their TUID, foreign
     // ones a TUID derived from the UID, so importing the same file twice finds its entries.
     static QString tuidAusUid(const QString& uid);
+    // The TUID of the single entry that an occurrence of a series moved elsewhere became:
+    // the series' TUID and the occurrence's old day give it on import and find it on export.
+    static QString tuidDerAenderung(const QString& serienTuid, const QDate& tag);
 };
 
 } // namespace tirsanel

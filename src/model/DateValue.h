@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-
 #include <cmath>
 
 namespace tirsanel {
@@ -77,9 +76,13 @@ inline bool hasTimeOfDay(DateValue value)
     return value != std::trunc(value);
 }
 
+// Before 30.12.1899 the day counts down while the time of day still counts from
+// midnight: 05.01.1885 09:15 is -5472.385, as dayNumber and timeOf read it.
 inline DateValue toDateValue(const QDate& date, const QTime& time)
 {
-    return toDateValue(date) + time.msecsSinceStartOfDay() / 86400000.0;
+    const DateValue tag = toDateValue(date);
+    const double anteil = time.msecsSinceStartOfDay() / 86400000.0;
+    return tag < 0 ? tag - anteil : tag + anteil;
 }
 
 // Takes the wall-clock date and time as they are, whatever the time zone.

@@ -5,6 +5,7 @@
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -77,15 +78,73 @@ QList<QDate> tageDerSerie(const TTermin& t, const QDate& von, int tage)
     return out;
 }
 
-QString pythonMitIcalendar()
+QString pythonMit(const QString& module = QStringLiteral("icalendar"))
 {
     for (const QString& p : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess proc;
-        proc.start(p, {QStringLiteral("-c"), QStringLiteral("import icalendar")});
+        proc.start(p, {QStringLiteral("-c"), QStringLiteral("import ") + module});
         if (proc.waitForFinished(20000) && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0)
             return p;
     }
     return {};
+}
+
+// The occurrences the calendar shows of the entries between `von` and `bis` (exclusive), as
+// "yyyy-MM-dd HH:mm" or, without a time, "yyyy-MM-dd". Yearly entries count from their
+// own year on: before it they have no meaning that another calendar could take over.
+QStringList tageImKalender(const TerminListe& termine, const QDate& von, const QDate& bis)
+{
+    QStringList out;
+    for (const TerminPtr& t : termine) {
+        const QString zeit = hasTimeOfDay(t->DatumZeit)
+                                 ? u' ' + timeOf(t->DatumZeit).toString(QStringLiteral("HH:mm"))
+                                 : QString();
+        const QDate start = dateOf(t->DatumZeit);
+        for (QDate d = von; d < bis; d = d.addDays(1)) {
+            bool trifft = false;
+            if (t->Typ == TerminTyp::Serie)
+                trifft = IstSerienTag(*t, toDateValue(d));
+            else if (t->Typ == TerminTyp::Jaehrlich)
+                trifft = d.year() >= start.year() && d.month() == start.month() && d.day() == start.day();
+            else
+                trifft = d == start;
+            if (trifft)
+                out << d.toString(QStringLiteral("yyyy-MM-dd")) + zeit;
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// The same as an outside reader finds it: Python's icalendar with recurring_ical_events,
+// which expands rules through dateutil's rrule as most readers do.
+QStringList tageDesLesers(const QString& python, const QByteArray& ics, const QDate& von, const QDate& bis)
+{
+    QTemporaryDir dir;
+    const QString pfad = dir.filePath(QStringLiteral("s.ics"));
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ics) != ics.size())
+        return {QStringLiteral("nicht geschrieben")};
+    f.close();
+    const QString skript = QStringLiteral(R"(
+import sys, datetime, icalendar, recurring_ical_events
+cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
+von, bis = (datetime.date.fromisoformat(a) for a in sys.argv[2:4])
+for e in recurring_ical_events.of(cal).between(von, bis):
+    v = e['DTSTART'].dt
+    t = '%04d-%02d-%02d' % (v.year, v.month, v.day)
+    if isinstance(v, datetime.datetime):
+        t += ' %02d:%02d' % (v.hour, v.minute)
+    print(t)
+)");
+    QProcess proc;
+    proc.start(python,
+               {QStringLiteral("-c"), skript, pfad, von.toString(Qt::ISODate), bis.toString(Qt::ISODate)});
+    if (!proc.waitForFinished(60000) || proc.exitCode() != 0)
+        return {QString::fromUtf8(proc.readAllStandardError())};
+    QStringList out = QString::fromUtf8(proc.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    out.sort();
+    return out;
 }
 
 } // namespace
@@ -133,7 +192,7 @@ private Q_SLOTS:
     // A real outside reader: the Python icalendar package.
     void exportIsReadByPythonIcalendar()
     {
-        const QString python = pythonMitIcalendar();
+        const QString python = pythonMit();
         if (python.isEmpty())
             QSKIP("python3 with the icalendar package is not installed");
         QTemporaryDir dir;
@@ -223,6 +282,98 @@ for c in cal.walk():
         QCOMPARE(timeOf(b.DatumZeit), timeOf(termin->DatumZeit));
         const QDate von(2025, 12, 1);
         QCOMPARE(tageDerSerie(b, von, 800), tageDerSerie(*termin, von, 800));
+    }
+
+    // What we write, an outside reader expands to the days the calendar shows.
+    void outsideReaderFindsTheSameDays_data()
+    {
+        QTest::addColumn<TerminListe>("termine");
+        QTest::addColumn<QDate>("von");
+        QTest::addColumn<QDate>("bis");
+        const QDateTime mo(QDate(2026, 1, 5), QTime(9, 15)); // a Monday
+        const QDate a(2025, 12, 1);
+        const QDate b(2028, 3, 1);
+        QTest::newRow("every 3 days") << TerminListe{serie(0, 3, mo)} << a << b;
+        QTest::newRow("every 2 weeks, exception")
+            << TerminListe{serie(1, 2, mo, QStringLiteral("-2026.01.19"))} << a << b;
+        QTest::newRow("every month on the 31st")
+            << TerminListe{serie(2, 1, QDateTime(QDate(2026, 1, 31), QTime()))} << a << b;
+        QTest::newRow("every 12 months from 29 February")
+            << TerminListe{serie(2, 12, QDateTime(QDate(2024, 2, 29), QTime(8, 0)))} << QDate(2024, 1, 1)
+            << QDate(2033, 1, 1);
+        QTest::newRow("2nd Tuesday") << TerminListe{serie(1200, 2, mo)} << a << b;
+        QTest::newRow("last Friday in March") << TerminListe{serie(2503, 1, mo)} << a << b;
+        QTest::newRow("2nd last day of the month") << TerminListe{serie(2000, 2, mo)} << a << b;
+        QTest::newRow("15th of June") << TerminListe{serie(1006, 15, mo)} << a << b;
+        QTest::newRow("Wednesdays until, start on no rule day")
+            << TerminListe{serie(3002, 0, mo, {}, QDate(2026, 3, 4))} << a << b;
+        QTest::newRow("workdays, a day both removed and added, an added Saturday")
+            << TerminListe{serie(3007, 0, mo, QStringLiteral("-2026.01.07+2026.01.07+2026.01.10"))} << a << b;
+        QTest::newRow("added day before the start, all day")
+            << TerminListe{serie(3000, 0, QDateTime(QDate(2026, 1, 5), QTime()),
+                                 QStringLiteral("+2025.12.24"))}
+            << a << b;
+        QTest::newRow("weekends, all day")
+            << TerminListe{serie(3008, 0, QDateTime(QDate(2026, 1, 5), QTime()))} << a << b;
+        QTest::newRow("yearly on 29 February")
+            << TerminListe{eintrag(TerminTyp::Jaehrlich, QDate(1980, 2, 29),
+                                   QStringLiteral("Schaltjahr [1980]"))}
+            << QDate(1979, 1, 1) << QDate(2030, 1, 1);
+        QTest::newRow("yearly before 1900")
+            << TerminListe{eintrag(TerminTyp::Jaehrlich, QDate(1850, 3, 15), QStringLiteral("Urahn [1850]"))}
+            << QDate(1849, 1, 1) << QDate(1910, 1, 1);
+        QTest::newRow("weekly before 1900, with a time")
+            << TerminListe{serie(1, 1, QDateTime(QDate(1885, 1, 5), QTime(9, 15)),
+                                 QStringLiteral("-1885.01.19"), QDate(1885, 6, 1))}
+            << QDate(1884, 12, 1) << QDate(1885, 7, 1);
+        TerminPtr runde = serie(3002, 0, QDateTime(QDate(2026, 1, 7), QTime(10, 0)),
+                                QStringLiteral("-2026.01.14-2026.01.21"), QDate(2026, 2, 25));
+        TerminPtr verschoben =
+            eintrag(TerminTyp::Termin, QDateTime(QDate(2026, 1, 15), QTime(14, 0)), QStringLiteral("Runde"));
+        verschoben->TUID = ICalendar::tuidDerAenderung(runde->TUID, QDate(2026, 1, 14));
+        QTest::newRow("one occurrence moved, one cancelled") << TerminListe{runde, verschoben} << a << b;
+    }
+    void outsideReaderFindsTheSameDays()
+    {
+        QFETCH(TerminListe, termine);
+        QFETCH(QDate, von);
+        QFETCH(QDate, bis);
+        const QString python = pythonMit(QStringLiteral("recurring_ical_events"));
+        if (python.isEmpty())
+            QSKIP("python3 with recurring_ical_events is not installed");
+        const ICalendar::Export e = ICalendar::exportieren(termine, kBerlin);
+        QVERIFY2(e.hinweise.isEmpty(), qPrintable(e.hinweise.join('\n')));
+        const QStringList kalender = tageImKalender(termine, von, bis);
+        QVERIFY(!kalender.isEmpty());
+        QCOMPARE(tageDesLesers(python, e.text, von, bis), kalender);
+        // And our own import reads it back to the same days.
+        const ICalendar::Import i = ICalendar::importieren(e.text, "s.ics", kBerlin);
+        QVERIFY2(i.hinweise.isEmpty(), qPrintable(i.hinweise.join('\n')));
+        QCOMPARE(tageImKalender(i.termine, von, bis), kalender);
+    }
+
+    // A RECURRENCE-ID goes out with the series' UID and comes back as the same two entries.
+    void movedOccurrenceRoundTrips()
+    {
+        TerminPtr runde =
+            serie(3002, 0, QDateTime(QDate(2026, 1, 7), QTime(10, 0)), QStringLiteral("-2026.01.14"));
+        TerminPtr verschoben =
+            eintrag(TerminTyp::Termin, QDateTime(QDate(2026, 1, 15), QTime(14, 0)), QStringLiteral("Runde"));
+        verschoben->TUID = ICalendar::tuidDerAenderung(runde->TUID, QDate(2026, 1, 14));
+        const ICalendar::Export e = ICalendar::exportieren({verschoben, runde}, kBerlin);
+        QCOMPARE(e.geschrieben, 2);
+        QVERIFY2(e.text.contains("RECURRENCE-ID;TZID=Europe/Berlin:20260114T100000"), e.text.constData());
+        QVERIFY(!e.text.contains("EXDATE"));
+        QCOMPARE(e.text.count(("UID:" + runde->TUID + "@tirsanel").toUtf8()), 2);
+
+        const ICalendar::Import i = ICalendar::importieren(e.text, "r.ics", kBerlin);
+        QVERIFY2(i.hinweise.isEmpty(), qPrintable(i.hinweise.join('\n')));
+        QCOMPARE(i.termine.size(), 2);
+        QCOMPARE(i.termine[0]->TUID, runde->TUID);
+        QCOMPARE(i.termine[0]->STException, QStringLiteral("-2026.01.14"));
+        QCOMPARE(i.termine[1]->TUID, verschoben->TUID);
+        QCOMPARE(i.termine[1]->Typ, TerminTyp::Termin);
+        QCOMPARE(dateTimeOf(i.termine[1]->DatumZeit), QDateTime(QDate(2026, 1, 15), QTime(14, 0)));
     }
 
     // A rule beyond the table goes out as its first day, with a message.
