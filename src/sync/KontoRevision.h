@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/Wartung.h"
+#include "model/TerminListe.h"
 
 #include <QString>
 #include <optional>
@@ -19,10 +20,23 @@ namespace KontoRevision {
 // The settings section with one key per account (service and access key).
 inline const QString& Abschnitt = Wartung::KontoRevisionenAbschnitt;
 
+// The revision together with the entry that came with it: the store holds that entry
+// (changed here since, or not) as long as it is the store the revision was received
+// into. One taken over from a backup or another folder may lack what came since, and
+// its entries then tell the revision to ask from.
+struct Stand
+{
+    qint32 rev = 0;
+    QString tuid;
+    bool operator==(const Stand&) const = default;
+};
+
 QString kennung(const SyncKonto& konto);
-std::optional<qint32> gelesen(const SettingsStore& settings, const SyncKonto& konto);
+std::optional<Stand> gelesen(const SettingsStore& settings, const SyncKonto& konto);
 // Written only after the received entries reached the store on disk.
-bool speichern(SettingsStore& settings, const SyncKonto& konto, qint32 rev);
+bool speichern(SettingsStore& settings, const SyncKonto& konto, const Stand& stand);
+// The kept revision when `termine` is the store it was received into, else nothing.
+std::optional<qint32> fuer(const Stand& stand, const TerminListe& termine);
 
 } // namespace KontoRevision
 

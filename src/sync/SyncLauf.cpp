@@ -496,7 +496,7 @@ SyncLauf::Merge SyncLauf::zusammenfuehren(SyncMerge::Bericht bericht, const QByt
         m_kalender.store().setCurrentRev(bericht.hoechsteRev);
         // Only what reached the disk counts as received for the next start.
         if (gespeichert)
-            revisionMerken(bericht.hoechsteRev);
+            revisionMerken(bericht.hoechsteRev, bericht.hoechsteTuid);
         m_kalender.CneuFuellen();
         Q_EMIT termineZusammengefuehrt();
     }
@@ -525,17 +525,20 @@ SyncLauf::Merge SyncLauf::zusammenfuehren(SyncMerge::Bericht bericht, const QByt
 qint32 SyncLauf::startRevision() const
 {
     qint32 rev = m_kalender.store().CurrentRev();
-    if (const SettingsStore* settings = m_kalender.settings()) {
-        if (const std::optional<qint32> gemerkt = KontoRevision::gelesen(*settings, m_konto))
+    const SettingsStore* settings = m_kalender.settings();
+    if (!settings)
+        return rev;
+    if (const std::optional<KontoRevision::Stand> stand = KontoRevision::gelesen(*settings, m_konto)) {
+        if (const std::optional<qint32> gemerkt = KontoRevision::fuer(*stand, m_kalender.termine()))
             rev = std::max(rev, *gemerkt);
     }
     return rev;
 }
 
-void SyncLauf::revisionMerken(qint32 rev)
+void SyncLauf::revisionMerken(qint32 rev, const QString& tuid)
 {
     if (SettingsStore* settings = m_kalender.settings())
-        KontoRevision::speichern(*settings, m_konto, rev);
+        KontoRevision::speichern(*settings, m_konto, {rev, tuid});
 }
 
 QString SyncLauf::verarbeitungsfehlerText(const QByteArray& daten) const

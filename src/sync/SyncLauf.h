@@ -103,7 +103,7 @@ private:
     Merge zusammenfuehren(SyncMerge::Bericht bericht, const QByteArray& daten);
     void nachMerge(Merge merge);
     qint32 startRevision() const;
-    void revisionMerken(qint32 rev);
+    void revisionMerken(qint32 rev, const QString& tuid);
     QString verarbeitungsfehlerText(const QByteArray& daten) const;
     void beenden(bool abgeschlossen);
     void meldung(const QString& text, bool warnung = false);

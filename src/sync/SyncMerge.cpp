@@ -237,7 +237,10 @@ SyncMerge::Bericht SyncMerge::UpdateDB(const TerminListe& termine, QByteArrayVie
     const QList<Wirkung> wirkungen = einfuegen(neu, gesammelt, &ersetzt);
     for (qsizetype i = 0; i < gesammelt.size(); ++i) {
         const TTermin& t = *gesammelt[i];
-        b.hoechsteRev = std::max(b.hoechsteRev, t.Rev);
+        if (t.Rev > b.hoechsteRev || b.hoechsteTuid.isEmpty()) {
+            b.hoechsteRev = std::max(b.hoechsteRev, t.Rev);
+            b.hoechsteTuid = t.TUID;
+        }
         if (wirkungen[i] == Wirkung::Aktualisiert)
             b.logZeilen.append(QStringLiteral("Termin [") + t.Text + QStringLiteral("] aktualisiert"));
         else if (wirkungen[i] == Wirkung::Hinzugefuegt)

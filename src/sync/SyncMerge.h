@@ -29,6 +29,7 @@ public:
         int empfangen = 0;   // entries taken into account; rejected changes not counted
         int elemente = 0;    // elements of the array, rejected changes included
         qint32 hoechsteRev = 0;
+        QString hoechsteTuid;  // the entry that came with hoechsteRev
         QStringList logZeilen; // "Termin [...] aktualisiert", ..., "Aktueller Stand: Rev. n"
         QStringList konfliktMeldungen;
         QSet<QString> tuids; // every identity the response named, rejected changes included

@@ -329,6 +329,31 @@ private Q_SLOTS:
         QVERIFY(settings.keys(KontoRevision::Abschnitt).isEmpty());
     }
 
+    // A store taken over from an older copy lacks what came since the kept revision:
+    // the revision is not trusted then, and the next run fetches what is missing.
+    void olderStoreDoesNotTrustTheKeptRevision()
+    {
+        const auto [a, b] = zweiGeraete(QStringLiteral("aelter"));
+        QCOMPARE(
+            imOrdner(a, {QStringLiteral("add"), QStringLiteral("03.03.2026"), QStringLiteral("Eins")}).status,
+            0);
+        QCOMPARE(imOrdner(a, {QStringLiteral("sync")}).status, 0);
+        const QByteArray alt = test::readAll(a + QStringLiteral("/termine.dat"));
+        QCOMPARE(
+            imOrdner(b, {QStringLiteral("add"), QStringLiteral("04.03.2026"), QStringLiteral("Zwei")}).status,
+            0);
+        QCOMPARE(imOrdner(b, {QStringLiteral("sync")}).status, 0);
+        QCOMPARE(imOrdner(a, {QStringLiteral("sync")}).status, 0);
+        QCOMPARE(gespeichert(a).size(), 2);
+
+        test::writeAll(a + QStringLiteral("/termine.dat"), alt);
+        QCOMPARE(gespeichert(a).size(), 1);
+        const Lauf l = imOrdner(a, {QStringLiteral("sync"), QStringLiteral("--update-only")});
+        QCOMPARE(l.status, 0);
+        QVERIFY2(l.out.contains(QStringLiteral("Termin [Zwei] hinzugefügt")), qPrintable(l.out));
+        QCOMPARE(gespeichert(a).size(), 2);
+    }
+
     // The service refusing an update (another data password) is no completed run.
     void refusedUpdateIsNotCompleted()
     {

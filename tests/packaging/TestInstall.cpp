@@ -399,7 +399,8 @@ private Q_SLOTS:
             << cli
             << QStringList{QStringLiteral("tirsanel-cli"), QStringLiteral("--state"), QStringLiteral("sync"),
                            QStringLiteral("sy")}
-            << QStringList{QStringLiteral("sync"), QStringLiteral("sync-rekey"), QStringLiteral("sync-setup")};
+            << QStringList{QStringLiteral("sync"), QStringLiteral("sync-rekey"),
+                           QStringLiteral("sync-setup")};
         QTest::newRow("no value guessed for a date")
             << cli
             << QStringList{QStringLiteral("tirsanel-cli"), QStringLiteral("agenda"), QStringLiteral("--from"),
