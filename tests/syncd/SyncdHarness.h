@@ -15,6 +15,9 @@ namespace tirsanel::test {
 
 // The program under test, set by CMake.
 QString syncdProgram();
+// The same program built with the crash tests' seams (a pause before each commit on
+// request); production builds do not have them.
+QString syncdSeamsProgram();
 
 struct AdminResult
 {
@@ -44,7 +47,10 @@ public:
     bool launch(const QString& db, QString& problem, const QStringList& extra = {},
                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     bool waitReady(QString& problem);
+    // Another build of the service than syncdProgram().
+    void setProgram(const QString& program) { m_program = program; }
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     // SIGKILL: no chance to finish anything.
     void kill();
     // SIGTERM and wait; the exit code, -1 when it had to be killed.
@@ -56,6 +62,7 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_process;
+    QString m_program;
     quint16 m_port = 0;
     QByteArray m_out;
     QByteArray m_err;
@@ -68,7 +75,8 @@ class PostgresCluster
 public:
     ~PostgresCluster();
     // False with a reason when there is no PostgreSQL on this machine or it fails.
-    bool start(QString& problem);
+    // `durable`: fsync on, as a real server runs (benchmarks); tests do without.
+    bool start(QString& problem, bool durable = false);
     void stop();
     bool createDatabase(const QString& name, QString& problem);
     // The --db value for a database of this cluster.
