@@ -40,22 +40,22 @@ qint64 LoginThrottle::earliest(const Record& r)
     return spacing == 0 ? 0 : r.lastStart + spacing;
 }
 
-qint64 LoginThrottle::reserve(const QString& address, const QString& account, qint64 nowMs)
+qint64 LoginThrottle::reserve(const QString& address, const QString& user, qint64 nowMs)
 {
     QMutexLocker lock(&m_mutex);
     Record& byAddress = recordOf(m_byAddress, address, nowMs);
-    Record* byAccount = account.isEmpty() ? nullptr : &recordOf(m_byAccount, account, nowMs);
+    Record* byUser = user.isEmpty() ? nullptr : &recordOf(m_byUser, user, nowMs);
     qint64 start = std::max(nowMs, earliest(byAddress));
-    if (byAccount)
-        start = std::max(start, earliest(*byAccount));
+    if (byUser)
+        start = std::max(start, earliest(*byUser));
     const qint64 wait = start - nowMs;
     if (wait > kMaxWaitMs)
         return -wait;
     ++byAddress.pending;
     byAddress.lastStart = start;
-    if (byAccount) {
-        ++byAccount->pending;
-        byAccount->lastStart = start;
+    if (byUser) {
+        ++byUser->pending;
+        byUser->lastStart = start;
     }
     return wait;
 }
@@ -67,12 +67,12 @@ void LoginThrottle::release(QHash<QString, Record>& records, const QString& key)
         --it->pending;
 }
 
-void LoginThrottle::finished(const QString& address, const QString& account, bool succeeded, qint64 nowMs)
+void LoginThrottle::finished(const QString& address, const QString& user, bool succeeded, qint64 nowMs)
 {
     QMutexLocker lock(&m_mutex);
     release(m_byAddress, address);
-    if (!account.isEmpty())
-        release(m_byAccount, account);
+    if (!user.isEmpty())
+        release(m_byUser, user);
     if (succeeded) {
         // A password that needed the hash and was right forgives the address one
         // failure only: several users behind one address (an office, a reverse proxy)
@@ -81,15 +81,15 @@ void LoginThrottle::finished(const QString& address, const QString& account, boo
         const auto byAddress = m_byAddress.find(address);
         if (byAddress != m_byAddress.end() && byAddress->failures > 0)
             --byAddress->failures;
-        if (!account.isEmpty()) {
-            const auto it = m_byAccount.find(account);
-            if (it != m_byAccount.end())
+        if (!user.isEmpty()) {
+            const auto it = m_byUser.find(user);
+            if (it != m_byUser.end())
                 it->failures = 0;
         }
         return;
     }
     for (Record* r : {&recordOf(m_byAddress, address, nowMs),
-                      account.isEmpty() ? nullptr : &recordOf(m_byAccount, account, nowMs)}) {
+                      user.isEmpty() ? nullptr : &recordOf(m_byUser, user, nowMs)}) {
         if (!r)
             continue;
         ++r->failures;
@@ -97,12 +97,12 @@ void LoginThrottle::finished(const QString& address, const QString& account, boo
     }
 }
 
-void LoginThrottle::cancelled(const QString& address, const QString& account)
+void LoginThrottle::cancelled(const QString& address, const QString& user)
 {
     QMutexLocker lock(&m_mutex);
     release(m_byAddress, address);
-    if (!account.isEmpty())
-        release(m_byAccount, account);
+    if (!user.isEmpty())
+        release(m_byUser, user);
 }
 
 } // namespace tirsanel::syncd

@@ -8,7 +8,7 @@ namespace tirsanel::syncd {
 
 // Slows guessing before it costs anything: a login that needs the slow password hash
 // first reserves a moment for it. After a few failures from one address or for one
-// account, each further attempt may hash only a while after the previous one, longer
+// user of an account, each further attempt may hash only a while after the previous one, longer
 // with each failure; attempts that would have to wait too long are refused at once.
 // Attempts still under way count as failures-to-be, so parallel guesses are spaced
 // out as well. Failures are forgotten a while after the last one. Thread-safe.
@@ -25,10 +25,10 @@ public:
     // Reserves the next moment at which this attempt may hash: the wait from now, or
     // a negative number (minus the suggested retry time) when it would be too long.
     // A reservation ends with finished() or cancelled().
-    qint64 reserve(const QString& address, const QString& account, qint64 nowMs);
-    void finished(const QString& address, const QString& account, bool succeeded, qint64 nowMs);
+    qint64 reserve(const QString& address, const QString& user, qint64 nowMs);
+    void finished(const QString& address, const QString& user, bool succeeded, qint64 nowMs);
     // The reserved hash did not happen (the client left, the password was known).
-    void cancelled(const QString& address, const QString& account);
+    void cancelled(const QString& address, const QString& user);
 
     // The spacing after `failures` failures (and attempts under way).
     static qint64 spacingMs(int failures);
@@ -47,7 +47,7 @@ private:
 
     QMutex m_mutex;
     QHash<QString, Record> m_byAddress;
-    QHash<QString, Record> m_byAccount;
+    QHash<QString, Record> m_byUser;
 };
 
 } // namespace tirsanel::syncd

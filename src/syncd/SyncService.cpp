@@ -20,6 +20,13 @@ namespace {
 constexpr int kMaxAccessKeyLength = 64;
 constexpr int kMaxCachedLogins = 10000;
 
+// Guesses are counted per user of an account: someone guessing one user's password
+// must not lock the others out of their first login.
+QString throttleUser(const SyncRequest& request, const QString& user)
+{
+    return request.accessKey + QLatin1Char('/') + user;
+}
+
 qint64 nowMs()
 {
     return Clock::instance().currentDateTimeUtc().toMSecsSinceEpoch();
@@ -355,7 +362,7 @@ SyncService::Login SyncService::authenticate(SyncDatabase& db, qint64 account, c
     // Anything else costs a slow hash: only when the throttle gives this attempt its
     // moment, and without a thread waiting for it.
     if (!request.hashReserved) {
-        const qint64 wait = m_throttle.reserve(request.clientAddress, request.accessKey, nowMs());
+        const qint64 wait = m_throttle.reserve(request.clientAddress, throttleUser(request, user), nowMs());
         if (wait < 0) {
             waitMs = -wait;
             return Login::Refused;
@@ -368,7 +375,7 @@ SyncService::Login SyncService::authenticate(SyncDatabase& db, qint64 account, c
     // An unknown name is as slow as a wrong password, so that the time does not tell
     // which names exist.
     const bool ok = known ? h.verify(password) : (PasswordHash::dummy().verify(password), false);
-    m_throttle.finished(request.clientAddress, request.accessKey, ok, nowMs());
+    m_throttle.finished(request.clientAddress, throttleUser(request, user), ok, nowMs());
     if (ok) {
         QMutexLocker lock(&m_cacheMutex);
         if (m_loginCache.size() >= kMaxCachedLogins)
@@ -380,7 +387,10 @@ SyncService::Login SyncService::authenticate(SyncDatabase& db, qint64 account, c
 
 void SyncService::cancelReservation(const SyncRequest& request)
 {
-    m_throttle.cancelled(request.clientAddress, request.accessKey);
+    QString user;
+    QByteArray password;
+    parseBasicCredentials(request.authorization, user, password);
+    m_throttle.cancelled(request.clientAddress, throttleUser(request, user));
 }
 
 SyncResponse SyncService::handle(const SyncRequest& request)

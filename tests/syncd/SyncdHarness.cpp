@@ -317,6 +317,8 @@ bool RawHttp::ensureConnected()
         return true;
     }
     m_socket = std::make_unique<QTcpSocket>();
+    if (!m_source.isNull())
+        m_socket->bind(m_source);
     m_socket->connectToHost(QHostAddress::LocalHost, m_port);
     return m_socket->waitForConnected(10000);
 }

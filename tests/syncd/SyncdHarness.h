@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -108,6 +109,8 @@ class RawHttp
 public:
     explicit RawHttp(quint16 port, bool tls = false);
     ~RawHttp();
+    // Connects from this loopback address (127.0.0.2, ...), as another client would.
+    void setSourceAddress(const QHostAddress& address) { m_source = address; }
 
     // Sends `request` as it is and reads one answer.
     HttpAnswer exchange(const QByteArray& request, int timeoutMs = 60000);
@@ -124,6 +127,7 @@ private:
 
     quint16 m_port;
     bool m_tls;
+    QHostAddress m_source;
     std::unique_ptr<QTcpSocket> m_socket;
     QByteArray m_buffer;
 };
