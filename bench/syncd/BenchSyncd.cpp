@@ -142,7 +142,11 @@ void measure(const QString& label, const QString& db)
     const QString key = createAccount(db, {{QStringLiteral("anna"), "geheim"}});
     SyncdInstance service;
     QString problem;
-    if (key.isEmpty() || !service.start(db, problem)) {
+    // All clients come from one address, and a round's 50 connections may still
+    // count while the next round's connect: the per-address cap is not measured here.
+    if (key.isEmpty() ||
+        !service.start(db, problem,
+                       {QStringLiteral("--max-connections-per-address"), QStringLiteral("512")})) {
         std::printf("Dienst startet nicht: %s\n", qPrintable(problem));
         return;
     }

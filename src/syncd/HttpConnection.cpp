@@ -292,7 +292,7 @@ void HttpConnection::readBody()
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     if (!m_head.chunked)
         m_body.reserve(m_head.contentLength);
-    QMetaObject::invokeMethod(this, &HttpConnection::process, Qt::QueuedConnection);
+    process();
 }
 
 bool HttpConnection::readFixedBody()
@@ -399,7 +399,8 @@ void HttpConnection::reply(const QByteArray& answer, bool close)
     m_body = QByteArray();
     m_idle.start();
     // A request sent right behind this one (pipelining) is already waiting.
-    QMetaObject::invokeMethod(this, &HttpConnection::process, Qt::QueuedConnection);
+    if (!m_buffer.isEmpty() || m_socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &HttpConnection::process, Qt::QueuedConnection);
 }
 
 void HttpConnection::refuse(const QByteArray& answer)
