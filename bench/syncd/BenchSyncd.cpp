@@ -1,4 +1,4 @@
-// tirsanel-syncd under load, on SQLite and on a private PostgreSQL cluster: the first
+// tirsanel-syncd under load, on SQLite and on a private PostgreSQL cluster (fsync on): the first
 // commit of a large calendar in runs of 1000, an update that returns 30000 entries and
 // many small commits and updates from 50 concurrent clients. Loopback only, every
 // loop bounded in count and time.
@@ -142,7 +142,11 @@ void measure(const QString& label, const QString& db)
     const QString key = createAccount(db, {{QStringLiteral("anna"), "geheim"}});
     SyncdInstance service;
     QString problem;
-    if (key.isEmpty() || !service.start(db, problem)) {
+    // All clients come from one address, and a round's 50 connections may still
+    // count while the next round's connect: the per-address cap is not measured here.
+    if (key.isEmpty() ||
+        !service.start(db, problem,
+                       {QStringLiteral("--max-connections-per-address"), QStringLiteral("512")})) {
         std::printf("Dienst startet nicht: %s\n", qPrintable(problem));
         return;
     }
@@ -234,12 +238,13 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     measure(QStringLiteral("SQLite"), dir.filePath(QStringLiteral("bench.sqlite")));
 
+    // fsync on, as a real server runs: every commit waits for the disk.
     PostgresCluster cluster;
     QString problem;
-    if (!cluster.start(problem) || !cluster.createDatabase(QStringLiteral("bench"), problem)) {
+    if (!cluster.start(problem, true) || !cluster.createDatabase(QStringLiteral("bench"), problem)) {
         std::printf("\nPostgreSQL übersprungen: %s\n", qPrintable(problem));
         return 0;
     }
-    measure(QStringLiteral("PostgreSQL (privater Cluster, fsync aus)"), cluster.url(QStringLiteral("bench")));
+    measure(QStringLiteral("PostgreSQL (privater Cluster, fsync an)"), cluster.url(QStringLiteral("bench")));
     return 0;
 }

@@ -2,10 +2,13 @@
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tirsanel::syncd {
 
@@ -119,6 +122,15 @@ std::unique_ptr<SyncDatabase> SyncDatabase::open(const DatabaseTarget& target, Q
             problem = QStringLiteral("Der Ordner der Datenbank %1 existiert nicht.").arg(file.absolutePath());
             return nullptr;
         }
+        // The file holds every account's entries and password hashes: only the
+        // service's user may read it. SQLite gives its -wal and -shm files the
+        // permissions of the database file. Only a file that does not exist yet is
+        // touched: closing any descriptor of a file open elsewhere in this process
+        // would drop SQLite's locks on it.
+        const QByteArray path = QFile::encodeName(target.path);
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
         d->m_db.setDatabaseName(target.path);
         // Writers queue up instead of failing while another one holds the lock.
         d->m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
@@ -128,7 +140,11 @@ std::unique_ptr<SyncDatabase> SyncDatabase::open(const DatabaseTarget& target, Q
                       .arg(target.description(), describeSqlError(d->m_db.lastError()));
         return nullptr;
     }
-    if (!target.postgres) {
+    if (target.postgres) {
+        // "CREATE TABLE IF NOT EXISTS" and the like would print a NOTICE at every
+        // start; warnings and errors still reach the log.
+        d->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    } else {
         // WAL lets updates read while a commit writes. NORMAL keeps every committed
         // change when the service dies; only a power cut may lose the last ones,
         // unless the admin asks for FULL.
@@ -157,14 +173,14 @@ QSqlQuery& SyncDatabase::query(const QString& sql)
 {
     auto it = m_queries.find(sql);
     if (it == m_queries.end()) {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            noteFailure(q);
-        it = m_queries.insert(sql, q);
+        auto q = std::make_unique<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            noteFailure(*q);
+        it = m_queries.emplace(sql, std::move(q)).first;
     }
-    it->finish();
-    return *it;
+    it->second->finish();
+    return *it->second;
 }
 
 bool SyncDatabase::exec(const QString& sql)
@@ -189,15 +205,15 @@ bool SyncDatabase::beginRead()
 bool SyncDatabase::commit()
 {
     // SQLite refuses to commit while a statement still holds a result.
-    for (QSqlQuery& q : m_queries)
-        q.finish();
+    for (const auto& [sql, q] : m_queries)
+        q->finish();
     return exec(QStringLiteral("COMMIT"));
 }
 
 void SyncDatabase::rollback()
 {
-    for (QSqlQuery& q : m_queries)
-        q.finish();
+    for (const auto& [sql, q] : m_queries)
+        q->finish();
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
 }

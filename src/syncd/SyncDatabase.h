@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 
 namespace tirsanel::syncd {
 
@@ -38,7 +39,8 @@ public:
     bool postgres() const { return m_postgres; }
     QSqlDatabase& db() { return m_db; }
 
-    // A prepared statement for `sql`, reused; bind and exec it.
+    // A prepared statement for `sql`, reused; bind and exec it. The reference stays
+    // valid for the connection's life, however many statements come after it.
     QSqlQuery& query(const QString& sql);
     // One statement without results.
     bool exec(const QString& sql);
@@ -61,7 +63,7 @@ private:
     QString m_name;
     QSqlDatabase m_db;
     bool m_postgres = false;
-    QHash<QString, QSqlQuery> m_queries;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_queries;
     QString m_lastProblem;
     bool m_suspect = false;
 };

@@ -1,11 +1,9 @@
 #include "SyncServer.h"
 
-#include "ConnectionGuard.h"
 #include "platform/Clock.h"
 #include "platform/SystemError.h"
 
 #include <QFile>
-#include <QHttpServerRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -13,64 +11,27 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <malloc.h>
 
 namespace tirsanel::syncd {
 
 namespace {
 
-// A listening socket that lets the server look at each connection before the HTTP
-// parser connects to it.
-template <typename Base> class GuardedListener : public Base
-{
-public:
-    explicit GuardedListener(std::function<void(QTcpSocket*)> install, QObject* parent)
-        : Base(parent), m_install(std::move(install))
-    {
-    }
-
-    QTcpSocket* nextPendingConnection() override
-    {
-        QTcpSocket* socket = Base::nextPendingConnection();
-        if (socket)
-            m_install(socket);
-        return socket;
-    }
-
-private:
-    std::function<void(QTcpSocket*)> m_install;
-};
-
-const char* reasonPhrase(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 413:
-        return "Payload Too Large";
-    case 500:
-        return "Internal Server Error";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return "Unknown";
-    }
-}
+constexpr int kLingerMs = 1000;
+constexpr int kTlsHandshakeMs = 10000;
+constexpr int kBusyRetrySeconds = 2;
+// After this many connections at once, memory is handed back to the system when the
+// last one has gone.
+constexpr int kTrimAfterPeak = 16;
 
 QByteArray httpAnswer(const SyncResponse& r, bool head, bool close)
 {
     QByteArray out;
     out.reserve(r.body.size() + 256);
-    out.append("HTTP/1.1 ").append(QByteArray::number(r.status)).append(' ').append(reasonPhrase(r.status));
+    out.append("HTTP/1.1 ")
+        .append(QByteArray::number(r.status))
+        .append(' ')
+        .append(HttpConnection::reasonPhrase(r.status));
     out.append("\r\nContent-Type: ").append(r.contentType);
     out.append("\r\nContent-Length: ").append(QByteArray::number(r.body.size()));
     out.append("\r\nCache-Control: no-store");
@@ -78,6 +39,8 @@ QByteArray httpAnswer(const SyncResponse& r, bool head, bool close)
         out.append("\r\nWWW-Authenticate: Basic realm=\"Tirsanel\", charset=\"UTF-8\"");
     if (!r.allow.isEmpty())
         out.append("\r\nAllow: ").append(r.allow);
+    if (r.retryAfterSeconds > 0)
+        out.append("\r\nRetry-After: ").append(QByteArray::number(r.retryAfterSeconds));
     if (close)
         out.append("\r\nConnection: close");
     out.append("\r\n\r\n");
@@ -86,13 +49,19 @@ QByteArray httpAnswer(const SyncResponse& r, bool head, bool close)
     return out;
 }
 
-QByteArray header(const QHttpServerRequest& request, QByteArrayView name)
+SyncResponse plainResponse(int status, const QString& text)
 {
-    for (const auto& [key, value] : request.headers()) {
-        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
+    SyncResponse r;
+    r.status = status;
+    r.body = text.toUtf8() + '\n';
+    return r;
+}
+
+SyncResponse shuttingDown()
+{
+    return plainResponse(503,
+                         QStringLiteral("Der Synchronisationsdienst wird gerade beendet. Bitte versuchen "
+                                        "Sie es gleich noch einmal."));
 }
 
 // "/TirOnline/<access key>/commit.php" or ".../update.php".
@@ -110,28 +79,6 @@ bool parsePath(const QString& path, QString& accessKey, SyncRequest::Script& scr
         return false;
     accessKey = parts[2];
     return true;
-}
-
-QByteArray methodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Options:
-        return "OPTIONS";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    default:
-        return "OTHER";
-    }
 }
 
 // Log fields come from the client: no line breaks or quotes may forge another line.
@@ -191,9 +138,10 @@ bool tlsConfiguration(const ListenOptions& options, QSslConfiguration& config, Q
 
 } // namespace
 
-SyncServer::SyncServer(SyncService& service, int workers, QObject* parent)
-    : QAbstractHttpServer(parent), m_service(service)
+SyncServer::SyncServer(SyncService& service, int workers, const ServerLimits& limits, QObject* parent)
+    : QObject(parent), m_service(service), m_limits(limits)
 {
+    m_limits.http.maxBodyBytes = kMaxBodyBytes;
     m_pool.setMaxThreadCount(std::max(1, workers));
     // Threads keep their database connection; they must not come and go.
     m_pool.setExpiryTimeout(-1);
@@ -226,16 +174,18 @@ bool SyncServer::listenOn(const ListenOptions& options, QString& problem)
     const QList<QHostAddress> addresses = options.addresses.isEmpty()
                                               ? QList<QHostAddress>{QHostAddress(QHostAddress::Any)}
                                               : options.addresses;
-    auto install = [this](QTcpSocket* socket) { installGuard(socket); };
     for (const QHostAddress& address : addresses) {
         QTcpServer* listener = nullptr;
         if (tls) {
-            auto* ssl = new GuardedListener<QSslServer>(install, this);
+            auto* ssl = new QSslServer(this);
             ssl->setSslConfiguration(config);
+            // A client that never finishes its handshake must not hold a slot forever.
+            ssl->setHandshakeTimeout(kTlsHandshakeMs);
             listener = ssl;
         } else {
-            listener = new GuardedListener<QTcpServer>(install, this);
+            listener = new QTcpServer(this);
         }
+        listener->setMaxPendingConnections(std::max(30, m_limits.maxConnections));
         if (!listener->listen(address, options.port)) {
             problem = QStringLiteral("Der Dienst kann nicht auf %1 Port %2 lauschen (%3).")
                           .arg(address.toString())
@@ -248,7 +198,8 @@ bool SyncServer::listenOn(const ListenOptions& options, QString& problem)
             delete listener;
             return false;
         }
-        bind(listener);
+        connect(listener, &QTcpServer::pendingConnectionAvailable, this,
+                [this, listener] { accept(listener); });
         m_listeners.append(listener);
     }
     return true;
@@ -262,62 +213,129 @@ QList<std::pair<QHostAddress, quint16>> SyncServer::endpoints() const
     return out;
 }
 
-void SyncServer::stopListening()
+void SyncServer::accept(QTcpServer* listener)
 {
-    for (QTcpServer* listener : std::as_const(m_listeners))
-        listener->close();
+    while (QTcpSocket* socket = listener->nextPendingConnection()) {
+        const QString address = socket->peerAddress().toString();
+        int& fromAddress = m_perAddress[address];
+        if (m_stopping || m_connections >= m_limits.maxConnections ||
+            fromAddress >= m_limits.maxConnectionsPerAddress) {
+            if (fromAddress == 0)
+                m_perAddress.remove(address);
+            // Turned away before anything is read: a small answer, whatever still
+            // comes is dropped, and the connection goes after a moment.
+            socket->setReadBufferSize(4096);
+            const SyncResponse r =
+                m_stopping
+                    ? shuttingDown()
+                    : plainResponse(503, QStringLiteral("Der Synchronisationsdienst hat gerade zu viele "
+                                                        "Verbindungen. Bitte versuchen Sie es gleich "
+                                                        "noch einmal."));
+            SyncResponse busy = r;
+            busy.retryAfterSeconds = kBusyRetrySeconds;
+            socket->write(httpAnswer(busy, false, true));
+            connect(socket, &QIODevice::readyRead, socket, [socket] { socket->readAll(); });
+            connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(kLingerMs, socket, [socket] { socket->disconnectFromHost(); });
+            writeLog(address, QString(), "-", "-", busy.status, busy.body.size(), 0);
+            continue;
+        }
+        ++fromAddress;
+        ++m_connections;
+        m_peakConnections = std::max(m_peakConnections, m_connections);
+        new HttpConnection(socket, m_limits.http, this);
+    }
 }
 
-void SyncServer::installGuard(QTcpSocket* socket)
+void SyncServer::connectionClosed(HttpConnection* connection)
 {
-    new ConnectionGuard(socket, this, kMaxBodyBytes, [this](QTcpSocket* s) {
-        SyncResponse r;
-        r.status = 413;
-        r.body = QStringLiteral("Die Anfrage ist zu groß (höchstens 32 MiB).\n").toUtf8();
-        s->write(httpAnswer(r, false, true));
-        writeLog(s->peerAddress().toString(), QString(), "-", "-", r.status, r.body.size(), 0);
-    });
+    const QString address = connection->address();
+    const auto it = m_perAddress.find(address);
+    if (it != m_perAddress.end() && --*it <= 0)
+        m_perAddress.erase(it);
+    --m_connections;
+    const auto current = m_current.find(connection);
+    if (current != m_current.end()) {
+        const auto p = m_pending.find(*current);
+        // Work in progress finishes and is logged; what only waited for this client goes.
+        if (p != m_pending.end() &&
+            (p->second.stage == Stage::ReadingBody || p->second.stage == Stage::Deferred)) {
+            if (p->second.stage == Stage::Deferred)
+                m_service.cancelReservation(p->second.request);
+            m_pending.erase(p);
+        }
+        m_current.erase(current);
+    }
+    if (m_connections == 0 && m_peakConnections >= kTrimAfterPeak) {
+        // A flood's buffers are scattered over the heap; give the pages back.
+        m_peakConnections = 0;
+        malloc_trim(0);
+    }
 }
 
-bool SyncServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+void SyncServer::refusedByConnection(HttpConnection* connection, int status)
 {
-    if (ConnectionGuard* guard = ConnectionGuard::of(socket))
-        guard->requestStarted();
+    const auto current = m_current.find(connection);
+    if (current != m_current.end()) {
+        m_pending.erase(*current);
+        m_current.erase(current);
+    }
+    writeLog(connection->address(), QString(), "-", "-", status, 0, 0);
+}
+
+void SyncServer::headReceived(HttpConnection* connection)
+{
+    const HttpHead& head = connection->head();
     const quint64 id = ++m_nextId;
+    m_current.insert(connection, id);
     Pending& p = m_pending[id];
     p.timer.start();
-    p.socket = socket;
-    p.address = request.remoteAddress().toString();
-    p.method = methodName(request.method());
-    p.head = request.method() == QHttpServerRequest::Method::Head;
-    p.close = header(request, "connection").toLower().contains("close");
-    const QString path = request.url().path(QUrl::FullyDecoded);
-    p.path = path.toUtf8();
+    p.connection = connection;
+    p.method = head.method;
+    p.head = head.method == "HEAD";
+    p.close = head.close;
+    p.path = head.path.toUtf8();
     SyncRequest& r = p.request;
-    r.method = request.method() == QHttpServerRequest::Method::Get    ? SyncRequest::Method::Get
-               : request.method() == QHttpServerRequest::Method::Post ? SyncRequest::Method::Post
-                                                                      : SyncRequest::Method::Other;
-    if (!parsePath(path, r.accessKey, r.script)) {
-        SyncResponse res;
-        res.status = 404;
-        res.body = QStringLiteral("Unbekannte Adresse.\n").toUtf8();
-        finish(id, res);
-        return true;
+    r.clientAddress = connection->address();
+    r.method = head.method == "GET"    ? SyncRequest::Method::Get
+               : head.method == "POST" ? SyncRequest::Method::Post
+                                       : SyncRequest::Method::Other;
+    if (m_stopping) {
+        p.stage = head.hasBody() && !connection->bodyAlreadyHere() ? Stage::Checking : Stage::Working;
+        finish(id, shuttingDown());
+        return;
     }
-    r.authorization = header(request, "authorization");
-    r.query = request.url().query(QUrl::FullyEncoded).toLatin1();
-    r.body = request.body();
-    QString user;
-    QByteArray password;
-    if (parseBasicCredentials(r.authorization, user, password))
-        p.throttleUser = r.accessKey + QLatin1Char('/') + user;
+    if (!parsePath(head.path, r.accessKey, r.script)) {
+        p.stage = head.hasBody() && !connection->bodyAlreadyHere() ? Stage::Checking : Stage::Working;
+        finish(id, plainResponse(404, QStringLiteral("Unbekannte Adresse.")));
+        return;
+    }
+    r.authorization = head.header("authorization");
+    r.query = head.query;
+    if (connection->bodyAlreadyHere()) {
+        // Nothing more to wait for: the credentials are checked first in any case.
+        p.stage = Stage::ReadingBody;
+        connection->readBody();
+        return;
+    }
+    // The body stays where it is until the credentials are known to be right.
+    p.stage = Stage::Checking;
+    r.accessOnly = true;
     dispatch(id);
-    return true;
 }
 
-void SyncServer::missingHandler(const QHttpServerRequest&, QTcpSocket*)
+void SyncServer::requestReceived(HttpConnection* connection)
 {
-    // Every request is handled above.
+    const auto current = m_current.constFind(connection);
+    if (current == m_current.constEnd())
+        return;
+    const auto it = m_pending.find(*current);
+    if (it == m_pending.end())
+        return;
+    it->second.stage = Stage::Working;
+    it->second.request.body = connection->takeBody();
+    it->second.request.accessOnly = false;
+    dispatch(*current);
 }
 
 void SyncServer::dispatch(quint64 id)
@@ -325,13 +343,39 @@ void SyncServer::dispatch(quint64 id)
     const auto it = m_pending.find(id);
     if (it == m_pending.end())
         return;
-    if (!it->second.socket) {
+    Pending& p = it->second;
+    if (!p.connection) {
         // The client gave up while it waited.
+        if (p.request.hashReserved)
+            m_service.cancelReservation(p.request);
         m_pending.erase(it);
         return;
     }
-    m_pool.start([this, id, request = std::move(it->second.request)] {
-        SyncResponse response = m_service.handle(request);
+    if (m_stopping || m_queued.load() >= m_limits.maxQueued) {
+        if (p.request.hashReserved)
+            m_service.cancelReservation(p.request);
+        p.request.hashReserved = false;
+        SyncResponse busy =
+            m_stopping
+                ? shuttingDown()
+                : plainResponse(429, QStringLiteral("Der Synchronisationsdienst ist gerade ausgelastet. "
+                                                    "Bitte versuchen Sie es gleich noch einmal."));
+        busy.retryAfterSeconds = kBusyRetrySeconds;
+        finish(id, busy);
+        return;
+    }
+    ++m_queued;
+    m_pool.start([this, id, request = p.request] {
+        SyncResponse response;
+        if (m_stopping) {
+            // Waiting work is not started any more: the service is to end soon.
+            if (request.hashReserved)
+                m_service.cancelReservation(request);
+            response = shuttingDown();
+        } else {
+            response = m_service.handle(request);
+        }
+        --m_queued;
         QMetaObject::invokeMethod(
             this, [this, id, response = std::move(response)]() mutable { finish(id, std::move(response)); },
             Qt::QueuedConnection);
@@ -343,34 +387,72 @@ void SyncServer::finish(quint64 id, SyncResponse response)
     const auto it = m_pending.find(id);
     if (it == m_pending.end())
         return;
-    if (response.login == SyncResponse::Login::Failed && !it->second.throttled) {
-        // A failed login is answered late, the later the more failures came from
-        // this address or for this user; correct logins are never held up.
-        const qint64 now = Clock::instance().currentDateTimeUtc().toMSecsSinceEpoch();
-        m_throttle.failed(it->second.address, it->second.throttleUser, now);
-        const int delay = m_throttle.delayMs(it->second.address, it->second.throttleUser, now);
-        if (delay > 0) {
-            it->second.throttled = true;
-            QTimer::singleShot(delay, this, [this, id, response] { finish(id, response); });
-            return;
-        }
+    Pending& p = it->second;
+    if (response.deferMs > 0 && !m_stopping) {
+        // The login's turn to hash comes later; no thread waits for it meanwhile.
+        const Stage resume = p.request.accessOnly ? Stage::Checking : Stage::Working;
+        p.stage = Stage::Deferred;
+        p.request.hashReserved = true;
+        QTimer::singleShot(static_cast<int>(response.deferMs), this, [this, id, resume] {
+            const auto again = m_pending.find(id);
+            if (again == m_pending.end() || again->second.stage != Stage::Deferred)
+                return;
+            again->second.stage = resume;
+            dispatch(id);
+        });
+        return;
     }
-    Pending p = std::move(it->second);
+    if (response.deferMs > 0) {
+        m_service.cancelReservation(p.request);
+        response = shuttingDown();
+    }
+    p.request.hashReserved = false;
+    if (response.accessGranted) {
+        // Allowed in: now the body may come.
+        p.stage = Stage::ReadingBody;
+        if (p.connection)
+            p.connection->readBody();
+        else
+            m_pending.erase(it);
+        return;
+    }
+    // A body that was never read cannot be skipped on this connection: it closes.
+    const bool bodyUnread = p.stage == Stage::Checking || p.stage == Stage::Deferred;
+    Pending done = std::move(p);
     m_pending.erase(it);
-    if (response.login == SyncResponse::Login::Succeeded)
-        m_throttle.succeeded(p.throttleUser);
-    if (p.socket) {
-        p.socket->write(httpAnswer(response, p.head, p.close));
-        if (ConnectionGuard* guard = ConnectionGuard::of(p.socket))
-            guard->responseSent();
-        if (p.close)
-            p.socket->disconnectFromHost();
+    if (done.connection) {
+        m_current.remove(done.connection.data());
+        if (bodyUnread)
+            done.connection->refuse(httpAnswer(response, done.head, true));
+        else
+            done.connection->reply(httpAnswer(response, done.head, done.close), done.close);
     }
-    writeLog(p.address, response.user, p.method, p.path, response.status, response.body.size(),
-             p.timer.nsecsElapsed() / 1000);
+    writeLog(done.request.clientAddress, response.user, done.method, done.path, response.status,
+             response.body.size(), done.timer.nsecsElapsed() / 1000);
     if (!response.note.isEmpty())
-        std::fprintf(stderr, "Fehler bei %s %s: %s\n", p.method.constData(),
-                     loggable(QString::fromUtf8(p.path)).constData(), response.note.toUtf8().constData());
+        std::fprintf(stderr, "Fehler bei %s %s: %s\n", done.method.constData(),
+                     loggable(QString::fromUtf8(done.path)).constData(), response.note.toUtf8().constData());
+}
+
+void SyncServer::beginShutdown()
+{
+    m_stopping = true;
+    for (QTcpServer* listener : std::as_const(m_listeners))
+        listener->close();
+    // What waits for a client or for its moment to hash is answered now.
+    QList<quint64> waiting;
+    for (const auto& [id, p] : m_pending) {
+        if (p.stage == Stage::Deferred || p.stage == Stage::ReadingBody)
+            waiting.append(id);
+    }
+    for (const quint64 id : std::as_const(waiting)) {
+        const auto it = m_pending.find(id);
+        if (it->second.stage == Stage::Deferred)
+            m_service.cancelReservation(it->second.request);
+        it->second.request.hashReserved = false;
+        it->second.stage = Stage::Checking; // the body is not read any more
+        finish(id, shuttingDown());
+    }
 }
 
 void SyncServer::writeLog(const QString& address, const QString& user, const QByteArray& method,
@@ -380,7 +462,8 @@ void SyncServer::writeLog(const QString& address, const QString& user, const QBy
         return;
     const QByteArray time = Clock::instance().currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
     std::fprintf(m_log, "%s %s \"%s\" %s %s %d %lld %.1fms\n", time.constData(),
-                 address.toLatin1().constData(), loggable(user).constData(), method.constData(),
+                 address.toLatin1().constData(), loggable(user).constData(),
+                 loggable(QString::fromLatin1(method)).constData(),
                  loggable(QString::fromUtf8(path)).constData(), status, static_cast<long long>(bytes),
                  elapsedUs / 1000.0);
     std::fflush(m_log);

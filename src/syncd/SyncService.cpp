@@ -1,8 +1,10 @@
 #include "SyncService.h"
 
 #include "CommitBody.h"
+#include "CommitPause.h"
 #include "PasswordHash.h"
 #include "model/SecureRandom.h"
+#include "platform/Clock.h"
 #include "sync/FormEscape.h"
 
 #include <QMessageAuthenticationCode>
@@ -17,6 +19,18 @@ namespace {
 
 constexpr int kMaxAccessKeyLength = 64;
 constexpr int kMaxCachedLogins = 10000;
+
+// Guesses are counted per user of an account: someone guessing one user's password
+// must not lock the others out of their first login.
+QString throttleUser(const SyncRequest& request, const QString& user)
+{
+    return request.accessKey + QLatin1Char('/') + user;
+}
+
+qint64 nowMs()
+{
+    return Clock::instance().currentDateTimeUtc().toMSecsSinceEpoch();
+}
 
 SyncResponse plain(int status, const QString& text)
 {
@@ -240,9 +254,7 @@ bool parseBasicCredentials(const QByteArray& header, QString& user, QByteArray& 
     return true;
 }
 
-SyncService::SyncService(const DatabaseTarget& target)
-    : m_target(target), m_cacheKey(SecureRandom::bytes(32)),
-      m_commitPauseMs(qEnvironmentVariableIntValue("TIRSANEL_SYNCD_COMMIT_PAUSE_MS"))
+SyncService::SyncService(const DatabaseTarget& target) : m_target(target), m_cacheKey(SecureRandom::bytes(32))
 {
     // Made now, so that the first unknown name does not take twice as long.
     PasswordHash::dummy();
@@ -304,8 +316,8 @@ bool SyncService::findAccount(SyncDatabase& db, const QString& accessKey, Accoun
     return true;
 }
 
-bool SyncService::authenticate(SyncDatabase& db, qint64 account, const QString& user,
-                               const QByteArray& password, bool& ok)
+SyncService::Login SyncService::authenticate(SyncDatabase& db, qint64 account, const SyncRequest& request,
+                                             const QString& user, const QByteArray& password, qint64& waitMs)
 {
     QSqlQuery& q =
         db.query(QStringLiteral("SELECT hash_scheme, hash_log_n, hash_r, hash_p, salt, hash FROM users"
@@ -314,45 +326,71 @@ bool SyncService::authenticate(SyncDatabase& db, qint64 account, const QString& 
     q.addBindValue(user);
     if (!q.exec()) {
         db.noteFailure(q);
-        return false;
+        if (request.hashReserved)
+            cancelReservation(request);
+        return Login::Failed;
     }
-    if (!q.next()) {
-        // As slow as a wrong password, so that the time does not tell which names exist.
-        PasswordHash::dummy().verify(password);
-        ok = false;
-        return true;
-    }
+    const bool known = q.next();
     PasswordHash h;
-    h.scheme = q.value(0).toString();
-    h.logN = q.value(1).toInt();
-    h.r = q.value(2).toInt();
-    h.p = q.value(3).toInt();
-    h.salt = QByteArray::fromHex(q.value(4).toString().toLatin1());
-    h.hash = QByteArray::fromHex(q.value(5).toString().toLatin1());
+    if (known) {
+        h.scheme = q.value(0).toString();
+        h.logN = q.value(1).toInt();
+        h.r = q.value(2).toInt();
+        h.p = q.value(3).toInt();
+        h.salt = QByteArray::fromHex(q.value(4).toString().toLatin1());
+        h.hash = QByteArray::fromHex(q.value(5).toString().toLatin1());
+    }
     q.finish();
 
     // Every sync request carries the password; the slow hash runs once per password,
     // later requests compare a keyed digest. A changed password changes the fingerprint.
     const QString cacheKey = QString::number(account) + QLatin1Char('\n') + user;
-    const QByteArray fingerprint = h.fingerprint();
+    const QByteArray fingerprint = known ? h.fingerprint() : QByteArray();
     const QByteArray mac = QMessageAuthenticationCode::hash(password, m_cacheKey, QCryptographicHash::Sha256);
-    {
+    if (known) {
         QMutexLocker lock(&m_cacheMutex);
         const auto it = m_loginCache.constFind(cacheKey);
         if (it != m_loginCache.constEnd() && it->fingerprint == fingerprint && it->mac.size() == mac.size() &&
             CRYPTO_memcmp(it->mac.constData(), mac.constData(), mac.size()) == 0) {
-            ok = true;
-            return true;
+            lock.unlock();
+            // A password known to be right is never held up.
+            if (request.hashReserved)
+                cancelReservation(request);
+            return Login::Granted;
         }
     }
-    ok = h.verify(password);
+    // Anything else costs a slow hash: only when the throttle gives this attempt its
+    // moment, and without a thread waiting for it.
+    if (!request.hashReserved) {
+        const qint64 wait = m_throttle.reserve(request.clientAddress, throttleUser(request, user), nowMs());
+        if (wait < 0) {
+            waitMs = -wait;
+            return Login::Refused;
+        }
+        if (wait > 0) {
+            waitMs = wait;
+            return Login::Wait;
+        }
+    }
+    // An unknown name is as slow as a wrong password, so that the time does not tell
+    // which names exist.
+    const bool ok = known ? h.verify(password) : (PasswordHash::dummy().verify(password), false);
+    m_throttle.finished(request.clientAddress, throttleUser(request, user), ok, nowMs());
     if (ok) {
         QMutexLocker lock(&m_cacheMutex);
         if (m_loginCache.size() >= kMaxCachedLogins)
             m_loginCache.clear();
         m_loginCache.insert(cacheKey, {fingerprint, mac});
     }
-    return true;
+    return ok ? Login::Granted : Login::Denied;
+}
+
+void SyncService::cancelReservation(const SyncRequest& request)
+{
+    QString user;
+    QByteArray password;
+    parseBasicCredentials(request.authorization, user, password);
+    m_throttle.cancelled(request.clientAddress, throttleUser(request, user));
 }
 
 SyncResponse SyncService::handle(const SyncRequest& request)
@@ -373,10 +411,29 @@ SyncResponse SyncService::handle(const SyncRequest& request)
     QString user;
     QByteArray password;
     const bool sent = parseBasicCredentials(request.authorization, user, password);
-    bool ok = false;
-    if (sent && !authenticate(*db, account.id, user, password, ok))
+    Login login = Login::Denied;
+    qint64 waitMs = 0;
+    if (sent)
+        login = authenticate(*db, account.id, request, user, password, waitMs);
+    if (login == Login::Failed)
         return unavailable(db->lastProblem());
-    if (!ok) {
+    if (login == Login::Wait) {
+        SyncResponse r;
+        r.deferMs = waitMs;
+        return r;
+    }
+    if (login == Login::Refused) {
+        const int seconds = static_cast<int>((waitMs + 999) / 1000);
+        SyncResponse r =
+            plain(429, QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie "
+                                      "es in %1 Sekunden noch einmal.")
+                           .arg(seconds));
+        r.retryAfterSeconds = seconds;
+        r.login = SyncResponse::Login::Failed;
+        r.user = user;
+        return r;
+    }
+    if (login != Login::Granted) {
         SyncResponse r = plain(401, QStringLiteral("Benutzername oder Passwort ist falsch."));
         r.challenge = true;
         r.login = sent ? SyncResponse::Login::Failed : SyncResponse::Login::NotTried;
@@ -407,6 +464,11 @@ SyncResponse SyncService::handle(const SyncRequest& request)
             return plain(400, QStringLiteral("Der Parameter \"pwh\" fehlt."));
         if (!commit)
             return update(*db, account, r, QString::fromUtf8(pwh));
+        if (request.accessOnly) {
+            SyncResponse granted;
+            granted.accessGranted = true;
+            return granted;
+        }
         CommitBody body;
         QString bodyProblem;
         if (!parseCommitBody(request.body, body, bodyProblem))
@@ -543,8 +605,7 @@ SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint6
     if (!rejected.isEmpty())
         json.append(count == 0 ? rejected.mid(1) : rejected);
     json.append(']');
-    if (m_commitPauseMs > 0)
-        QThread::msleep(static_cast<unsigned long>(m_commitPauseMs));
+    pauseBeforeCommit();
     // Only what is committed is answered: a service that dies before this line
     // leaves nothing half stored, one that dies after it leaves the change stored
     // and the client sends it again, which is then no conflict.

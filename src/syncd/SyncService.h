@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginThrottle.h"
 #include "SyncDatabase.h"
 
 #include <QByteArray>
@@ -34,6 +35,11 @@ struct SyncRequest
     QByteArray authorization; // the Authorization header
     QByteArray query;         // the URL query, still percent-encoded
     QByteArray body;
+    QString clientAddress;
+    // Only the checks that need no body: the answer either refuses or grants access.
+    bool accessOnly = false;
+    // The login throttle's moment for this request's password hash has come.
+    bool hashReserved = false;
 };
 
 struct SyncResponse
@@ -50,9 +56,13 @@ struct SyncResponse
     bool challenge = false; // 401: ask for HTTP Basic credentials
     QByteArray allow;       // 405: the method this script takes
     Login login = Login::NotTried;
-    QString user;     // the name sent, for the log
-    int entries = -1; // entries in the answer, for the log
-    QString note;     // what went wrong inside, for the service's own log
+    QString user;               // the name sent, for the log
+    int entries = -1;           // entries in the answer, for the log
+    QString note;               // what went wrong inside, for the service's own log
+    bool accessGranted = false; // answer to an access-only request: the body may come
+    int retryAfterSeconds = 0;  // 429 and 503: when to try again
+    // The login may hash only after this wait: ask again then, with hashReserved.
+    qint64 deferMs = 0;
 };
 
 // HTTP Basic credentials: "Basic " and base64 of "name:password".
@@ -72,6 +82,8 @@ public:
     ~SyncService();
 
     SyncResponse handle(const SyncRequest& request);
+    // A request that reserved a moment to hash will not come back for it.
+    void cancelReservation(const SyncRequest& request);
 
     // German message of the answer to a request whose data password hash differs from
     // the account's; it goes to the user between the two "#".
@@ -90,12 +102,20 @@ private:
         QByteArray fingerprint;
         QByteArray mac;
     };
+    enum class Login
+    {
+        Granted,
+        Denied,
+        Wait,    // the throttle's moment for the hash lies ahead
+        Refused, // too far ahead
+        Failed   // the database failed
+    };
 
     SyncDatabase* connection(QString& problem);
     void dropConnectionIfBroken();
     bool findAccount(SyncDatabase& db, const QString& accessKey, Account& account, bool& found);
-    bool authenticate(SyncDatabase& db, qint64 account, const QString& user, const QByteArray& password,
-                      bool& ok);
+    Login authenticate(SyncDatabase& db, qint64 account, const SyncRequest& request, const QString& user,
+                       const QByteArray& password, qint64& waitMs);
     SyncResponse commit(SyncDatabase& db, const Account& account, qint64 r, const QString& pwh,
                         const CommitBody& body);
     SyncResponse update(SyncDatabase& db, const Account& account, qint64 r, const QString& pwh);
@@ -106,9 +126,7 @@ private:
     QMutex m_cacheMutex;
     QHash<QString, CachedLogin> m_loginCache;
     QByteArray m_cacheKey;
-    // Crash tests hold each commit open after its writes for this long, so that they
-    // can kill the service at exactly that point (TIRSANEL_SYNCD_COMMIT_PAUSE_MS).
-    int m_commitPauseMs = 0;
+    LoginThrottle m_throttle;
 };
 
 } // namespace tirsanel::syncd

@@ -8,6 +8,26 @@
 
 namespace tirsanel::syncd {
 
+namespace {
+
+bool setNumber(const QString& key, const QString& value, int low, int high, int& out, QString& problem)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < low || n > high) {
+        problem = QStringLiteral("\"%1\" muss eine Zahl von %2 bis %3 sein, nicht \"%4\".")
+                      .arg(key)
+                      .arg(low)
+                      .arg(high)
+                      .arg(value);
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+} // namespace
+
 int SyncdConfig::effectivePort() const
 {
     if (port >= 0)
@@ -54,6 +74,14 @@ bool SyncdConfig::set(const QString& key, const QString& value, QString& problem
                 QStringLiteral("\"sqlite-sync\" ist \"normal\" oder \"full\", nicht \"%1\".").arg(value);
             return false;
         }
+    } else if (key == QLatin1String("max-connections")) {
+        return setNumber(key, value, 1, 100000, maxConnections, problem);
+    } else if (key == QLatin1String("max-connections-per-address")) {
+        return setNumber(key, value, 1, 100000, maxConnectionsPerAddress, problem);
+    } else if (key == QLatin1String("max-queue")) {
+        return setNumber(key, value, 1, 100000, maxQueued, problem);
+    } else if (key == QLatin1String("request-timeout")) {
+        return setNumber(key, value, 1, 3600, requestTimeoutSeconds, problem);
     } else {
         problem = QStringLiteral("Unbekannte Einstellung \"%1\".").arg(key);
         return false;

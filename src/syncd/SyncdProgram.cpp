@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -63,10 +64,13 @@ QString withoutTrailingSlash(const QString& text)
     return text.endsWith(QLatin1Char('/')) ? text.chopped(1) : text;
 }
 
-const QStringList kValueOptions = {QStringLiteral("config"),   QStringLiteral("db"),
-                                   QStringLiteral("listen"),   QStringLiteral("port"),
-                                   QStringLiteral("tls-cert"), QStringLiteral("tls-key"),
-                                   QStringLiteral("workers"),  QStringLiteral("sqlite-sync")};
+const QStringList kValueOptions = {
+    QStringLiteral("config"),          QStringLiteral("db"),
+    QStringLiteral("listen"),          QStringLiteral("port"),
+    QStringLiteral("tls-cert"),        QStringLiteral("tls-key"),
+    QStringLiteral("workers"),         QStringLiteral("sqlite-sync"),
+    QStringLiteral("max-connections"), QStringLiteral("max-connections-per-address"),
+    QStringLiteral("max-queue"),       QStringLiteral("request-timeout")};
 
 } // namespace
 
@@ -103,14 +107,21 @@ QString SyncdProgram::usage()
         "Optionen:\n"
         "  --config DATEI        Konfigurationsdatei (Vorgabe: /etc/tirsanel-syncd.conf, wenn vorhanden)\n"
         "  --db ZIEL             SQLite-Datei (Vorgabe: tirsanel-syncd.sqlite) oder\n"
-        "                        postgresql://BENUTZER:PASSWORT@RECHNER:PORT/DATENBANK\n"
-        "  --listen ADRESSEN     Adressen, durch Kommas getrennt (Vorgabe: alle)\n"
+        "                        postgresql://BENUTZER@RECHNER:PORT/DATENBANK; das Passwort\n"
+        "                        kommt aus PGPASSWORD oder der Datei in PGPASSFILE\n"
+        "  --listen ADRESSEN     Adressen, durch Kommas getrennt (Vorgabe: nur 127.0.0.1,\n"
+        "                        mit HTTPS alle)\n"
         "  --port PORT           Port (Vorgabe: 8080, mit HTTPS 8443)\n"
         "  --tls-cert DATEI      Zertifikat(skette) im PEM-Format; mit --tls-key nur HTTPS\n"
         "  --tls-key DATEI       privater Schlüssel im PEM-Format\n"
         "  --workers ANZAHL      Arbeitsthreads für Anfragen (Vorgabe: 4)\n"
         "  --sqlite-sync MODUS   normal (Vorgabe) oder full: jede Übertragung auch gegen Stromausfall "
         "sichern\n"
+        "  --max-connections N   Verbindungen insgesamt (Vorgabe: 512)\n"
+        "  --max-connections-per-address N\n"
+        "                        Verbindungen je Client-Adresse (Vorgabe: 64)\n"
+        "  --max-queue N         Anfragen in Arbeit oder wartend (Vorgabe: 256)\n"
+        "  --request-timeout S   Sekunden für Kopf und Inhalt einer Anfrage (Vorgabe: 60)\n"
         "  -h, --help            diese Hilfe\n");
 }
 
@@ -172,6 +183,10 @@ int SyncdProgram::run(const QStringList& arguments)
             configPath = value;
         else
             options.append({name, value});
+        if (name == QLatin1String("db") && value.contains(QLatin1Char('@')) &&
+            QUrl(value).password().size() > 0)
+            m_err << QStringLiteral("Warnung: Das Datenbankpasswort steht in der Befehlszeile und ist so für "
+                                    "andere Benutzer sichtbar (ps). Besser: PGPASSWORD oder PGPASSFILE.\n");
     }
 
     QString problem;
@@ -309,7 +324,12 @@ int SyncdProgram::runService()
         }
     }
     ListenOptions listen;
-    for (const QString& text : config.listen) {
+    // Without TLS user names and passwords travel readable: unless told otherwise the
+    // service then serves only this machine (a reverse proxy in front, for example).
+    const QStringList addresses = !config.listen.isEmpty()          ? config.listen
+                                  : config.tlsCertificate.isEmpty() ? QStringList{QStringLiteral("127.0.0.1")}
+                                                                    : QStringList{QStringLiteral("*")};
+    for (const QString& text : addresses) {
         const QHostAddress address = text == QLatin1String("*") ? QHostAddress(QHostAddress::Any)
                                      : text == QLatin1String("localhost")
                                          ? QHostAddress(QHostAddress::LocalHost)
@@ -325,7 +345,12 @@ int SyncdProgram::runService()
     listen.tlsKey = config.tlsKey;
 
     SyncService service(target);
-    SyncServer server(service, config.workers);
+    ServerLimits limits;
+    limits.maxConnections = config.maxConnections;
+    limits.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
+    limits.maxQueued = config.maxQueued;
+    limits.http.requestMs = config.requestTimeoutSeconds * 1000;
+    SyncServer server(service, config.workers, limits);
     if (!server.listenOn(listen, problem)) {
         m_err << problem << '\n';
         return 1;
@@ -355,7 +380,7 @@ int SyncdProgram::runService()
         char c = 0;
         [[maybe_unused]] const auto got = ::read(g_signalPipe[1], &c, 1);
         notifier.setEnabled(false);
-        server.stopListening();
+        server.beginShutdown();
         stopping.start();
         drain.start();
     });

@@ -17,6 +17,15 @@ QString syncdProgram()
     return QStringLiteral(TIRSANEL_SYNCD);
 }
 
+QString syncdSeamsProgram()
+{
+#ifdef TIRSANEL_SYNCD_SEAMS
+    return QStringLiteral(TIRSANEL_SYNCD_SEAMS);
+#else
+    return {};
+#endif
+}
+
 AdminResult runAdmin(const QString& db, const QStringList& arguments, const QByteArray& input)
 {
     QProcess p;
@@ -72,7 +81,7 @@ bool SyncdInstance::launch(const QString& db, QString& problem, const QStringLis
     m_err.clear();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(environment);
-    m_process->start(syncdProgram(),
+    m_process->start(m_program.isEmpty() ? syncdProgram() : m_program,
                      QStringList{QStringLiteral("--db"), db, QStringLiteral("--listen"),
                                  QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0")} +
                          extra);
@@ -199,7 +208,7 @@ bool PostgresCluster::run(const QString& tool, const QStringList& arguments, QSt
     return true;
 }
 
-bool PostgresCluster::start(QString& problem)
+bool PostgresCluster::start(QString& problem, bool durable)
 {
     m_bin = postgresBin();
     if (m_bin.isEmpty()) {
@@ -233,13 +242,15 @@ bool PostgresCluster::start(QString& problem)
              problem))
         return false;
     // Tests kill services, never the database: durability of the cluster itself
-    // does not matter here, speed does.
+    // does not matter there, speed does.
+    const QString durability = durable ? QStringLiteral("-c fsync=on -c full_page_writes=on")
+                                       : QStringLiteral("-c fsync=off -c full_page_writes=off");
     for (int attempt = 0; attempt < 3; ++attempt) {
         m_port = freePort();
-        const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                               "-c full_page_writes=off -c max_connections=200")
+        const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 %3 "
+                                               "-c max_connections=200")
                                     .arg(m_port)
-                                    .arg(m_dir->path());
+                                    .arg(m_dir->path(), durability);
         if (run(QStringLiteral("pg_ctl"),
                 {QStringLiteral("-D"), data, QStringLiteral("-l"), m_dir->filePath(QStringLiteral("log")),
                  QStringLiteral("-o"), options, QStringLiteral("-w"), QStringLiteral("start")},
@@ -306,6 +317,8 @@ bool RawHttp::ensureConnected()
         return true;
     }
     m_socket = std::make_unique<QTcpSocket>();
+    if (!m_source.isNull())
+        m_socket->bind(m_source);
     m_socket->connectToHost(QHostAddress::LocalHost, m_port);
     return m_socket->waitForConnected(10000);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,6 +16,9 @@ namespace tirsanel::test {
 
 // The program under test, set by CMake.
 QString syncdProgram();
+// The same program built with the crash tests' seams (a pause before each commit on
+// request); production builds do not have them.
+QString syncdSeamsProgram();
 
 struct AdminResult
 {
@@ -44,7 +48,10 @@ public:
     bool launch(const QString& db, QString& problem, const QStringList& extra = {},
                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     bool waitReady(QString& problem);
+    // Another build of the service than syncdProgram().
+    void setProgram(const QString& program) { m_program = program; }
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     // SIGKILL: no chance to finish anything.
     void kill();
     // SIGTERM and wait; the exit code, -1 when it had to be killed.
@@ -56,6 +63,7 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_process;
+    QString m_program;
     quint16 m_port = 0;
     QByteArray m_out;
     QByteArray m_err;
@@ -68,7 +76,8 @@ class PostgresCluster
 public:
     ~PostgresCluster();
     // False with a reason when there is no PostgreSQL on this machine or it fails.
-    bool start(QString& problem);
+    // `durable`: fsync on, as a real server runs (benchmarks); tests do without.
+    bool start(QString& problem, bool durable = false);
     void stop();
     bool createDatabase(const QString& name, QString& problem);
     // The --db value for a database of this cluster.
@@ -100,6 +109,8 @@ class RawHttp
 public:
     explicit RawHttp(quint16 port, bool tls = false);
     ~RawHttp();
+    // Connects from this loopback address (127.0.0.2, ...), as another client would.
+    void setSourceAddress(const QHostAddress& address) { m_source = address; }
 
     // Sends `request` as it is and reads one answer.
     HttpAnswer exchange(const QByteArray& request, int timeoutMs = 60000);
@@ -116,6 +127,7 @@ private:
 
     quint16 m_port;
     bool m_tls;
+    QHostAddress m_source;
     std::unique_ptr<QTcpSocket> m_socket;
     QByteArray m_buffer;
 };

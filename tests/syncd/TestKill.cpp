@@ -94,6 +94,7 @@ private Q_SLOTS:
         const QString key = createAccount(db, {{QStringLiteral("anna"), "geheim"}});
         QVERIFY(!key.isEmpty());
         SyncdInstance service;
+        service.setProgram(syncdSeamsProgram());
         QString problem;
         QProcessEnvironment held = QProcessEnvironment::systemEnvironment();
         held.insert(QStringLiteral("TIRSANEL_SYNCD_COMMIT_PAUSE_MS"), QStringLiteral("60000"));
@@ -105,6 +106,7 @@ private Q_SLOTS:
         service.kill();
         QCOMPARE(http.readAnswer(2000).status, 0);
 
+        service.setProgram(syncdProgram());
         QVERIFY2(service.start(db, problem), qPrintable(problem));
         QVERIFY(stored(service.port(), key).isEmpty());
         RawHttp again(service.port());
@@ -113,6 +115,24 @@ private Q_SLOTS:
         QCOMPARE(answer.size(), kBatch);
         QCOMPARE(answer.last().rev, qint64(kBatch));
         QCOMPARE(service.stop(), 0);
+    }
+
+    // The pause above exists only in the crash tests' build; the service as shipped
+    // has no setting that holds its commits.
+    void onlyTheTestBuildCanHoldACommit_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("hasSeam");
+        QTest::newRow("production build") << syncdProgram() << false;
+        QTest::newRow("crash test build") << syncdSeamsProgram() << true;
+    }
+    void onlyTheTestBuildCanHoldACommit()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, hasSeam);
+        QFile binary(program);
+        QVERIFY(binary.open(QIODevice::ReadOnly));
+        QCOMPARE(binary.readAll().contains("TIRSANEL_SYNCD_COMMIT_PAUSE_MS"), hasSeam);
     }
 
     void killedAtRandomMoments_data() { killedDuringCommit_data(); }

@@ -4,60 +4,109 @@
 
 using namespace tirsanel::syncd;
 
+namespace {
+
+// One attempt that reserves its moment and fails right then.
+qint64 failAt(LoginThrottle& t, const QString& address, const QString& user, qint64 now)
+{
+    const qint64 wait = t.reserve(address, user, now);
+    if (wait >= 0)
+        t.finished(address, user, false, now + wait);
+    return wait;
+}
+
+} // namespace
+
 class TestLoginThrottle : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void growsWithEachFailureUpToTheCap()
+    // Attempts one after the other, each right when it may: free at first, then spaced
+    // further apart with each failure up to the cap.
+    void spacingGrowsWithEachFailure()
     {
         LoginThrottle t;
-        const QString address = QStringLiteral("192.0.2.7");
-        const QString user = QStringLiteral("KEY/anna");
-        QList<int> delays;
-        for (int i = 0; i < 12; ++i) {
-            delays.append(t.delayMs(address, user, 1000));
-            t.failed(address, user, 1000);
+        QList<qint64> waits;
+        qint64 now = 1000000;
+        for (int i = 0; i < 10; ++i) {
+            const qint64 wait = failAt(t, QStringLiteral("a"), QStringLiteral("KEY/anna"), now);
+            waits.append(wait);
+            now += wait;
         }
-        QCOMPARE(delays.mid(0, 4), (QList<int>{0, 0, 0, 0}));
-        QCOMPARE(delays.mid(4, 3), (QList<int>{500, 1000, 2000}));
-        QCOMPARE(delays.last(), LoginThrottle::kMaxDelayMs);
+        QCOMPARE(waits, (QList<qint64>{0, 0, 0, 0, 500, 1000, 2000, 4000, 8000, 16000}));
+        QCOMPARE(LoginThrottle::spacingMs(40), qint64(LoginThrottle::kMaxDelayMs));
     }
 
-    // An attacker switching names is still slowed by its address, one switching
-    // addresses by the name; others stay unaffected.
+    // Attempts at the same moment count one another: a few at once, the next ones
+    // later and later, the rest refused with a time to come back.
+    void parallelAttemptsAreSpacedOrRefused()
+    {
+        LoginThrottle t;
+        QList<qint64> waits;
+        for (int i = 0; i < 12; ++i)
+            waits.append(t.reserve(QStringLiteral("a"), QStringLiteral("KEY/anna"), 0));
+        QCOMPARE(waits.mid(0, 9), (QList<qint64>{0, 0, 0, 0, 500, 1500, 3500, 7500, 15500}));
+        for (const qint64 w : waits.mid(9))
+            QVERIFY(w < -LoginThrottle::kMaxWaitMs);
+        // Refused attempts take no slot: once the reserved ones are done, the next
+        // attempt waits for the spacing after the last of them only.
+        for (int i = 0; i < 9; ++i)
+            t.finished(QStringLiteral("a"), QStringLiteral("KEY/anna"), false, 15500);
+        QCOMPARE(t.reserve(QStringLiteral("a"), QStringLiteral("KEY/anna"), 15500), qint64(16000));
+    }
+
+    // An attacker switching users is slowed by the address, one switching
+    // addresses by the user; others stay free.
+    void slowsByAddressAndByUser_data()
+    {
+        QTest::addColumn<bool>("sameAddress");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("slowed");
+        QTest::newRow("address: other user")
+            << true << QStringLiteral("a1") << QStringLiteral("KEY/bert") << true;
+        QTest::newRow("address: other address")
+            << true << QStringLiteral("a2") << QStringLiteral("KEY/bert") << false;
+        QTest::newRow("user: other address")
+            << false << QStringLiteral("c") << QStringLiteral("KEY/anna") << true;
+        QTest::newRow("user: other user")
+            << false << QStringLiteral("c") << QStringLiteral("KEY/bert") << false;
+    }
     void slowsByAddressAndByUser()
     {
+        QFETCH(bool, sameAddress);
+        QFETCH(QString, address);
+        QFETCH(QString, user);
+        QFETCH(bool, slowed);
         LoginThrottle t;
-        for (int i = 0; i < 6; ++i)
-            t.failed(QStringLiteral("a1"), QStringLiteral("KEY/user%1").arg(i), 0);
-        QVERIFY(t.delayMs(QStringLiteral("a1"), QStringLiteral("KEY/other"), 0) > 0);
-        QCOMPARE(t.delayMs(QStringLiteral("a2"), QStringLiteral("KEY/other"), 0), 0);
-        for (int i = 0; i < 6; ++i)
-            t.failed(QStringLiteral("b%1").arg(i), QStringLiteral("KEY/anna"), 0);
-        QVERIFY(t.delayMs(QStringLiteral("c"), QStringLiteral("KEY/anna"), 0) > 0);
+        for (int i = 0; i < 6; ++i) {
+            failAt(t, sameAddress ? QStringLiteral("a1") : QStringLiteral("b%1").arg(i),
+                   sameAddress ? QStringLiteral("KEY/u%1").arg(i) : QStringLiteral("KEY/anna"), 0);
+        }
+        QCOMPARE(t.reserve(address, user, 0) != 0, slowed);
     }
 
+    // A right password clears its user and forgives its address one failure.
     void successClearsTheUserNotTheAddress()
     {
         LoginThrottle t;
         for (int i = 0; i < 6; ++i)
-            t.failed(QStringLiteral("a"), QStringLiteral("KEY/anna"), 0);
-        t.succeeded(QStringLiteral("KEY/anna"));
-        QCOMPARE(t.delayMs(QStringLiteral("fresh"), QStringLiteral("KEY/anna"), 0), 0);
-        QVERIFY(t.delayMs(QStringLiteral("a"), QStringLiteral("KEY/anna"), 0) > 0);
+            failAt(t, QStringLiteral("a"), QStringLiteral("KEY/anna"), 0);
+        QCOMPARE(t.reserve(QStringLiteral("a"), QStringLiteral("KEY/anna"), 0) > 0, true);
+        t.finished(QStringLiteral("a"), QStringLiteral("KEY/anna"), true, 0);
+        QCOMPARE(t.reserve(QStringLiteral("fresh"), QStringLiteral("KEY/anna"), 0), qint64(0));
+        t.cancelled(QStringLiteral("fresh"), QStringLiteral("KEY/anna"));
+        QVERIFY(t.reserve(QStringLiteral("a"), QStringLiteral("KEY/bert"), 0) > 0);
     }
 
     void forgetsAfterQuietTime()
     {
         LoginThrottle t;
         for (int i = 0; i < 8; ++i)
-            t.failed(QStringLiteral("a"), QStringLiteral("u"), 0);
-        QVERIFY(t.delayMs(QStringLiteral("a"), QStringLiteral("u"), LoginThrottle::kForgetAfterMs) > 0);
-        const qint64 later = LoginThrottle::kForgetAfterMs + 1;
-        QCOMPARE(t.delayMs(QStringLiteral("a"), QStringLiteral("u"), later), 0);
-        t.failed(QStringLiteral("a"), QStringLiteral("u"), later);
-        QCOMPARE(t.delayMs(QStringLiteral("a"), QStringLiteral("u"), later), 0);
+            failAt(t, QStringLiteral("a"), QStringLiteral("u"), 0);
+        const qint64 later = 60000 + LoginThrottle::kForgetAfterMs;
+        QCOMPARE(t.reserve(QStringLiteral("a"), QStringLiteral("u"), later), qint64(0));
     }
 };
 

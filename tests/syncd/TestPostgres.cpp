@@ -83,6 +83,36 @@ private Q_SLOTS:
         QCOMPARE(service.stop(), 0);
     }
 
+    // The schema statements that find their tables in place stay quiet, at the first
+    // start as at every later one and for the administration commands.
+    void startsWithoutNotices_data()
+    {
+        QTest::addColumn<bool>("service");
+        QTest::newRow("admin command") << false;
+        QTest::newRow("service") << true;
+    }
+    void startsWithoutNotices()
+    {
+        QFETCH(bool, service);
+        const QString db = database(service ? QStringLiteral("quietservice") : QStringLiteral("quietadmin"));
+        for (int run = 0; run < 2; ++run) {
+            QByteArray messages;
+            if (service) {
+                SyncdInstance instance;
+                QString problem;
+                QVERIFY2(instance.start(db, problem), qPrintable(problem));
+                QCOMPARE(instance.stop(), 0);
+                messages = instance.messages();
+            } else {
+                const AdminResult r = runAdmin(db, {QStringLiteral("account"), QStringLiteral("list")});
+                QCOMPARE(r.exitCode, 0);
+                messages = r.err;
+            }
+            QVERIFY2(!messages.contains("NOTICE"), messages.constData());
+            QVERIFY2(!messages.contains("already exists"), messages.constData());
+        }
+    }
+
     // Two processes started at once on an empty database share the schema set-up,
     // then commit concurrently into one account: every revision is handed out once.
     void twoProcessesHandOutEachRevisionOnce()

@@ -476,8 +476,10 @@ private Q_SLOTS:
     {
         const QString key = newAccount();
         RawHttp raw(m_service.port());
+        // Logged in: a body without valid credentials would not be read at all.
         QVERIFY(raw.sendOnly("POST " + commitTarget(key, 0, kPwh) +
-                             " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"));
+                             " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nAuthorization: Basic " +
+                             QByteArray("anna:geheim").toBase64() + "\r\n\r\n"));
         const QByteArray chunk = QByteArray::number(1 << 20, 16) + "\r\n" + QByteArray(1 << 20, 'a') + "\r\n";
         int sent = 0;
         while (sent < 40 && raw.sendOnly(chunk))

@@ -19,7 +19,9 @@ private Q_SLOTS:
         tirsanel::test::writeAll(path,
                                  "# Tirsanel\n[syncd]\nlisten = 127.0.0.1, ::1\nport=9000\n"
                                  "db = postgresql://sync@db.example/tirsanel\n; TLS\ntls-cert = /etc/c.pem\n"
-                                 "tls-key = /etc/k.pem\nworkers = 8\nsqlite-sync = full\n");
+                                 "tls-key = /etc/k.pem\nworkers = 8\nsqlite-sync = full\n"
+                                 "max-connections = 100\nmax-connections-per-address=10\nmax-queue = 50\n"
+                                 "request-timeout = 30\n");
         SyncdConfig c;
         QString problem;
         QVERIFY2(c.readFile(path, problem), qPrintable(problem));
@@ -29,6 +31,10 @@ private Q_SLOTS:
         QCOMPARE(c.tlsCertificate, QStringLiteral("/etc/c.pem"));
         QCOMPARE(c.workers, 8);
         QVERIFY(c.sqliteFullSync);
+        QCOMPARE(c.maxConnections, 100);
+        QCOMPARE(c.maxConnectionsPerAddress, 10);
+        QCOMPARE(c.maxQueued, 50);
+        QCOMPARE(c.requestTimeoutSeconds, 30);
     }
 
     void namesTheBadLine_data()
@@ -42,6 +48,13 @@ private Q_SLOTS:
         QTest::newRow("port out of range")
             << QByteArray("port=70000\n") << QStringLiteral("keine Zahl von 0 bis 65535");
         QTest::newRow("workers zero") << QByteArray("workers=0\n") << QStringLiteral("zwischen 1 und 64");
+        QTest::newRow("connection cap zero") << QByteArray("max-connections=0\n")
+                                             << QStringLiteral("\"max-connections\" muss eine Zahl von 1");
+        QTest::newRow("per-address cap not a number")
+            << QByteArray("max-connections-per-address=viele\n") << QStringLiteral("nicht \"viele\"");
+        QTest::newRow("queue negative") << QByteArray("max-queue=-1\n") << QStringLiteral("\"max-queue\"");
+        QTest::newRow("timeout too long")
+            << QByteArray("request-timeout=4000\n") << QStringLiteral("von 1 bis 3600");
         QTest::newRow("sync mode") << QByteArray("sqlite-sync=off\n")
                                    << QStringLiteral("\"normal\" oder \"full\"");
     }

@@ -1,0 +1,7 @@
+#include "CommitPause.h"
+
+namespace tirsanel::syncd {
+
+void pauseBeforeCommit() {}
+
+} // namespace tirsanel::syncd
