@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
+#include <cstdio>
 #include <openssl/crypto.h>
 
 namespace tirsanel::syncd {
@@ -543,8 +544,12 @@ SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint6
     if (!rejected.isEmpty())
         json.append(count == 0 ? rejected.mid(1) : rejected);
     json.append(']');
-    if (m_commitPauseMs > 0)
+    if (m_commitPauseMs > 0) {
+        // Tells the crash test that the writes are done and the commit is held.
+        std::fprintf(stderr, "Commit angehalten\n");
+        std::fflush(stderr);
         QThread::msleep(static_cast<unsigned long>(m_commitPauseMs));
+    }
     // Only what is committed is answered: a service that dies before this line
     // leaves nothing half stored, one that dies after it leaves the change stored
     // and the client sends it again, which is then no conflict.

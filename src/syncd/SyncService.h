@@ -107,7 +107,8 @@ private:
     QHash<QString, CachedLogin> m_loginCache;
     QByteArray m_cacheKey;
     // Crash tests hold each commit open after its writes for this long, so that they
-    // can kill the service at exactly that point (TIRSANEL_SYNCD_COMMIT_PAUSE_MS).
+    // can kill the service at exactly that point (TIRSANEL_SYNCD_COMMIT_PAUSE_MS); the
+    // service says "Commit angehalten" on its error output when it gets there.
     int m_commitPauseMs = 0;
 };
 

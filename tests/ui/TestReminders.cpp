@@ -15,9 +15,11 @@
 #include "ui/TimeEdit.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,7 +180,9 @@ private Q_SLOTS:
         QVERIFY(
             m_erinnerung->weckerKnopf()->toolTip().contains(QStringLiteral("Zahnarzt (erneut um 09:50)")));
 
-        QTest::qWait(100); // more checks in the same minute ring nothing
+        // More checks in the same minute ring nothing.
+        QSignalSpy pruefungen(pruefung, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(pruefungen.count() >= 3, 30000);
         QCOMPARE(dialoge().messages.size(), 1);
         uhr().setLocal(QDateTime(kHeute, QTime(9, 50, 5)));
         QTRY_COMPARE(dialoge().messages.size(), 2);
@@ -229,18 +233,28 @@ private Q_SLOTS:
         qint64 restWaehrend = 0;
         int klaengeWaehrend = 0;
         QTimer::singleShot(200, liste, [liste] { liste->viewport()->update(); });
-        QTimer::singleShot(2600, this, [&] {
+        // The box is closed once all three were seen to go on behind it, or at a generous
+        // bound, when the checks below tell what did not.
+        const QDeadlineTimer grenze(120000);
+        QTimer beobachter;
+        beobachter.setInterval(50);
+        connect(&beobachter, &QTimer::timeout, this, [&] {
             maleWaehrend = maler.anzahl;
             restWaehrend = m_erinnerung->eieruhr().rest();
             klaengeWaehrend = int(m_klaenge.count(QStringLiteral("wecker.wav")));
+            if (!(maleWaehrend > 0 && restWaehrend <= 59 && klaengeWaehrend >= 2) && !grenze.hasExpired())
+                return;
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* box = qobject_cast<QMessageBox*>(w);
                 if (box && box->isVisible()) {
                     gesehen = box->text();
+                    beobachter.stop();
                     box->buttons().first()->click();
+                    return;
                 }
             }
         });
+        beobachter.start();
         m_erinnerung->WeckerTimerTimer();
 
         QCOMPARE(gesehen, QStringLiteral("10:00:00 Zahnarzt"));
