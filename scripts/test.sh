@@ -39,7 +39,9 @@ stage_done "packages, configure"
 XVFB_DIR="$(mktemp -d)"
 XVFB_PID=""
 cleanup() {
-    [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+    if [[ -n "$XVFB_PID" ]]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+    fi
     rm -rf "$XVFB_DIR"
 }
 trap cleanup EXIT
@@ -61,7 +63,8 @@ if [[ ! -s "$XVFB_DIR/display" ]]; then
     cat "$XVFB_DIR/log" >&2
     exit 1
 fi
-export TIRSANEL_TEST_DISPLAY=":$(tr -d '[:space:]' <"$XVFB_DIR/display")"
+TIRSANEL_TEST_DISPLAY=":$(tr -d '[:space:]' <"$XVFB_DIR/display")"
+export TIRSANEL_TEST_DISPLAY
 
 stage "Suites"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || status=1

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
+#include <cstdio>
 #include <openssl/crypto.h>
 
 namespace tirsanel::syncd {

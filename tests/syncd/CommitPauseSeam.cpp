@@ -5,14 +5,19 @@
 
 #include <QThread>
 #include <QtGlobal>
+#include <cstdio>
 
 namespace tirsanel::syncd {
 
 void pauseBeforeCommit()
 {
     static const int ms = qEnvironmentVariableIntValue("TIRSANEL_SYNCD_COMMIT_PAUSE_MS");
-    if (ms > 0)
+    if (ms > 0) {
+        // Tells the crash test that the writes are done and the commit is held.
+        std::fprintf(stderr, "Commit angehalten\n");
+        std::fflush(stderr);
         QThread::msleep(static_cast<unsigned long>(ms));
+    }
 }
 
 } // namespace tirsanel::syncd

@@ -97,13 +97,16 @@ private Q_SLOTS:
         service.setProgram(syncdSeamsProgram());
         QString problem;
         QProcessEnvironment held = QProcessEnvironment::systemEnvironment();
-        held.insert(QStringLiteral("TIRSANEL_SYNCD_COMMIT_PAUSE_MS"), QStringLiteral("60000"));
+        held.insert(QStringLiteral("TIRSANEL_SYNCD_COMMIT_PAUSE_MS"), QStringLiteral("600000"));
         QVERIFY2(service.start(db, problem, {}, held), qPrintable(problem));
         RawHttp http(service.port());
         QVERIFY(http.sendOnly(commitRequest(key, 0, batch(1))));
-        // Long enough to reach the pause, far shorter than it.
-        QThread::msleep(1500);
+        // Killed only once the writes are done and the commit is held; a service that
+        // never gets there fails the test instead of passing without a kill in the pause.
+        const bool angehalten =
+            QTest::qWaitFor([&] { return service.messages().contains("Commit angehalten"); }, 120000);
         service.kill();
+        QVERIFY2(angehalten, service.messages().constData());
         QCOMPARE(http.readAnswer(2000).status, 0);
 
         service.setProgram(syncdProgram());
@@ -170,6 +173,8 @@ private Q_SLOTS:
                 unanswered.append(round);
             }
         }
+        // At least one kill came before the answer; otherwise nothing here was tested.
+        QVERIFY(!unanswered.isEmpty());
         QVERIFY2(service.start(db, problem), qPrintable(problem));
         QHash<QString, qint64> now = stored(service.port(), key);
         for (auto it = answered.cbegin(); it != answered.cend(); ++it)

@@ -1,5 +1,6 @@
 // The calendar as a whole: a data folder with a few entries, the real main window
 // with its day list, filters and editor, driven by keys like a user.
+#include "calendar/Kalender.h"
 #include "calendar/TerminBefehle.h"
 #include "model/TerminStore.h"
 #include "platform/Clock.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -594,16 +596,20 @@ private Q_SLOTS:
         DayList* liste = m_controller->dayList();
         if (editorOffen) {
             bool waehrendDesEditors = true;
+            bool bemerkt = false;
+            QSignalSpy vonAussenGeaendert(&m_controller->kalender(), &Kalender::termineVonAussenGeaendert);
             QTimer::singleShot(200, [&] {
                 vonAussen();
-                // Give the watcher time: while the editor is open nothing is taken over.
-                QTest::qWait(800);
+                // The calendar notices the change while the editor is open and leaves it
+                // waiting: nothing is taken over.
+                bemerkt = QTest::qWaitFor([&] { return !vonAussenGeaendert.isEmpty(); }, 60000);
                 waehrendDesEditors = !tagesTexte().contains(QStringLiteral("Von außen"));
                 tippen(QStringLiteral("Party"));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
             });
             liste->setFocus();
             QTest::keyClick(liste, Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY(bemerkt);
             QVERIFY(waehrendDesEditors);
         } else {
             vonAussen();

@@ -15,6 +15,7 @@
 #include "ui/TimeEdit.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -204,7 +205,9 @@ private Q_SLOTS:
         QVERIFY(
             m_erinnerung->weckerKnopf()->toolTip().contains(QStringLiteral("Zahnarzt (erneut um 09:50)")));
 
-        QTest::qWait(100); // more checks in the same minute ring nothing
+        // More checks in the same minute ring nothing.
+        QSignalSpy pruefungen(pruefung, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(pruefungen.count() >= 3, 30000);
         QCOMPARE(dialoge().messages.size(), 1);
         uhr().setLocal(QDateTime(kHeute, QTime(9, 50, 5)));
         QTRY_COMPARE(dialoge().messages.size(), 2);

@@ -1,6 +1,7 @@
 #include "wallpaper/WallpaperHook.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -54,9 +55,14 @@ private Q_SLOTS:
         QCOMPARE(hook.warumNicht().isEmpty(), laeuft);
         QCOMPARE(hook.starten(), laeuft);
         if (laeuft)
-            QTRY_VERIFY(QFile::exists(marke));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marke), 60000);
         else {
-            QTest::qWait(200);
+            // A script started after the refusal has run: one started by the refused
+            // call would have had as long.
+            QVERIFY(QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                            {QStringLiteral("-c"), QStringLiteral("touch danach")},
+                                            dir.path()));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("danach"))), 60000);
             QVERIFY(!QFile::exists(marke));
         }
     }
