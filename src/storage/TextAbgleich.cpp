@@ -55,6 +55,18 @@ std::optional<QList<Stueck>> unterschiede(const QStringList& a, const QStringLis
     return stuecke;
 }
 
+// Two changes meet when they replace some of the same lines, or when one inserts lines
+// inside or at an edge of the other: then their order is not clear.
+bool treffen(const Stueck& x, const Stueck& y)
+{
+    if (x.von < y.bis && y.von < x.bis)
+        return true;
+    const auto einfuegungAn = [](const Stueck& e, const Stueck& andere) {
+        return e.von == e.bis && andere.von <= e.von && e.von <= andere.bis;
+    };
+    return einfuegungAn(x, y) || einfuegungAn(y, x);
+}
+
 } // namespace
 
 std::optional<QStringList> TextAbgleichen(const QStringList& basis, const QStringList& lokal,
@@ -68,15 +80,15 @@ std::optional<QStringList> TextAbgleichen(const QStringList& basis, const QStrin
     const auto dort = unterschiede(basis, platte);
     if (!hier || !dort)
         return std::nullopt;
-    // Every change of both sides in the order of the base; changes that meet or touch
-    // are only taken when they are the same.
+    // Every change of both sides in the order of the base; changes that meet are only
+    // taken when they are the same.
     QList<Stueck> alle;
     qsizetype h = 0, d = 0;
     while (h < hier->size() || d < dort->size()) {
         if (h < hier->size() && d < dort->size()) {
             const Stueck& x = hier->at(h);
             const Stueck& y = dort->at(d);
-            if (x.von <= y.bis && y.von <= x.bis) {
+            if (treffen(x, y)) {
                 if (x != y)
                     return std::nullopt;
                 alle.append(x);

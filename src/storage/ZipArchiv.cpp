@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 #include <zip.h>
 
@@ -636,7 +637,13 @@ QString unsicher(const Verzeichnis& verzeichnis, const Grenzen& grenzen)
     QStringList draussen;
     QStringList links;
     QStringList lang;
+    QStringList doppelt;
+    QSet<QString> gesehen;
     for (const Eintrag& e : verzeichnis.eintraege) {
+        // The second would be unpacked over the first.
+        if (gesehen.contains(e.name) && !doppelt.contains(e.name))
+            doppelt << e.name;
+        gesehen.insert(e.name);
         if (verlaesstOrdner(e.name))
             draussen << e.name;
         else if (e.link)
@@ -651,6 +658,8 @@ QString unsicher(const Verzeichnis& verzeichnis, const Grenzen& grenzen)
                        namenListe(draussen);
     if (!links.isEmpty())
         gruende << QStringLiteral("Verknüpfungen: ") + namenListe(links);
+    if (!doppelt.isEmpty())
+        gruende << QStringLiteral("mehrere Einträge mit demselben Namen: ") + namenListe(doppelt);
     if (!lang.isEmpty())
         gruende << QStringLiteral("Einträge mit Namen, die zu lang für einen Dateinamen sind: ") +
                        namenListe(lang);
@@ -764,7 +773,7 @@ bool entpacken(const QString& archiv, const QString& zielordner, const Grenzen& 
     };
     const Verzeichnis v = lesen(archiv);
     if (!v.ok)
-        return scheitern(v.fehler);
+        return scheitern(satz(v.fehler) + QStringLiteral(" Es wurde nichts entpackt."));
     if (const QString warum = unsicher(v, grenzen); !warum.isEmpty())
         return scheitern(warum + QStringLiteral(" Es wurde nichts entpackt."));
     const qint64 summe = entpackteGroesse(v);

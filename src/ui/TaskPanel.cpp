@@ -3,13 +3,20 @@
 #include "TaskPanelList.h"
 #include "calendar/Kalender.h"
 #include "platform/Clock.h"
+#include "platform/FolderLock.h"
+#include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
+#include "storage/TextAbgleich.h"
+#include "storage/TextDatei.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -18,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QSplitter>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -302,8 +310,76 @@ void TaskPanel::todoLaden()
     m_todoGesperrt = !zeilen;
     m_todo->setReadOnly(m_todoGesperrt);
     m_todo->setPlaceholderText(m_todoGesperrt ? TodoGesperrt : QString());
-    m_todo->setPlainText(zeilen ? zeilen->join(u'\n') : QString());
-    m_todoTag = 0;
+    m_todoBasis = zeilen ? *zeilen : QStringList();
+    todoSetzen(m_todoBasis, false);
+    todoBeobachten();
+}
+
+QStringList TaskPanel::todoZeilen() const
+{
+    return m_todo->toPlainText().split(u'\n');
+}
+
+void TaskPanel::todoSetzen(const QStringList& zeilen, bool geaendert)
+{
+    const QString text = zeilen.join(u'\n');
+    if (m_todo->toPlainText() != text) {
+        // Where the user was typing stays where it was, as far as the text allows.
+        const int position = m_todo->textCursor().position();
+        m_todo->setPlainText(text);
+        QTextCursor cursor = m_todo->textCursor();
+        cursor.setPosition(std::min(position, int(text.size())));
+        m_todo->setTextCursor(cursor);
+    }
+    m_todoTag = geaendert ? 17 : 0;
+}
+
+// Compares the file with what this panel last loaded or saved and merges an outside
+// change into the memo. `platte` gets the file's lines.
+TaskPanel::TodoAbgleich TaskPanel::todoAbgleichen(QStringList& platte)
+{
+    const QString pfad = m_kalender.seitendateien().path(DateiNamen::Todo);
+    if (!TextDatei::exists(pfad))
+        return TodoAbgleich::Gleich; // nothing to lose: the next save creates it
+    if (TextDatei::readFile(pfad, platte) != TextDatei::ReadStatus::Read)
+        return TodoAbgleich::Unlesbar;
+    if (platte == m_todoBasis)
+        return TodoAbgleich::Gleich;
+    if (m_todoTag != 17) {
+        m_todoBasis = platte;
+        todoSetzen(platte, false);
+        return TodoAbgleich::Vereint;
+    }
+    const std::optional<QStringList> vereint = TextAbgleichen(m_todoBasis, todoZeilen(), platte);
+    if (!vereint)
+        return TodoAbgleich::Konflikt;
+    m_todoBasis = platte;
+    todoSetzen(*vereint, *vereint != platte);
+    return TodoAbgleich::Vereint;
+}
+
+void TaskPanel::todoVonAussen()
+{
+    if (m_todoGesperrt) {
+        // A file that turned readable again unlocks the memo.
+        if (SystemError::whyUnreadable(m_kalender.seitendateien().path(DateiNamen::Todo)).isEmpty())
+            todoLaden();
+        return;
+    }
+    QStringList platte;
+    if (todoAbgleichen(platte) != TodoAbgleich::Konflikt)
+        return;
+    // The user decides; the other version is not lost but lies in the clipboard.
+    const bool meine = UserDialogs::instance().question(TodoKonflikt) == UserDialogs::Answer::Yes;
+    if (QClipboard* ablage = QGuiApplication::clipboard())
+        ablage->setText(meine ? platte.join(u'\n') : m_todo->toPlainText());
+    m_todoBasis = platte;
+    if (meine) {
+        m_todoTag = 17;
+        todoSpeichernWennGeaendert();
+    } else {
+        todoSetzen(platte, false);
+    }
 }
 
 bool TaskPanel::todoSpeichernWennGeaendert()
@@ -311,11 +387,62 @@ bool TaskPanel::todoSpeichernWennGeaendert()
     // A locked memo does not hold the file's text; it must never replace it.
     if (m_todoTag != 17 || m_todoGesperrt)
         return true;
-    // After a failed write the mark stays, so the next occasion tries again.
-    if (!m_kalender.seitendateien().saveTodo(m_todo->toPlainText().split(u'\n')))
-        return false;
-    m_todoTag = 0;
-    return true;
+    for (int versuch = 0; versuch < 3; ++versuch) {
+        {
+            // The look at the file and the write are one step for every writer.
+            std::optional<FolderLock> sperre;
+            TextDatei::lockFolderOf(m_kalender.seitendateien().path(DateiNamen::Todo), sperre);
+            QStringList platte;
+            switch (todoAbgleichen(platte)) {
+            case TodoAbgleich::Gleich:
+            case TodoAbgleich::Vereint:
+                if (m_todoTag != 17)
+                    return true; // the file holds the text already
+                {
+                    const QStringList zeilen = todoZeilen();
+                    // After a failed write the mark stays, so the next occasion tries again.
+                    if (!m_kalender.seitendateien().saveTodo(zeilen))
+                        return false;
+                    m_todoBasis = zeilen;
+                    m_todoTag = 0;
+                }
+                return true;
+            case TodoAbgleich::Unlesbar:
+                // The side files refuse to write over a file they cannot read, and say why.
+                return m_kalender.seitendateien().saveTodo(todoZeilen());
+            case TodoAbgleich::Konflikt:
+                break;
+            }
+        }
+        todoVonAussen();
+        if (m_todoTag != 17)
+            return true;
+    }
+    return false;
+}
+
+void TaskPanel::todoBeobachten()
+{
+    if (m_todoWaechter)
+        return;
+    m_todoWaechter = new QFileSystemWatcher(this);
+    m_todoVerzoegerung = new QTimer(this);
+    // A writer's rename shows up as several events; one look after they settled.
+    m_todoVerzoegerung->setSingleShot(true);
+    m_todoVerzoegerung->setInterval(150);
+    const QString datei = m_kalender.seitendateien().path(DateiNamen::Todo);
+    auto beobachten = [this, datei] {
+        // A file replaced by a rename loses its watch; the folder's watch sees it.
+        if (QFileInfo::exists(datei) && !m_todoWaechter->files().contains(datei))
+            m_todoWaechter->addPath(datei);
+        m_todoVerzoegerung->start();
+    };
+    connect(m_todoWaechter, &QFileSystemWatcher::fileChanged, this, beobachten);
+    connect(m_todoWaechter, &QFileSystemWatcher::directoryChanged, this, beobachten);
+    connect(m_todoVerzoegerung, &QTimer::timeout, this, &TaskPanel::todoVonAussen);
+    m_todoWaechter->addPath(QFileInfo(datei).absolutePath());
+    if (QFileInfo::exists(datei))
+        m_todoWaechter->addPath(datei);
 }
 
 // --- events ------------------------------------------------------------------------------

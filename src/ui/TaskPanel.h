@@ -14,6 +14,9 @@ class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 
+class QFileSystemWatcher;
+class QTimer;
+
 namespace tirsanel {
 
 class Kalender;
@@ -72,8 +75,21 @@ public:
     // only) until a later load succeeds. Unsaved text that still cannot be written is
     // kept instead of being replaced by the file.
     void todoLaden();
-    // Writes the note when it changed since the last load or save; false when writing failed.
+    // Writes the note when it changed since the last load or save; false when writing
+    // failed. What another program wrote into "Todo.txt" since the note was loaded is
+    // merged first; where both changed the same lines the user is asked.
     bool todoSpeichernWennGeaendert();
+    // Watches "Todo.txt" for writes of other programs: an outside change shows at once
+    // when nothing is typed here, and is merged with what is (or the user is asked).
+    void todoBeobachten();
+    // Takes over what another program wrote into "Todo.txt"; also the watch's handler.
+    void todoVonAussen();
+
+    static inline const QString TodoKonflikt = QStringLiteral(
+        "Die to-do-Liste wurde außerhalb von Tirsanel geändert (von einem anderen Programm oder Benutzer), "
+        "während Sie sie bearbeitet haben, und zwar an denselben Stellen.\r\n\r\n"
+        "Ja: Ihre Fassung behalten und speichern.\r\nNein: die geänderte Fassung übernehmen.\r\n\r\n"
+        "Die jeweils andere Fassung wird in die Zwischenablage gelegt.");
     bool todoGeaendert() const { return m_todoTag == 17; }
     bool todoGesperrt() const { return m_todoGesperrt; }
 
@@ -131,6 +147,20 @@ private:
     bool m_fuellen = false;
     int m_todoTag = 0;
     bool m_todoGesperrt = false;
+    QStringList m_todoBasis; // the file's lines as last loaded or saved here
+    QFileSystemWatcher* m_todoWaechter = nullptr;
+    QTimer* m_todoVerzoegerung = nullptr;
+
+    enum class TodoAbgleich
+    {
+        Gleich,   // the file is as loaded or saved here
+        Vereint,  // merged; the memo holds the result
+        Konflikt, // both changed the same lines
+        Unlesbar,
+    };
+    TodoAbgleich todoAbgleichen(QStringList& platte);
+    void todoSetzen(const QStringList& zeilen, bool geaendert);
+    QStringList todoZeilen() const;
     bool m_angelegt = false; // laid out on screen once; the heights are the splitter's own
     QList<int> m_gewuenscht; // heights waiting for that
 

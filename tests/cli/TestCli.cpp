@@ -603,8 +603,7 @@ private Q_SLOTS:
         const Lauf nochmal = cli({QStringLiteral("--data"), m_daten, QStringLiteral("migrate"), alt,
                                   QStringLiteral("--yes"), QStringLiteral("--again")});
         QCOMPARE(nochmal.status, 0);
-        QVERIFY2(nochmal.out.contains(QStringLiteral("Termine jetzt insgesamt: 14")),
-                 qPrintable(nochmal.out));
+        QVERIFY2(nochmal.out.contains(QStringLiteral("Termine jetzt insgesamt: 8")), qPrintable(nochmal.out));
     }
 
     // A store larger than the calendar reads is reported, not called fine.

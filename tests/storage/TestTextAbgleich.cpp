@@ -32,6 +32,14 @@ private Q_SLOTS:
             << b << QStringList{"Milch (2 l)", "Brot", "Äpfel", "Post holen", "Reifen wechseln"}
             << QStringList{"Milch", "Brot", "Äpfel", "Post holen", "Winterreifen"} << true
             << QStringList{"Milch (2 l)", "Brot", "Äpfel", "Post holen", "Winterreifen"};
+        QTest::newRow("neighbouring lines changed")
+            << b << QStringList{"Milch (2 l)", "Brot", "Äpfel", "Post holen", "Reifen wechseln"}
+            << QStringList{"Milch", "Vollkornbrot", "Äpfel", "Post holen", "Reifen wechseln"} << true
+            << QStringList{"Milch (2 l)", "Vollkornbrot", "Äpfel", "Post holen", "Reifen wechseln"};
+        QTest::newRow("line inserted beside a changed one")
+            << b << QStringList{"Milch", "Brot", "Butter", "Äpfel", "Post holen", "Reifen wechseln"}
+            << QStringList{"Milch", "Brötchen", "Äpfel", "Post holen", "Reifen wechseln"} << false
+            << QStringList{};
         QTest::newRow("same line changed differently")
             << b << QStringList{"Milch", "Vollkornbrot", "Äpfel", "Post holen", "Reifen wechseln"}
             << QStringList{"Milch", "Brötchen", "Äpfel", "Post holen", "Reifen wechseln"} << false

@@ -86,7 +86,7 @@ private Q_SLOTS:
         QFETCH(bool, unsicher);
         ZipArchiv::Verzeichnis v;
         v.ok = true;
-        v.eintraege = {{QStringLiteral("termine.dat"), false, false, 10},
+        v.eintraege = {{QStringLiteral("Kategorien.dat"), false, false, 10},
                        {name, name.endsWith(u'/'), false, 1}};
         const QString warum = ZipArchiv::unsicher(v, {});
         QCOMPARE(!warum.isEmpty(), unsicher);
@@ -114,6 +114,9 @@ private Q_SLOTS:
                               << QStringLiteral("Verknüpfungen: \"verweis\"");
         QTest::newRow("too big") << QList<Element>{termine, {"Todo.txt", QByteArray(2000, 'a')}} << 1000
                                  << QStringLiteral("mehr als 1 MB");
+        QTest::newRow("name too long for the file system")
+            << QList<Element>{termine, {QByteArray(300, 'n') + ".txt", "x"}} << 1000
+            << QStringLiteral("Namen, die zu lang für einen Dateinamen sind: \"nnnn");
         QTest::newRow("all at once") << QList<Element>{{"../a", "x"},
                                                        {"/b", "x"},
                                                        {"c", "/etc", true},
@@ -141,6 +144,23 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("b")});
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  (QStringList{QStringLiteral("a"), QStringLiteral("hand.zip")}));
+    }
+
+    // Two items of one name cannot both be unpacked; the message says so (not that
+    // "the file exists") and ends as a sentence.
+    void duplicateNamesAreNamed()
+    {
+        QTemporaryDir tmp;
+        const QString archiv = tmp.filePath(QStringLiteral("doppelt.zip"));
+        archivBauen(archiv, {{"termine.dat", "[]"}, {"termine.daX", "[1]"}});
+        QByteArray b = readAll(archiv);
+        b.replace("termine.daX", "termine.dat");
+        writeAll(archiv, b);
+        QString fehler;
+        QVERIFY(!ZipArchiv::entpacken(archiv, tmp.path(), {}, &fehler));
+        QVERIFY2(fehler.contains(QStringLiteral("mehrere Einträge mit demselben Namen")), qPrintable(fehler));
+        QVERIFY2(fehler.endsWith(QStringLiteral(". Es wurde nichts entpackt.")), qPrintable(fehler));
+        QVERIFY(!fehler.contains(QStringLiteral("existiert bereits")));
     }
 
     void tooManyItemsAreRefused()

@@ -11,9 +11,11 @@
 #include "ui/TaskPanel.h"
 #include "ui/TaskPanelList.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPlainTextEdit>
@@ -112,6 +114,9 @@ private Q_SLOTS:
     void unreadableTodoLocksTheMemo_data();
     void unreadableTodoLocksTheMemo();
     void todoKeptWhileTheFolderIsLocked();
+    void todoChangedOutsideShowsAtOnce();
+    void todoOutsideChangeMeetsLocalEdit_data();
+    void todoOutsideChangeMeetsLocalEdit();
 };
 
 void TestTaskPanel::tickingMovesBetweenTheLists()
@@ -501,6 +506,77 @@ void TestTaskPanel::todoKeptWhileTheFolderIsLocked()
     QVERIFY(f.panel->todoSpeichernWennGeaendert());
     QVERIFY(!f.panel->todoGeaendert());
     QCOMPARE(test::readAll(datei), QByteArray("alt und neu\r\n"));
+}
+
+// Another program (the command line, another user of the folder) writes the note: the
+// memo shows it without any action here.
+void TestTaskPanel::todoChangedOutsideShowsAtOnce()
+{
+    Fixture f;
+    const QString datei = f.pfad(QStringLiteral("Todo.txt"));
+    test::writeAll(datei, "Milch\r\nBrot\r\n");
+    f.panel->todoLaden();
+    QCOMPARE(f.panel->todo()->toPlainText(), QStringLiteral("Milch\nBrot"));
+    QVERIFY(TextDatei::writeLines(datei,
+                                  {QStringLiteral("Milch"), QStringLiteral("Brot"), QStringLiteral("Käse")}));
+    QTRY_COMPARE_WITH_TIMEOUT(f.panel->todo()->toPlainText(), QStringLiteral("Milch\nBrot\nKäse"), 10000);
+    QVERIFY(!f.panel->todoGeaendert());
+    QVERIFY(f.dialoge->questions.isEmpty());
+}
+
+// Typed here and changed outside before the memo was saved: changes to different
+// lines are both kept; changes to the same line make the user choose, and the version
+// not chosen goes to the clipboard.
+void TestTaskPanel::todoOutsideChangeMeetsLocalEdit_data()
+{
+    QTest::addColumn<QByteArray>("draussen");
+    QTest::addColumn<int>("antwort"); // -1: no question expected, 1 yes, 0 no
+    QTest::addColumn<QByteArray>("datei");
+    QTest::addColumn<QString>("ablage");
+    QTest::newRow("different lines") << QByteArray("Milch\r\nVollkornbrot\r\n") << -1
+                                     << QByteArray("Milch und Eier\r\nVollkornbrot\r\n") << QString();
+    QTest::newRow("same line, keep mine")
+        << QByteArray("Hafermilch\r\nBrot\r\n") << 1 << QByteArray("Milch und Eier\r\nBrot\r\n")
+        << QStringLiteral("Hafermilch\nBrot");
+    QTest::newRow("same line, take theirs")
+        << QByteArray("Hafermilch\r\nBrot\r\n") << 0 << QByteArray("Hafermilch\r\nBrot\r\n")
+        << QStringLiteral("Milch und Eier\nBrot");
+}
+
+void TestTaskPanel::todoOutsideChangeMeetsLocalEdit()
+{
+    QFETCH(QByteArray, draussen);
+    QFETCH(int, antwort);
+    QFETCH(QByteArray, datei);
+    QFETCH(QString, ablage);
+    Fixture f;
+    const QString pfad = f.pfad(QStringLiteral("Todo.txt"));
+    test::writeAll(pfad, "Milch\r\nBrot\r\n");
+    f.panel->todoLaden();
+    QPlainTextEdit* memo = f.panel->todo();
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::Start);
+    memo->moveCursor(QTextCursor::EndOfLine);
+    QTest::keyClicks(memo, QStringLiteral(" und Eier"));
+    QVERIFY(f.panel->todoGeaendert());
+    if (antwort >= 0)
+        f.dialoge->scriptedAnswers = {antwort ? UserDialogs::Answer::Yes : UserDialogs::Answer::No};
+    if (QGuiApplication::clipboard())
+        QGuiApplication::clipboard()->clear();
+
+    test::writeAll(pfad, draussen);
+    // The save finds the outside change even before the watch reports it.
+    QVERIFY(f.panel->todoSpeichernWennGeaendert());
+    QTRY_COMPARE_WITH_TIMEOUT(test::readAll(pfad), datei, 10000);
+    QCOMPARE(f.dialoge->questions.size(), antwort >= 0 ? 1 : 0);
+    if (antwort >= 0) {
+        QCOMPARE(f.dialoge->questions.first(), TaskPanel::TodoKonflikt);
+        if (QGuiApplication::clipboard())
+            QCOMPARE(QGuiApplication::clipboard()->text(), ablage);
+    }
+    QCOMPARE(memo->toPlainText() + QStringLiteral("\n"),
+             QString::fromUtf8(datei).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QVERIFY(!f.panel->todoGeaendert());
 }
 
 QTEST_MAIN(TestTaskPanel)
