@@ -601,12 +601,12 @@ void DayList::zeilenMalen(QPainter& p, const QRect& bereichRect)
     // Reaching an end of the list moves the range a little later; a list that fits the
     // screen whole has nowhere to scroll to.
     const bool allesSichtbar = m_top == 0 && letzte == m_zeilen - 1;
+    // A waiting shift is not started again: held keys and a busy screen paint far more
+    // often than the timer's interval, and it would never fire.
     if (!allesSichtbar && !m_imAufbau && m_zeilen > 0) {
-        if (letzte == m_zeilen - 1) {
-            m_scrollRichtung = 1;
-            m_scrollTimer->start();
-        } else if (m_top == 0) {
-            m_scrollRichtung = -1;
+        const int richtung = letzte == m_zeilen - 1 ? 1 : m_top == 0 ? -1 : 0;
+        if (richtung != 0 && !(m_scrollTimer->isActive() && m_scrollRichtung == richtung)) {
+            m_scrollRichtung = richtung;
             m_scrollTimer->start();
         }
     }

@@ -1,6 +1,7 @@
 #include "GoToDateDialog.h"
 
 #include "DayList.h"
+#include "ui/DatumFeld.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -14,7 +15,7 @@ GoToDateDialog::GoToDateDialog(QWidget* parent) : QDialog(parent)
     setFixedSize(212, 96);
     setModal(true);
 
-    m_datum = new QDateEdit(this);
+    m_datum = new DatumFeld(this);
     m_datum->setObjectName(QStringLiteral("GotoDate"));
     m_datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_datum->setCalendarPopup(true);

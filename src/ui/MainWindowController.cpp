@@ -45,6 +45,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -68,6 +69,26 @@
 #include <QVBoxLayout>
 
 namespace tirsanel {
+
+namespace {
+
+// Closes the drop-down list open at the moment; false when there is none.
+bool klappListeSchliessen()
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup)
+        return false;
+    for (QWidget* w = popup; w; w = w->parentWidget()) {
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            combo->hidePopup();
+            return true;
+        }
+    }
+    popup->close();
+    return true;
+}
+
+} // namespace
 
 namespace {
 const QString kHauptfenster = QStringLiteral("Form1");
@@ -256,8 +277,14 @@ QWidget* MainWindowController::buildTopBar(QWidget* parent)
     connect(heute, &QPushButton::clicked, this, &MainWindowController::heuteZeigen);
     auto* geheZu = new QPushButton(QStringLiteral("Gehe zu..."), bar);
     geheZu->setObjectName(QStringLiteral("dxButton6"));
-    geheZu->setToolTip(QStringLiteral("Springt zu einem beliebigen Datum [F4]"));
+    geheZu->setToolTip(
+        QStringLiteral("Öffnet ein Fenster, mit dem zum eingegebenen Datum gesprungen werden kann. [F4]"));
     connect(geheZu, &QPushButton::clicked, this, &MainWindowController::geheZuOeffnen);
+    // A right-click offers the months, as on the month strip.
+    geheZu->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(geheZu, &QWidget::customContextMenuRequested, this, [this, geheZu](const QPoint& pos) {
+        m_monthStrip->monatePopup()->popup(geheZu->mapToGlobal(pos));
+    });
     auto* einstellungen = new QPushButton(QStringLiteral(" Einstellungen"), bar);
     einstellungen->setObjectName(QStringLiteral("dxButton3"));
     einstellungen->setToolTip(QStringLiteral("Öffnet das Einstellungen-Fenster.[F11]"));
@@ -708,6 +735,9 @@ void MainWindowController::installShortcuts(MainWindow& window)
         kurz(QKeySequence(Qt::CTRL | ziffern[i]), [this, i] { kategorieUmschalten(i + 1); });
     // "^" and Ctrl+^ are no shortcuts: as a dead key "^" is no key sequence (eventFilter).
     kurz(QKeySequence(Qt::Key_Escape), [this] {
+        // An open drop-down list (list or design selector) takes Esc for itself.
+        if (klappListeSchliessen())
+            return;
         if (m_dayList->verschiebungAbbrechen())
             return;
         if (m_befehle->DuplizierenBeenden())

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QMediaDevices>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 #include <optional>
 
@@ -32,9 +33,46 @@ std::optional<QAudioFormat> tonFormat(const QAudioDevice& geraet)
     return std::nullopt;
 }
 
+// A WAV file through QSoundEffect, loaded afresh for this one play.
+class SoundEffectSpieler : public WavSpieler
+{
+public:
+    using WavSpieler::WavSpieler;
+
+    void spielen(const QString& pfad) override
+    {
+        auto* effekt = new QSoundEffect(QMediaDevices::defaultAudioOutput(), this);
+        connect(effekt, &QSoundEffect::playingChanged, this, [this, effekt] {
+            if (effekt->isPlaying()) {
+                m_begonnen = true;
+                Q_EMIT begonnen();
+            } else if (m_begonnen) {
+                Q_EMIT beendet();
+            }
+        });
+        connect(effekt, &QSoundEffect::statusChanged, this, [this, effekt] {
+            if (effekt->status() == QSoundEffect::Error)
+                Q_EMIT fehlgeschlagen();
+        });
+        effekt->setSource(QUrl::fromLocalFile(pfad));
+        // A sound still loading starts as soon as it is loaded.
+        effekt->play();
+    }
+
+private:
+    bool m_begonnen = false;
+};
+
 } // namespace
 
-MultimediaSound::MultimediaSound(QObject* parent) : QObject(parent) {}
+MultimediaSound::MultimediaSound(QObject* parent)
+    : QObject(parent), m_fabrik([](QObject* eltern) -> WavSpieler* {
+          if (!ausgabeVorhanden())
+              return nullptr;
+          return new SoundEffectSpieler(eltern);
+      })
+{
+}
 
 MultimediaSound::~MultimediaSound()
 {
@@ -46,17 +84,35 @@ bool MultimediaSound::ausgabeVorhanden()
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 
+int MultimediaSound::laufendeSpieler() const
+{
+    return int(findChildren<WavSpieler*>(Qt::FindDirectChildrenOnly).size());
+}
+
 void MultimediaSound::wavAbspielen(const QString& pfad)
 {
-    if (!ausgabeVorhanden())
+    WavSpieler* spieler = m_fabrik ? m_fabrik(this) : nullptr;
+    if (!spieler)
         return;
-    QSoundEffect*& effekt = m_effekte[pfad];
-    if (!effekt) {
-        effekt = new QSoundEffect(QMediaDevices::defaultAudioOutput(), this);
-        effekt->setSource(QUrl::fromLocalFile(pfad));
-    }
-    // A sound still loading starts as soon as it is loaded.
-    effekt->play();
+    auto* frist = new QTimer(spieler);
+    frist->setSingleShot(true);
+    // Whatever comes first decides: the start, an error, or the end of the wait.
+    auto aufgeben = [this, spieler] {
+        spieler->disconnect(this);
+        spieler->deleteLater();
+        ersatzToene();
+    };
+    connect(spieler, &WavSpieler::begonnen, frist, &QTimer::stop);
+    connect(spieler, &WavSpieler::fehlgeschlagen, this, aufgeben);
+    connect(frist, &QTimer::timeout, this, aufgeben);
+    connect(spieler, &WavSpieler::beendet, spieler, &QObject::deleteLater);
+    frist->start(m_startFristMs);
+    spieler->spielen(pfad);
+}
+
+void MultimediaSound::ersatzToene()
+{
+    toeneAbspielen(Melodie::standard());
 }
 
 void MultimediaSound::toeneAbspielen(const QList<Ton>& toene)

@@ -82,7 +82,9 @@ void SearchResultDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
 
 QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return QSize(option.rect.width(), m_fenster->zeilenHoehe(index.row()));
+    // No width of its own: the row takes the list's width, whatever the scroll bar leaves.
+    Q_UNUSED(option)
+    return QSize(1, m_fenster->zeilenHoehe(index.row()));
 }
 
 // --- window ------------------------------------------------------------------------------
@@ -153,6 +155,8 @@ SearchWindow::SearchWindow(Kalender& kalender, DesignVerwaltung& designs, QWidge
     m_sucheC->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_sucheC->setUniformItemSizes(false);
     m_sucheC->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_sucheC->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sucheC->setResizeMode(QListView::Adjust);
     m_sucheC->setItemDelegate(new SearchResultDelegate(this));
     m_sucheC->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* kopieren = new QAction(KopierenText, m_sucheC);

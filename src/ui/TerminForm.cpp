@@ -5,8 +5,10 @@
 #include "storage/SettingsStore.h"
 #include "ui/CategoryCombo.h"
 #include "ui/CircumflexKey.h"
+#include "ui/DatumFeld.h"
 #include "ui/TimeEdit.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -122,7 +124,7 @@ QLineEdit* TTerminForm::textFeld(const QString& name)
 
 QDateEdit* TTerminForm::datumsFeld(const QString& name, const QString& format)
 {
-    auto* d = new QDateEdit;
+    auto* d = new DatumFeld;
     d->setObjectName(name);
     d->setLocale(QLocale(QLocale::German, QLocale::Germany));
     d->setDisplayFormat(format);
@@ -741,7 +743,10 @@ bool TTerminForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && watched == t_time)
         m_zeitZaehler = 0;
-    if (event->type() == QEvent::KeyPress) {
+    // An open drop-down list (the categories, say) takes its keys first: Esc closes
+    // only the list, Enter only chooses.
+    const bool inKlappListe = QApplication::activePopupWidget() != nullptr;
+    if (event->type() == QEvent::KeyPress && !inKlappListe) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (FormKeyDown(e))
             return true;

@@ -4,6 +4,11 @@
 
 namespace tirsanel {
 
+namespace {
+// The blank QLineEdit keeps left of its text.
+constexpr int kTextRand = 2;
+} // namespace
+
 TimeEdit::TimeEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -135,11 +140,22 @@ void TimeEdit::focusInEvent(QFocusEvent* event)
     anzeigen();
 }
 
+bool TimeEdit::inDenMinuten(const QPoint& pos)
+{
+    // The field may be wider than its text; its free right part starts a new time, and a
+    // time is typed from the hours.
+    const int textEnde =
+        contentsRect().left() + textMargins().left() + kTextRand + fontMetrics().horizontalAdvance(text());
+    if (pos.x() > textEnde)
+        return false;
+    return cursorPositionAt(pos) >= 3;
+}
+
 void TimeEdit::mousePressEvent(QMouseEvent* event)
 {
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    setFeld(cursorPositionAt(event->position().toPoint()) >= 3 ? 1 : 0);
+    setFeld(inDenMinuten(event->position().toPoint()) ? 1 : 0);
 }
 
 void TimeEdit::mouseMoveEvent(QMouseEvent*) {}

@@ -39,6 +39,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    bool inDenMinuten(const QPoint& pos);
     void ziffer(int z);
     void schritt(int um);
     void anzeigen();

@@ -331,9 +331,26 @@ void TagZeichner::CDrawItem(QPainter& p, const QRect& zeile, qint64 d, const Zei
     m_verborgen = z.verborgen;
 
     if (z.tag->notizfileavailable)
-        p.drawImage(z.l + m_k.design->TagGenerell.I_NotizsymbolX,
-                    z.t + m_k.design->TagGenerell.I_NotizsymbolY, notizSymbol(m_k.optionen.Graustufenmodus));
+        notizSymbolZeichnen(p, z);
     p.restore();
+}
+
+// The note symbol keeps a gap to the entries beside it: the selection box is drawn two
+// pixels left of an entry, and the symbol must not touch it.
+void TagZeichner::notizSymbolZeichnen(QPainter& p, const Zeile& z) const
+{
+    constexpr int kAbstand = 5;
+    const QImage& bild = notizSymbol(m_k.optionen.Graustufenmodus);
+    QRect ort(z.l + m_k.design->TagGenerell.I_NotizsymbolX, z.t + m_k.design->TagGenerell.I_NotizsymbolY,
+              bild.width(), bild.height());
+    for (const TerminPtr& t : z.tag->termine) {
+        const QRect r = t->DisplayRect;
+        if (r.left() < 0 || r.bottom() < ort.top() || r.top() > ort.bottom())
+            continue;
+        if (r.left() > ort.left() && r.left() - kAbstand <= ort.right())
+            ort.moveRight(std::max(z.l + ort.width() - 1, r.left() - kAbstand - 1));
+    }
+    p.drawImage(ort.topLeft(), bild);
 }
 
 void TagZeichner::monatsKopf(QPainter& p, Zeile& z) const

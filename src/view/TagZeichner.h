@@ -151,6 +151,7 @@ private:
     void TextRechtsbuendig(QPainter& p, const Schrift& s, int x, int y, const QString& t) const;
 
     void monatsKopf(QPainter& p, Zeile& z) const;
+    void notizSymbolZeichnen(QPainter& p, const Zeile& z) const;
     void hintergrund(QPainter& p, Zeile& z) const;
     void tagesfarben(QPainter& p, Zeile& z);
     void mond(QPainter& p, Zeile& z) const;

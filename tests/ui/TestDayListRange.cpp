@@ -3,6 +3,9 @@
 
 #include "TestDayListFixture.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QtTest>
 
 using namespace tirsanel;
@@ -20,6 +23,7 @@ private Q_SLOTS:
     void refillKeepsDaysAndSelection();
     void refillFromElsewhereRefetchesCurrentDay();
     void largestRangeScrollsByRows();
+    void heldPageDownKeepsShifting();
 };
 
 void TestDayListRange::startsAroundToday()
@@ -147,6 +151,28 @@ void TestDayListRange::largestRangeScrollsByRows()
     QTest::keyClick(f.liste.get(), Qt::Key_PageDown);
     QVERIFY(f.liste->currentRow() > 3600);
     QVERIFY(f.liste->rowRect(f.liste->currentRow()).isValid()); // kept on screen
+}
+
+// PageDown held down: the key repeats and the list repaints far more often than the
+// shift's interval, and still the range moves on again and again while the key is held.
+void TestDayListRange::heldPageDownKeepsShifting()
+{
+    DayListFixture f(30);
+    f.liste->resize(600, 400);
+    QList<qint64> verschiebungen;
+    QElapsedTimer gehalten;
+    gehalten.start();
+    while (gehalten.elapsed() < 2000) {
+        QKeyEvent druck(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(f.liste.get(), &druck);
+        f.malen();
+        QTest::qWait(20);
+        const qint64 v = f.liste->bereich().Verschiebung;
+        if (verschiebungen.isEmpty() || verschiebungen.last() != v)
+            verschiebungen.append(v);
+    }
+    QVERIFY2(verschiebungen.size() >= 3, qPrintable(QString::number(verschiebungen.size())));
+    QVERIFY(verschiebungen.last() > 0);
 }
 
 QTEST_MAIN(TestDayListRange)

@@ -399,6 +399,53 @@ private Q_SLOTS:
         }
     }
 
+    // The pictures stand where the headings and links are, each with its hint, all inside
+    // the window; the product picture and the payment button open the home page.
+    void aboutShowsItsPictures()
+    {
+        ScopedLinkRecorder links;
+        AboutWindow info(QStringLiteral("kalender.example.org"));
+        info.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&info));
+        const QStringList hinweise{QStringLiteral("Haben Sie Tirsanel auch gern?"),
+                                   QStringLiteral("Tirsanel"),
+                                   QStringLiteral("Ahaaaa..."),
+                                   QStringLiteral("Achsoooo..."),
+                                   QStringLiteral("Sosoooo..."),
+                                   QStringLiteral("Klick mich und ab geht die Post!"),
+                                   QStringLiteral("Ich bin eine kleine Weltkugel, aber drehen kann ich mich "
+                                                  "noch nicht...")};
+        QStringList gefunden;
+        int unterster = 0;
+        for (QWidget* w : info.findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            const QRect r(w->mapTo(&info, QPoint(0, 0)), w->size());
+            QVERIFY2(info.rect().contains(r), qPrintable(w->objectName()));
+            auto* l = qobject_cast<QLabel*>(w);
+            auto* k = qobject_cast<QPushButton*>(w);
+            const bool bild = (l && !l->pixmap().isNull()) || (k && !k->icon().isNull());
+            if (bild)
+                gefunden << w->toolTip();
+            if (w->objectName() != QLatin1String("startseite") && w->objectName() != QLatin1String("OK") &&
+                w->objectName() != QLatin1String("kugel2"))
+                unterster = std::max(unterster, r.bottom());
+        }
+        for (const QString& h : hinweise)
+            QVERIFY2(gefunden.contains(h), qPrintable(h));
+        QCOMPARE(gefunden.count(QStringLiteral("Sosoooo...")), 2);
+        // No large empty area between the texts and the link at the bottom.
+        auto* startseite = info.findChild<QLabel*>(QStringLiteral("startseite"));
+        QVERIFY2(startseite->mapTo(&info, QPoint(0, 0)).y() - unterster < 60,
+                 qPrintable(QString::number(startseite->mapTo(&info, QPoint(0, 0)).y() - unterster)));
+
+        info.findChild<QPushButton*>(QStringLiteral("produktbild"))->click();
+        info.findChild<QPushButton*>(QStringLiteral("bezahlknopf"))->click();
+        QCOMPARE(links.geoeffnet.size(), 2);
+        QCOMPARE(links.geoeffnet.first(), links.geoeffnet.last());
+        info.close();
+    }
+
     void aboutClosesItselfOnlyWhenShownAtStart()
     {
         ScopedLinkRecorder links;

@@ -24,10 +24,13 @@
 #include "ui/YearOverviewWindow.h"
 #include "view/DesignVerwaltung.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -42,6 +45,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace tirsanel;
 
@@ -138,6 +142,26 @@ private Q_SLOTS:
         m_dialoge.reset();
         m_uhr.reset();
         QDir(m_daten).removeRecursively();
+    }
+
+    // "Gehe zu..." names its key in its hint; a right-click on it offers the months.
+    void goToButtonOffersTheMonths()
+    {
+        MainWindow& fenster = m_fenster->mainWindow();
+        auto* geheZu = fenster.findChild<QPushButton*>(QStringLiteral("dxButton6"));
+        QVERIFY(geheZu);
+        QCOMPARE(geheZu->toolTip(),
+                 QStringLiteral(
+                     "Öffnet ein Fenster, mit dem zum eingegebenen Datum gesprungen werden kann. [F4]"));
+        auto* monate = fenster.findChild<QMenu*>(QStringLiteral("MonatePopup"));
+        QVERIFY(monate);
+        QVERIFY(!monate->isVisible());
+        const QPoint pos(5, 5);
+        QContextMenuEvent klick(QContextMenuEvent::Mouse, pos, geheZu->mapToGlobal(pos));
+        QApplication::sendEvent(geheZu, &klick);
+        QTRY_VERIFY(monate->isVisible());
+        QVERIFY(!monate->actions().isEmpty());
+        monate->close();
     }
 
     void startShowsTodayWithItsEntries()

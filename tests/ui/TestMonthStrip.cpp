@@ -1,11 +1,13 @@
 // Getting to a date: the month strip, the date panel, "Heute", the go-to window and the
 // month menu, inside the list's range and beyond it.
 
+#include "GetippteDaten.h"
 #include "TestDayListFixture.h"
 #include "ui/DatePanel.h"
 #include "ui/GoToDateDialog.h"
 #include "ui/MonthStrip.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void datePanelOnAnotherPage();
     void goToWindow_data();
     void goToWindow();
+    void goToTypedDate_data();
+    void goToTypedDate();
     void monthMenu();
 };
 
@@ -218,6 +222,32 @@ void TestMonthStrip::goToWindow()
         QCOMPARE(f.liste->bereich().Verschiebung, 0);
         QCOMPARE(f.liste->topRow(), top);
     }
+}
+
+// Typed into the open window, then Enter: the calendar jumps to the typed date.
+void TestMonthStrip::goToTypedDate_data()
+{
+    getippteDaten();
+}
+
+void TestMonthStrip::goToTypedDate()
+{
+    QFETCH(QString, eingabe);
+    QFETCH(QDate, datum);
+    DayListFixture f(30);
+    f.liste->JumpToDate(getippteDatenVorher, Sprungart::GeheZu);
+    GoToDateDialog geheZu;
+    QTimer::singleShot(0, &geheZu, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&geheZu));
+        QVERIFY(QApplication::focusWidget());
+        for (QChar c : eingabe) {
+            const int taste = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode();
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(taste), c, Qt::NoModifier);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QVERIFY(geheZu.dxButton6Click(*f.liste));
+    QCOMPARE(f.liste->aktuellesDatum(), datum);
 }
 
 void TestMonthStrip::monthMenu()

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void keysPutTheFocusIntoTheSearchText();
     void rowsAreDrawnLikeCalendarRows();
     void storedCheckBoxes();
+    void resultsFitTheListsWidth();
 };
 
 void TestSearchWindow::searchFocusesTheLatestDay()
@@ -237,6 +239,22 @@ void TestSearchWindow::rowsAreDrawnLikeCalendarRows()
     for (int x = 100; x < 600 && !tag; x += 3)
         tag = frei.pixelColor(x, r.height() / 2) != QColor(Qt::white);
     QVERIFY(tag);
+}
+
+// At the window's default size, with enough results for a vertical scroll bar, each row
+// is as wide as the list and there is no horizontal scroll bar.
+void TestSearchWindow::resultsFitTheListsWidth()
+{
+    Fixture f;
+    for (int i = 0; i < 30; ++i)
+        f.add(TerminTyp::Termin, QDate(2025, 4, 1).addDays(i), QStringLiteral("Müller Nr. %1").arg(i));
+    f.suchen(QStringLiteral("müller"));
+    QListWidget* liste = f.fenster->ergebnisse();
+    QCOMPARE(f.fenster->size(), QSize(735, 500));
+    QTRY_VERIFY(liste->verticalScrollBar()->isVisible());
+    QVERIFY(!liste->horizontalScrollBar()->isVisible());
+    QCOMPARE(liste->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(liste->visualItemRect(liste->item(0)).width(), liste->viewport()->width());
 }
 
 void TestSearchWindow::storedCheckBoxes()

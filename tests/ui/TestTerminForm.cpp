@@ -1,3 +1,5 @@
+#include "GetippteDaten.h"
+#include "GetippteZeiten.h"
 #include "calendar/Kalender.h"
 #include "calendar/TerminBefehle.h"
 #include "storage/SettingsStore.h"
@@ -8,6 +10,7 @@
 #include "ui/TerminForm.h"
 #include "ui/TimeEdit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace tirsanel;
 
@@ -485,17 +489,23 @@ private Q_SLOTS:
     }
 
     // Typed like the appointment's time: two hour digits go on to the minutes.
-    void serienZeit_data()
+    void serienZeit_data() { test::getippteZeiten(); }
+
+    // The appointment's date typed as a German user types it; OK keeps it.
+    void datumGetippt_data() { test::getippteDaten(); }
+    void datumGetippt()
     {
-        QTest::addColumn<QString>("eingabe");
-        QTest::addColumn<QTime>("zeit");
-        QTest::newRow("1800") << QStringLiteral("1800") << QTime(18, 0);
-        QTest::newRow("0745") << QStringLiteral("0745") << QTime(7, 45);
-        QTest::newRow("2359") << QStringLiteral("2359") << QTime(23, 59);
-        QTest::newRow("930") << QStringLiteral("930") << QTime(9, 30);
-        QTest::newRow("9:30") << QStringLiteral("9:30") << QTime(9, 30);
-        QTest::newRow("1.5") << QStringLiteral("1.5") << QTime(1, 5);
-        QTest::newRow("18") << QStringLiteral("18") << QTime(18, 0);
+        QFETCH(QString, eingabe);
+        QFETCH(QDate, datum);
+        neuerTermin(QStringLiteral("Feier"));
+        auto* d = feld<QDateEdit>("T_date");
+        d->setDate(test::getippteDatenVorher);
+        d->setFocus();
+        QTRY_VERIFY(d->hasFocus());
+        tippen(eingabe);
+        QCOMPARE(d->date(), datum);
+        taste(Qt::Key_Return);
+        QCOMPARE(m_form->werte().T_date, datum);
     }
 
     void serienZeit()

@@ -4,6 +4,7 @@
 #include "view/DesignVerwaltung.h"
 #include "view/Farben.h"
 #include "view/Schrift.h"
+#include "view/Symbole.h"
 #include "view/TagZeichner.h"
 #include "view/ViewFixture.h"
 
@@ -361,6 +362,49 @@ private Q_SLOTS:
         z.ausgewaehlt = false;
         u.heute = 0;
         QCOMPARE(pixel(u.zeichne(kMittwoch, z), 200, 0), tcolor(100, 100, 100));
+    }
+
+    // The note symbol never touches the selection box of the entry beside it: placed by
+    // the design onto or right against the entry it moves left; further away it stays.
+    void noteSymbolKeepsClearOfTheSelection_data()
+    {
+        QTest::addColumn<int>("abstand"); // symbol's right edge to the entry's left, by the design
+        QTest::addColumn<bool>("bleibt");
+        QTest::newRow("over the entry") << -4 << false;
+        QTest::newRow("right against it") << 0 << false;
+        QTest::newRow("far enough") << 20 << true;
+    }
+    void noteSymbolKeepsClearOfTheSelection()
+    {
+        QFETCH(int, abstand);
+        QFETCH(bool, bleibt);
+        Umgebung u;
+        auto t = u.tage.add(TerminTyp::Termin, kMittwoch, QStringLiteral("Termin"));
+        u.tage.notiz(kMittwoch);
+        ZeilenZustand z;
+        z.ausgewaehlt = true;
+        u.auswahl = u.tage.get(nummer(kMittwoch));
+        u.auswahl->selectedTermin = 0;
+        u.zeichne(kMittwoch, z);
+        const int links = t->DisplayRect.left();
+        QVERIFY(links > 30);
+        const int breite = notizSymbol(false).width();
+        u.design.TagGenerell.I_NotizsymbolX = links - abstand - breite;
+        u.design.TagGenerell.I_NotizsymbolY = 0;
+
+        const QImage mit = u.zeichne(kMittwoch, z);
+        u.tage.get(nummer(kMittwoch))->notizfileavailable = false;
+        const QImage ohne = u.zeichne(kMittwoch, z);
+        int rechts = -1;
+        for (int x = 0; x < mit.width(); ++x)
+            for (int y = 0; y < mit.height(); ++y)
+                if (mit.pixel(x, y) != ohne.pixel(x, y))
+                    rechts = std::max(rechts, x);
+        QVERIFY(rechts >= 0);
+        // The box starts two pixels left of the entry; at least two free pixels before it.
+        QVERIFY2(rechts < links - 4, qPrintable(QStringLiteral("%1 / %2").arg(rechts).arg(links)));
+        if (bleibt)
+            QVERIFY(rechts > links - abstand - 4);
     }
 
     // A, B, C, D painted from the 1st down: levels 0, 1, 1 and 2 (C: B has ended, D holds 2).
