@@ -1,4 +1,4 @@
-// From nothing to the first painted main window on a calendar of 30000 entries:
+// From nothing to the first painted main window on a calendar of 30000 and 100000 entries:
 // reading the designs, the categories, the to-do note and the entry store, building
 // the day list around today and painting it.
 #include "model/TerminStore.h"
@@ -40,7 +40,12 @@ void BM_StartBisErstesBild(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartBisErstesBild)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StartBisErstesBild)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
 

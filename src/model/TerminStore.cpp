@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace tirsanel {
 
@@ -73,6 +74,22 @@ struct TerminStore::Gelesen
     QString problem;
     FileStamp stamp;
     qsizetype size = 0; // bytes in m_work
+};
+
+// A read running on its own thread, with its own buffer and parser; joined before
+// anything of it is used or freed.
+struct TerminStore::Vorauslesen
+{
+    QByteArray work;
+    std::unique_ptr<TerminParser> parser;
+    Gelesen gelesen;
+    std::thread thread;
+
+    ~Vorauslesen()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
 TerminStore::TerminStore(const QString& dataFolder)
@@ -142,24 +159,56 @@ bool TerminStore::aufPlatteGeaendert() const
     return FileStamp::of(m_path) != m_stamp;
 }
 
-// Reads the file into m_work. Nothing on disk is touched, whatever the file holds.
+void TerminStore::vorauslesen()
+{
+    if (m_vorauslesen)
+        return;
+    auto v = std::make_unique<Vorauslesen>();
+    Vorauslesen* ziel = v.get();
+    v->thread =
+        std::thread([ziel, path = m_path] { ziel->gelesen = lesenIn(path, ziel->work, ziel->parser); });
+    m_vorauslesen = std::move(v);
+}
+
+// The result of vorauslesen() while the file is still the one it read.
+TerminStore::Gelesen TerminStore::vorausGelesen()
+{
+    std::unique_ptr<Vorauslesen> v = std::move(m_vorauslesen);
+    v->thread.join();
+    if (v->gelesen.stamp != FileStamp::of(m_path) || v->gelesen.zustand == Zustand::Unlesbar)
+        return lesenIn(m_path, m_work, m_parser);
+    m_work = std::move(v->work);
+    if (v->parser)
+        m_parser = std::move(v->parser);
+    return std::move(v->gelesen);
+}
+
 TerminStore::Gelesen TerminStore::lesen()
 {
+    if (m_vorauslesen)
+        return vorausGelesen();
+    return lesenIn(m_path, m_work, m_parser);
+}
+
+// Reads the file into `work`. Nothing on disk is touched, whatever the file holds.
+TerminStore::Gelesen TerminStore::lesenIn(const QString& path, QByteArray& work,
+                                          std::unique_ptr<TerminParser>& parser)
+{
     Gelesen g;
-    m_work.resize(0);
-    QFile file(m_path);
+    work.resize(0);
+    QFile file(path);
     if (!file.exists())
         return g;
     if (!file.open(QIODevice::ReadOnly)) {
         const int e = errno;
         g.zustand = Zustand::Unlesbar;
         g.problem = SystemError::fileText(file, e == ENOENT ? 0 : e);
-        g.stamp = FileStamp::of(m_path);
+        g.stamp = FileStamp::of(path);
         return g;
     }
     g.stamp = FileStamp::ofHandle(file.handle());
     if (!g.stamp.exists)
-        g.stamp = FileStamp::of(m_path);
+        g.stamp = FileStamp::of(path);
     // Read straight into a buffer with the parser's padding behind the text: a large
     // store is parsed without another copy.
     const qint64 size = file.size();
@@ -168,26 +217,26 @@ TerminStore::Gelesen TerminStore::lesen()
         g.problem = SystemError::tooLarge(size, MaxBytes);
         return g;
     }
-    m_work.resize(size + TerminParser::kPadding);
-    std::memset(m_work.data() + size, 0, TerminParser::kPadding);
-    const qint64 got = file.read(m_work.data(), size);
+    work.resize(size + TerminParser::kPadding);
+    std::memset(work.data() + size, 0, TerminParser::kPadding);
+    const qint64 got = file.read(work.data(), size);
     const int e = errno;
     if (got < 0) {
         g.zustand = Zustand::Unlesbar;
         g.problem = SystemError::fileText(file, e);
-        m_work.resize(0);
+        work.resize(0);
         return g;
     }
     g.size = got;
-    QByteArrayView text(m_work.constData(), got);
+    QByteArrayView text(work.constData(), got);
     if (text.startsWith(kBom))
         text = text.sliced(3);
     if (zuKurz(text))
         return g;
 
-    if (!m_parser)
-        m_parser = std::make_unique<TerminParser>();
-    TerminParser::ParseResult result = m_parser->parsePadded(text);
+    if (!parser)
+        parser = std::make_unique<TerminParser>();
+    TerminParser::ParseResult result = parser->parsePadded(text);
     g.termine = std::move(result.termine);
     if (!result.complete()) {
         g.zustand = Zustand::Teilweise;

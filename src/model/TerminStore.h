@@ -59,6 +59,11 @@ public:
     // keeps it aside. False when the store was not read completely.
     bool TermineLaden(TerminListe& termine);
 
+    // Starts reading and parsing the store on a thread of its own, so that a program
+    // can build its windows meanwhile. The next TermineLaden waits for it and takes
+    // its result when the file has not changed since; otherwise it reads anew.
+    void vorauslesen();
+
     // Merges a state that another process wrote since this one last read or wrote the
     // store into `termine`; changes made here since then are kept.
     Abgleich abgleichen(TerminListe& termine);
@@ -101,7 +106,10 @@ public:
 
 private:
     struct Gelesen;
+    struct Vorauslesen;
     Gelesen lesen();
+    Gelesen vorausGelesen();
+    static Gelesen lesenIn(const QString& path, QByteArray& work, std::unique_ptr<TerminParser>& parser);
     void meldeLeseproblem(const Gelesen& gelesen, qsizetype geladen) const;
     TerminListe basisListe();
     bool abgleichenUnterSperre(TerminListe& termine, bool& abgeglichen);
@@ -123,6 +131,7 @@ private:
     QByteArray m_work;
     FileStamp m_stamp;
     std::unique_ptr<TerminParser> m_parser;
+    std::unique_ptr<Vorauslesen> m_vorauslesen;
     Zustand m_zustand = Zustand::Gelesen;
     QString m_problem;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/Kalender.h"
 #include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
 #include "ui/MainWindowController.h"
@@ -16,6 +17,9 @@ public:
                     std::shared_ptr<KeyringBackend> keyring = {})
         : m_settings(settingsFile), m_controller(programFolder, dataFolder, m_settings, std::move(keyring))
     {
+        // The entries are read while the windows are built; the show sequence's load
+        // then finds them ready.
+        m_controller.kalender().store().vorauslesen();
         m_controller.registerWindows(m_windows);
         m_windows.createAll();
         m_controller.attach(m_windows);

@@ -35,6 +35,7 @@ TaskPanelList::TaskPanelList(const TerminListe& termine, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(false);
+    setBatchSize(200);
     setResizeMode(QListView::Adjust);
     setFont(TaskPanelListDelegate::schrift());
 }
@@ -59,6 +60,12 @@ void TaskPanelList::fuellen(const QList<AufgabenZeile>& zeilen)
         if (!altTuid.isEmpty() && tuid == altTuid)
             ausgewaehlt = count() - 1;
     }
+    // Every row's height comes from laying out its wrapped text; a calendar with
+    // thousands of tasks would otherwise measure all of them before the window first
+    // shows. Batches let the visible rows come first and the rest follow; a refill
+    // that returns to a row further down needs that row's place at once.
+    const bool zurueck = obenZeile > 0 || ausgewaehlt >= 0;
+    setLayoutMode(zurueck ? QListView::SinglePass : QListView::Batched);
     if (obenZeile > 0 && obenZeile < count())
         scrollToItem(item(obenZeile), QAbstractItemView::PositionAtTop);
     if (ausgewaehlt >= 0 && ausgewaehlt < count())

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <cmath>
+#include <cstdlib>
 
 using namespace tirsanel;
 
@@ -377,6 +379,34 @@ private Q_SLOTS:
         QCOMPARE(result.skippedElements, skipped);
         QCOMPARE(result.readable, readable);
         QCOMPARE(result.problem.isEmpty(), result.complete());
+    }
+
+    // Numbers of a clean store are read from their text; every form must give the
+    // correctly rounded double that strtod gives.
+    void realsAreReadExactly_data()
+    {
+        QTest::addColumn<QByteArray>("zahl");
+        QTest::newRow("date with half a day") << QByteArray("45000.5");
+        QTest::newRow("negative fraction") << QByteArray("-0.25");
+        QTest::newRow("one tenth") << QByteArray("0.1");
+        QTest::newRow("15 digits") << QByteArray("45123.6543217593");
+        QTest::newRow("16 digits") << QByteArray("45123.65432175931");
+        QTest::newRow("leading zeros of a fraction") << QByteArray("0.000012");
+        QTest::newRow("exponent") << QByteArray("1E-6");
+        QTest::newRow("exponent with fraction") << QByteArray("-2.5e+7");
+        QTest::newRow("integer") << QByteArray("123456789012345");
+        QTest::newRow("negative zero fraction") << QByteArray("-0.0");
+    }
+
+    void realsAreReadExactly()
+    {
+        QFETCH(QByteArray, zahl);
+        const ParseResult r = TerminParser::parseArray("[{\"Datum\":" + zahl + ",\"TS\":" + zahl + "}]");
+        QVERIFY(r.complete());
+        const double erwartet = std::strtod(zahl.constData(), nullptr);
+        QVERIFY2(r.termine[0]->DatumZeit == erwartet,
+                 qPrintable(QString::number(r.termine[0]->DatumZeit, 'g', 17)));
+        QCOMPARE(std::signbit(r.termine[0]->Timestamp), std::signbit(erwartet));
     }
 
     void parserIsReusable()

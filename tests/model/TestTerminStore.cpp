@@ -483,6 +483,51 @@ private Q_SLOTS:
     // A store beyond the limit is judged by its size before a byte of it is read: it is
     // reported with both sizes, nothing is loaded, and like any unreadable store it is
     // never replaced. At the limit it is read (here: damaged by the zeros after the array).
+    // A read started ahead (while the windows are built) is only taken when the file
+    // is still the one it read.
+    void readAheadTakesOnlyTheCurrentFile_data()
+    {
+        QTest::addColumn<QByteArray>("vorher"); // empty: no file
+        QTest::addColumn<QByteArray>("nachher");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray ab = kBom + "[{\"TUID\":\"a\"},{\"TUID\":\"b\"}]\r\n";
+        const QByteArray c = kBom + "[{\"TUID\":\"c\"}]\r\n";
+        QTest::newRow("unchanged") << ab << ab << QStringList{"a", "b"};
+        QTest::newRow("replaced meanwhile") << ab << c << QStringList{"c"};
+        QTest::newRow("created meanwhile") << QByteArray() << c << QStringList{"c"};
+        QTest::newRow("removed meanwhile") << ab << QByteArray() << QStringList{};
+        QTest::newRow("damaged meanwhile") << ab << kBom + "[{\"TUID\":\"c\"},{" << QStringList{"c"};
+    }
+
+    void readAheadTakesOnlyTheCurrentFile()
+    {
+        QFETCH(QByteArray, vorher);
+        QFETCH(QByteArray, nachher);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        ScopedHeadlessDialogs dialogs;
+        const QString path = dir.filePath("termine.dat");
+        if (!vorher.isEmpty())
+            test::writeAll(path, vorher);
+        TerminStore store(dir.path());
+        store.vorauslesen();
+        if (nachher != vorher) {
+            QFile::remove(path);
+            if (!nachher.isEmpty())
+                test::writeAll(path, nachher);
+        }
+        TerminListe loaded;
+        const bool vollstaendig = store.TermineLaden(loaded);
+        QCOMPARE(identities(loaded), expected);
+        QCOMPARE(vollstaendig, QTest::currentDataTag() != QByteArray("damaged meanwhile"));
+        // The state read is the merge base of the next save: nothing of the old file returns.
+        loaded << entry(TerminTyp::Termin, 45000, QStringLiteral("neu"), QStringLiteral("n"));
+        QVERIFY(store.TermineSpeichern(loaded));
+        TerminListe again;
+        QVERIFY(TerminStore(dir.path()).TermineLaden(again));
+        QCOMPARE(identities(again), expected + QStringList{"n"});
+    }
+
     void oversizedStoreIsRefusedAndKept_data()
     {
         QTest::addColumn<qint64>("size");
