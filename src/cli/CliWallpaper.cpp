@@ -126,6 +126,7 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
     hg.setZeichenOptionen(o);
 
     const QString eigenesVorher = e.EigenesHintergrundbild;
+    const QString dunkelVorher = e.EigenesHintergrundbildDunkel;
     // Reading the note creates it when missing; only read it when it is drawn.
     const std::optional<QStringList> notiz =
         e.TodoOnDHG ? kalender.seitendateien().loadTodo() : std::optional<QStringList>();
@@ -133,6 +134,9 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
         return 1;
     if (settings && e.EigenesHintergrundbild != eigenesVorher)
         settings->setValue(Einstellungen::Fenster, QStringLiteral("Panel6.Hint"), e.EigenesHintergrundbild);
+    if (settings && e.EigenesHintergrundbildDunkel != dunkelVorher)
+        settings->setValue(Einstellungen::Fenster, QStringLiteral("Panel6.HintDunkel"),
+                           e.EigenesHintergrundbildDunkel);
     m_out << QDir::toNativeSeparators(hg.desktopPfad()) << '\n';
     return 0;
 }

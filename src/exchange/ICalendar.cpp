@@ -531,8 +531,10 @@ DateValue Leser::lokal(const icaltimetype& t, const char* tzid)
         auto it = m_fremdeZonen.constFind(name);
         if (it == m_fremdeZonen.cend()) {
             QTimeZone z(name);
-            if (!z.isValid())
-                z = QTimeZone(QTimeZone::windowsIdToDefaultIanaId(name));
+            // An empty id would give a valid zone of its own.
+            if (const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(name);
+                !z.isValid() && !iana.isEmpty())
+                z = QTimeZone(iana);
             if (!z.isValid() && !m_unbekannteZonen.contains(QString::fromUtf8(name)))
                 m_unbekannteZonen.append(QString::fromUtf8(name));
             it = m_fremdeZonen.insert(name, z);
@@ -787,7 +789,11 @@ bool Leser::serie(icalcomponent* c, TTermin& t, const icalrecurrencetype& r)
     t.STconfiNumber = n;
     if (echterTag(r.until)) {
         t.checkable = true;
-        t.DatumZeitEnde = std::trunc(lokal(r.until));
+        const DateValue bis = lokal(r.until);
+        t.DatumZeitEnde = std::trunc(bis);
+        // An UNTIL before the time of day of the occurrences ends the series the day before.
+        if (!icaltime_is_date(r.until) && hasTimeOfDay(t.DatumZeit) && timeOf(bis) < timeOf(t.DatumZeit))
+            t.DatumZeitEnde = toDateValue(dateOf(bis).addDays(-1));
     } else if (r.count > 0) {
         // Tirsanel ends a series on a day: the day of the last counted occurrence.
         icaltimetype dtstart = icalcomponent_get_dtstart(c);

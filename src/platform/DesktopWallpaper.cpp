@@ -155,17 +155,19 @@ QString DesktopWallpaper::ausGvariantText(QString s)
 }
 
 QList<DesktopAufruf> DesktopWallpaper::setzenAufrufe(DesktopArt art, const QString& datei,
-                                                     const QStringList& xfceEigenschaften)
+                                                     const QStringList& xfceEigenschaften,
+                                                     const QString& dunkel)
 {
     QList<DesktopAufruf> aufrufe;
     const QString uri = QUrl::fromLocalFile(datei).toString(QUrl::FullyEncoded);
     if (istGsettings(art)) {
         const Schema s = schemaVon(art);
-        for (int i = 0; i < s.schluessel.size(); ++i)
+        for (int i = 0; i < s.schluessel.size(); ++i) {
+            const QString bild = i > 0 && !dunkel.isEmpty() ? dunkel : datei;
+            const QString wert = s.alsUri ? QUrl::fromLocalFile(bild).toString(QUrl::FullyEncoded) : bild;
             aufrufe << programm(
-                kGsettings,
-                {QStringLiteral("set"), s.schema, s.schluessel[i], gvariantText(s.alsUri ? uri : datei)},
-                i > 0);
+                kGsettings, {QStringLiteral("set"), s.schema, s.schluessel[i], gvariantText(wert)}, i > 0);
+        }
     } else if (art == DesktopArt::Kde) {
         aufrufe << plasma(
             QStringLiteral("var ds = desktops();\n"
@@ -185,12 +187,16 @@ QList<DesktopAufruf> DesktopWallpaper::setzenAufrufe(DesktopArt art, const QStri
     return aufrufe;
 }
 
-DesktopAufruf DesktopWallpaper::lesenAufruf(DesktopArt art)
+DesktopAufruf DesktopWallpaper::lesenAufruf(DesktopArt art, bool dunkel)
 {
     if (istGsettings(art)) {
         const Schema s = schemaVon(art);
-        return programm(kGsettings, {QStringLiteral("get"), s.schema, s.schluessel.first()});
+        if (dunkel && s.schluessel.size() < 2)
+            return {};
+        return programm(kGsettings, {QStringLiteral("get"), s.schema, s.schluessel.value(dunkel ? 1 : 0)});
     }
+    if (dunkel)
+        return {};
     if (art == DesktopArt::Kde)
         return plasma(
             QStringLiteral("var d = desktops()[0];\n"
@@ -218,6 +224,15 @@ QList<DesktopAufruf> DesktopWallpaper::x11Aufrufe(const QString& datei)
         programm(QStringLiteral("xwallpaper"), {QStringLiteral("--stretch"), datei}),
         programm(QStringLiteral("feh"), {QStringLiteral("--no-fehbg"), QStringLiteral("--bg-scale"), datei}),
         programm(QStringLiteral("hsetroot"), {QStringLiteral("-fill"), datei})};
+}
+
+QString DesktopWallpaper::aktuellesDunklesBild()
+{
+    const DesktopAufruf a = lesenAufruf(m_art, true);
+    if (a.programm.isEmpty())
+        return {};
+    const DesktopAntwort r = m_ausfuehrer(a);
+    return r.ok ? ausAntwort(m_art, r.ausgabe) : QString();
 }
 
 QString DesktopWallpaper::aktuellesBild()
@@ -291,13 +306,13 @@ bool DesktopWallpaper::x11Setzen(const QString& datei, QString* fehler)
     return false;
 }
 
-bool DesktopWallpaper::setzen(const QString& datei, QString* fehler)
+bool DesktopWallpaper::setzen(const QString& datei, QString* fehler, const QString& dunkel)
 {
     if (m_art == DesktopArt::X11)
         return x11Setzen(datei, fehler);
     const QStringList xfce = m_art == DesktopArt::Xfce ? xfceBildEigenschaften() : QStringList();
     bool erster = true;
-    for (const DesktopAufruf& a : setzenAufrufe(m_art, datei, xfce)) {
+    for (const DesktopAufruf& a : setzenAufrufe(m_art, datei, xfce, dunkel)) {
         const DesktopAntwort r = m_ausfuehrer(a);
         // The desktop's own tool is missing or its bus name is not there: it does not run.
         if (erster && !r.gestartet)

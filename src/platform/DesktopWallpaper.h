@@ -64,14 +64,19 @@ public:
 
     // The picture the desktop shows now; empty when it has none or cannot tell.
     QString aktuellesBild();
-    // Makes `datei` (an absolute path, already complete on disk) the wallpaper. When the
-    // desktop refuses, `fehler` gets a German sentence naming the desktop.
-    bool setzen(const QString& datei, QString* fehler);
+    // GNOME's picture for its dark style (picture-uri-dark); empty on other desktops.
+    QString aktuellesDunklesBild();
+    // Makes `datei` (an absolute path, already complete on disk) the wallpaper; GNOME's
+    // dark style gets `dunkel` when given, else the same picture. When the desktop
+    // refuses, `fehler` gets a German sentence naming the desktop.
+    bool setzen(const QString& datei, QString* fehler, const QString& dunkel = {});
 
     // The calls that set `datei` (for Xfce: on the listed properties).
     static QList<DesktopAufruf> setzenAufrufe(DesktopArt art, const QString& datei,
-                                              const QStringList& xfceEigenschaften = {});
-    static DesktopAufruf lesenAufruf(DesktopArt art);
+                                              const QStringList& xfceEigenschaften = {},
+                                              const QString& dunkel = {});
+    // `dunkel`: the key of GNOME's dark style.
+    static DesktopAufruf lesenAufruf(DesktopArt art, bool dunkel = false);
     // The picture named in the answer to lesenAufruf().
     static QString ausAntwort(DesktopArt art, const QString& ausgabe);
     // GVariant text of a string, as gsettings takes it.

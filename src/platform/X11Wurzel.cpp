@@ -1,7 +1,9 @@
 #include "platform/X11Wurzel.h"
 
 #include <QFile>
+#include <QList>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -74,6 +76,31 @@ Bild bmpLesen(const QByteArray& bytes)
     return bild;
 }
 
+namespace {
+
+// One channel after another of four neighbouring pixels, weighted by fx and fy (0 ... 256).
+quint32 mischen(quint32 a, quint32 b, quint32 c, quint32 d, int fx, int fy)
+{
+    quint32 out = 0;
+    for (int schub = 0; schub < 32; schub += 8) {
+        auto k = [schub](quint32 p) { return int((p >> schub) & 0xff); };
+        const int oben = k(a) * (256 - fx) + k(b) * fx;
+        const int unten = k(c) * (256 - fx) + k(d) * fx;
+        out |= quint32((oben * (256 - fy) + unten * fy + (1 << 15)) >> 16) << schub;
+    }
+    return out;
+}
+
+// Where a target pixel's centre falls in the source, in 1/256 of a pixel, within it.
+qint64 quellPosition(int ziel, int zielGroesse, int quellGroesse)
+{
+    const qint64 p = ((2 * qint64(ziel) + 1) * quellGroesse * 256) / (2 * qint64(zielGroesse)) - 128;
+    return std::clamp<qint64>(p, 0, qint64(quellGroesse - 1) * 256);
+}
+
+} // namespace
+
+// Bilinear: a template of another size must come out neither blocky nor with lines lost.
 Bild skaliert(const Bild& bild, QSize ziel)
 {
     if (!bild.gueltig() || ziel.isEmpty() || ziel == QSize(bild.breite, bild.hoehe))
@@ -84,10 +111,20 @@ Bild skaliert(const Bild& bild, QSize ziel)
     neu.pixel.resize(qsizetype(neu.breite) * neu.hoehe * 4);
     const auto* quelle = reinterpret_cast<const quint32*>(bild.pixel.constData());
     auto* z = reinterpret_cast<quint32*>(neu.pixel.data());
+    QList<qint64> spalten(neu.breite);
+    for (int x = 0; x < neu.breite; ++x)
+        spalten[x] = quellPosition(x, neu.breite, bild.breite);
     for (int y = 0; y < neu.hoehe; ++y) {
-        const quint32* q = quelle + qsizetype(qint64(y) * bild.hoehe / neu.hoehe) * bild.breite;
-        for (int x = 0; x < neu.breite; ++x)
-            *z++ = q[qint64(x) * bild.breite / neu.breite];
+        const qint64 py = quellPosition(y, neu.hoehe, bild.hoehe);
+        const int y0 = int(py >> 8);
+        const int y1 = std::min(y0 + 1, bild.hoehe - 1);
+        const quint32* oben = quelle + qsizetype(y0) * bild.breite;
+        const quint32* unten = quelle + qsizetype(y1) * bild.breite;
+        for (int x = 0; x < neu.breite; ++x) {
+            const int x0 = int(spalten[x] >> 8);
+            const int x1 = std::min(x0 + 1, bild.breite - 1);
+            *z++ = mischen(oben[x0], oben[x1], unten[x0], unten[x1], int(spalten[x] & 0xff), int(py & 0xff));
+        }
     }
     return neu;
 }

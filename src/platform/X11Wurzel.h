@@ -32,7 +32,7 @@ enum class Ergebnis
 // writes it; an invalid Bild for anything else.
 Bild bmpLesen(const QByteArray& bytes);
 
-// The picture stretched (nearest pixel) to `ziel`.
+// The picture stretched to `ziel`, smoothly (bilinear).
 Bild skaliert(const Bild& bild, QSize ziel);
 
 // Makes `bild` the root window's picture on the display of $DISPLAY, stretched to the

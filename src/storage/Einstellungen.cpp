@@ -85,6 +85,7 @@ const QList<Option>& optionen()
         {"DHGAufgabenListenYAbstand.Value", Ganzzahl{&E::DHGAufgabenListenYAbstand, -kFrei, kFrei}},
         {"Image1.Tag", Ganzzahl{&E::JpegQualitaet, 1, 100}},
         {"Panel6.Hint", &E::EigenesHintergrundbild},
+        {"Panel6.HintDunkel", &E::EigenesHintergrundbildDunkel},
 
         {"FeiertagLand.Tag", Ganzzahl{&E::FeiertagLand, 0, INT_MAX}},
         {"FeiertagBundesland.Tag", Ganzzahl{&E::FeiertagBundesland, -1, INT_MAX}},

@@ -76,6 +76,8 @@ struct Einstellungen
     int DHGAufgabenListenYAbstand = 300;
     int JpegQualitaet = 100;        // "Image1.Tag"
     QString EigenesHintergrundbild; // "Panel6.Hint"
+    // GNOME's own picture for its dark style, when it has one apart from the light one.
+    QString EigenesHintergrundbildDunkel; // "Panel6.HintDunkel"
 
     // --- "Feiertage && Co." ----------------------------------------------------------
     int FeiertagLand = 0;        // index into the country list, 0 = none

@@ -91,14 +91,14 @@ bool WallpaperController::veraltet() const
 bool WallpaperController::doDesktopHG()
 {
     Einstellungen e = m_settings->einstellungen();
-    const QString eigenesVorher = e.EigenesHintergrundbild;
+    const QStringList eigenesVorher{e.EigenesHintergrundbild, e.EigenesHintergrundbildDunkel};
     m_hg->setBildschirm(bildschirmGroesse());
     if (m_optionen)
         m_hg->setZeichenOptionen(m_optionen());
     const std::optional<QStringList> notiz =
         e.TodoOnDHG ? m_kalender.seitendateien().loadTodo() : std::optional<QStringList>();
     const bool ok = m_hg->doDesktopHG(e, notiz ? notiz->join(QStringLiteral("\r\n")) : QString());
-    if (e.EigenesHintergrundbild != eigenesVorher)
+    if (QStringList{e.EigenesHintergrundbild, e.EigenesHintergrundbildDunkel} != eigenesVorher)
         m_settings->uebernehmen(e);
     if (ok && m_window)
         m_window->setWallpaperOutdated(false);

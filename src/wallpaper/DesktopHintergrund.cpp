@@ -36,10 +36,11 @@ QString DesktopHintergrund::desktopPfad() const
     return m_benutzerordner + WallpaperDatei::Desktop;
 }
 
-bool DesktopHintergrund::setzen(const QString& datei)
+bool DesktopHintergrund::setzen(const QString& datei, const QString& dunkel)
 {
     QString fehler;
-    if (m_desktop.setzen(QFileInfo(datei).absoluteFilePath(), &fehler))
+    if (m_desktop.setzen(QFileInfo(datei).absoluteFilePath(), &fehler,
+                         dunkel.isEmpty() ? QString() : QFileInfo(dunkel).absoluteFilePath()))
         return true;
     fehlerZeigen(fehler);
     return false;
@@ -52,11 +53,19 @@ bool DesktopHintergrund::doDesktopHG(Einstellungen& e, const QString& notiz)
         QString eigenes;
         if (!vorlage.anlegen(m_setzen ? m_desktop.aktuellesBild() : QString(), m_bildschirm, &eigenes))
             return false;
-        if (!eigenes.isEmpty())
+        if (!eigenes.isEmpty()) {
             e.EigenesHintergrundbild = eigenes;
-        vorlage.GgfResizeVorhandenesHGBild(m_bildschirm);
+            // GNOME keeps a picture of its own for the dark style; it comes back at the end too.
+            const QString dunkel = m_desktop.aktuellesDunklesBild();
+            e.EigenesHintergrundbildDunkel =
+                dunkel != eigenes && QFileInfo(dunkel).isFile() ? dunkel : QString();
+        }
         vorlage.createThumbnail();
     }
+    // The screen may have changed since the template was made, or the user put in a
+    // picture of another size: every composition fits it to the screen.
+    if (vorlage.GgfResizeVorhandenesHGBild(m_bildschirm))
+        vorlage.createThumbnail();
     QCoreApplication::processEvents();
     const QImage t(vorlage.vorlagenPfad());
     if (t.isNull()) {
@@ -94,7 +103,7 @@ bool DesktopHintergrund::doDesktopHG(Einstellungen& e, const QString& notiz)
     if (e.AufgabenOnDHG) {
         const TerminListe& termine = m_kalender.termine();
         WallpaperComposer::aufgabenZeichnen(
-            r, WallpaperComposer::aufgabenBoxen(termine, CBListeEintraege(termine), e), e);
+            r, WallpaperComposer::aufgabenBoxen(termine, CBListeEintraege(termine), e, r.width()), e);
     }
     if (!WallpaperFiles::speichern(r, desktopPfad(), "BMP", -1, &fehler)) {
         fehlerZeigen(fehler);
@@ -113,8 +122,10 @@ bool DesktopHintergrund::doDesktopHG(Einstellungen& e, const QString& notiz)
 bool DesktopHintergrund::wiederherstellen(const Einstellungen& e)
 {
     const QString eigenes = e.EigenesHintergrundbild;
-    if (!eigenes.isEmpty() && QFileInfo(eigenes).isFile())
-        return setzen(eigenes);
+    if (!eigenes.isEmpty() && QFileInfo(eigenes).isFile()) {
+        const QString dunkel = e.EigenesHintergrundbildDunkel;
+        return setzen(eigenes, !dunkel.isEmpty() && QFileInfo(dunkel).isFile() ? dunkel : QString());
+    }
     return setzen(WallpaperTemplate(m_benutzerordner).vorlagenPfad());
 }
 

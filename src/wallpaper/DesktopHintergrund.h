@@ -46,7 +46,7 @@ public:
     QString desktopPfad() const;
 
 private:
-    bool setzen(const QString& datei);
+    bool setzen(const QString& datei, const QString& dunkel = {});
 
     Kalender& m_kalender;
     DesignVerwaltung& m_designs;

@@ -83,7 +83,7 @@ QImage WallpaperComposer::kalenderbild(TagZeichner& zeichner, const QList<qint64
 
 QList<AufgabenBox> WallpaperComposer::aufgabenBoxen(const TerminListe& termine,
                                                     const QStringList& auswahlEintraege,
-                                                    const Einstellungen& e)
+                                                    const Einstellungen& e, int bildBreite)
 {
     QList<AufgabenBox> boxen;
     if (auswahlEintraege.size() <= 2)
@@ -98,9 +98,20 @@ QList<AufgabenBox> WallpaperComposer::aufgabenBoxen(const TerminListe& termine,
             c = 0;
             o += e.DHGAufgabenListenYAbstand;
         }
+        const auto ueberDenRand = [&] {
+            return bildBreite > 0 &&
+                   e.DHGAufgabenPosiX + (e.DHGAufgabenPosiB + 30) * c + boxBreite(e) > bildBreite;
+        };
+        if (c > 0 && ueberDenRand()) {
+            c = 0;
+            o += e.DHGAufgabenListenYAbstand;
+        }
         AufgabenBox b;
         b.kopf = eintrag == AufgabenAuswahl::OhneListe ? QStringLiteral("Ohne Liste") : eintrag;
         b.ecke = QPoint(e.DHGAufgabenPosiX + (e.DHGAufgabenPosiB + 30) * c, e.DHGAufgabenPosiY + o);
+        // A single box wider than the room left of it moves in from the edge.
+        if (ueberDenRand())
+            b.ecke.setX(std::max(8, bildBreite - boxBreite(e)));
         for (const TerminPtr& t : termine) {
             if (passt(*t, eintrag))
                 b.text += QStringLiteral("● ") + t->Text + QStringLiteral("\r\n");

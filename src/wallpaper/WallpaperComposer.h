@@ -43,9 +43,12 @@ public:
                                int standardZeilenhoehe, QImage::Format format);
 
     // The task boxes in the order and places they are drawn. `auswahlEintraege` are the
-    // items of the task list selector ("-Alle-" first).
+    // items of the task list selector ("-Alle-" first). With the picture's width, a box
+    // that would reach beyond its right edge starts the next row instead.
     static QList<AufgabenBox> aufgabenBoxen(const TerminListe& termine, const QStringList& auswahlEintraege,
-                                            const Einstellungen& e);
+                                            const Einstellungen& e, int bildBreite = 0);
+    // How far a drawn box reaches right of its corner, frame included.
+    static int boxBreite(const Einstellungen& e) { return e.DHGAufgabenPosiB + 9; }
 
     // Template with the calendar pasted and blended in.
     static QImage zusammensetzen(const QImage& vorlage, const QImage& kalender, const Einstellungen& e);

@@ -153,12 +153,17 @@ private Q_SLOTS:
         }
     }
 
+    // Smooth, not blocky: between two pixels the enlarged picture runs from one colour to
+    // the other; the edges keep their own.
     void skaliert()
     {
-        X11Wurzel::Bild b = X11Wurzel::bmpLesen(bmp(2, 1, 24, false, {0x111111, 0x222222}));
-        QCOMPARE(
-            pixelVon(X11Wurzel::skaliert(b, QSize(4, 2))),
-            (QList<quint32>{0x111111, 0x111111, 0x222222, 0x222222, 0x111111, 0x111111, 0x222222, 0x222222}));
+        X11Wurzel::Bild b = X11Wurzel::bmpLesen(bmp(2, 1, 24, false, {0x102030, 0x506070}));
+        const QList<quint32> zeile{0x102030, 0x203040, 0x405060, 0x506070};
+        QCOMPARE(pixelVon(X11Wurzel::skaliert(b, QSize(4, 2))), zeile + zeile);
+        // Halved, a fine pattern becomes its grey, not one of its colours.
+        X11Wurzel::Bild muster =
+            X11Wurzel::bmpLesen(bmp(4, 1, 24, false, {0x000000, 0xffffff, 0x000000, 0xffffff}));
+        QCOMPARE(pixelVon(X11Wurzel::skaliert(muster, QSize(2, 1))), (QList<quint32>{0x808080, 0x808080}));
     }
 
     // The picture fills the root window, is announced in both properties, and the

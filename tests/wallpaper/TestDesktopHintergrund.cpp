@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace tirsanel;
 
@@ -122,6 +123,58 @@ private Q_SLOTS:
         QVERIFY(!f.hg.wallpaperReplaced());
         QCOMPARE(f.dialoge->messages.size(), 1);
         QVERIFY(f.dialoge->messages.first().startsWith(QStringLiteral("Der Desktop MATE")));
+    }
+
+    // A template made for another screen (or put in by the user) is fitted at every
+    // composition, not only when it is made.
+    void vorlageAndererGroesse()
+    {
+        Fixture f;
+        QImage klein(160, 90, QImage::Format_RGB32);
+        klein.fill(Qt::darkBlue);
+        QVERIFY(klein.save(f.pfad(QStringLiteral("hg.bmp")), "BMP"));
+        Einstellungen e;
+        QVERIFY(f.hg.doDesktopHG(e, QString()));
+        QCOMPARE(QImage(f.pfad(QStringLiteral("hg.bmp"))).size(), kBildschirm);
+        QCOMPARE(QImage(f.hg.desktopPfad()).size(), kBildschirm);
+    }
+
+    // GNOME shows another picture in its dark style: both are remembered when the first
+    // template is made and both come back at the end.
+    void gnomeHellUndDunkel()
+    {
+        Fixture f;
+        QImage bild(10, 10, QImage::Format_RGB32);
+        bild.fill(Qt::red);
+        const QString hell = f.pfad(QStringLiteral("Tag.png"));
+        const QString dunkel = f.pfad(QStringLiteral("Nacht.png"));
+        QVERIFY(bild.save(hell, "PNG"));
+        QVERIFY(bild.save(dunkel, "PNG"));
+        QStringList gesetzt;
+        DesktopHintergrund hg{
+            f.kalender, f.designs, f.ordner(), f.ordner(),
+            DesktopWallpaper(DesktopArt::Gnome, [&](const DesktopAufruf& a) {
+                DesktopAntwort r{true, true, {}, {}};
+                const QString uri =
+                    QUrl::fromLocalFile(a.argumente.value(2).endsWith(QLatin1String("-dark")) ? dunkel : hell)
+                        .toString();
+                if (a.argumente.value(0) == QLatin1String("get"))
+                    r.ausgabe = DesktopWallpaper::gvariantText(uri);
+                else
+                    gesetzt << a.argumente.value(2) + u' ' + a.argumente.value(3);
+                return r;
+            })};
+        hg.setBildschirm(kBildschirm);
+        Einstellungen e;
+        QVERIFY(hg.doDesktopHG(e, QString()));
+        QCOMPARE(e.EigenesHintergrundbild, hell);
+        QCOMPARE(e.EigenesHintergrundbildDunkel, dunkel);
+        gesetzt.clear();
+        QVERIFY(hg.wiederherstellen(e));
+        auto wert = [](const QString& pfad) {
+            return DesktopWallpaper::gvariantText(QUrl::fromLocalFile(pfad).toString(QUrl::FullyEncoded));
+        };
+        QCOMPARE(gesetzt, (QStringList{"picture-uri " + wert(hell), "picture-uri-dark " + wert(dunkel)}));
     }
 
     void wiederherstellen()

@@ -68,25 +68,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("auswahl");
         QTest::addColumn<QStringList>("koepfe");
         QTest::addColumn<QList<QPoint>>("ecken");
+        QTest::addColumn<int>("breite"); // of the picture; 0: not known
         // Items: "-ohne Liste-", "-Termine mit Checkbox-", "Ausflug", "Einkaufsliste", "Filme".
         QTest::newRow("5 per row: one row of all")
             << 5 << QString()
             << QStringList{"Ohne Liste", "-Termine mit Checkbox-", "Ausflug", "Einkaufsliste", "Filme"}
-            << QList<QPoint>{{800, 10}, {1030, 10}, {1260, 10}, {1490, 10}, {1720, 10}};
+            << QList<QPoint>{{800, 10}, {1030, 10}, {1260, 10}, {1490, 10}, {1720, 10}} << 0;
         QTest::newRow("1 per row: two boxes a row")
             << 1 << QString()
             << QStringList{"Ohne Liste", "-Termine mit Checkbox-", "Ausflug", "Einkaufsliste", "Filme"}
-            << QList<QPoint>{{800, 10}, {1030, 10}, {800, 310}, {1030, 310}, {800, 610}};
+            << QList<QPoint>{{800, 10}, {1030, 10}, {800, 310}, {1030, 310}, {800, 610}} << 0;
         QTest::newRow("0 per row: all in one row")
             << 0 << QString()
             << QStringList{"Ohne Liste", "-Termine mit Checkbox-", "Ausflug", "Einkaufsliste", "Filme"}
-            << QList<QPoint>{{800, 10}, {1030, 10}, {1260, 10}, {1490, 10}, {1720, 10}};
+            << QList<QPoint>{{800, 10}, {1030, 10}, {1260, 10}, {1490, 10}, {1720, 10}} << 0;
         QTest::newRow("selection: only the named list")
             << 5 << QStringLiteral("Einkaufsliste") << QStringList{"Einkaufsliste"}
-            << QList<QPoint>{{800, 10}};
+            << QList<QPoint>{{800, 10}} << 0;
         QTest::newRow("selection names several lists")
             << 5 << QStringLiteral("Filme Ausflug") << QStringList{"Ausflug", "Filme"}
-            << QList<QPoint>{{800, 10}, {1030, 10}};
+            << QList<QPoint>{{800, 10}, {1030, 10}} << 0;
+        // The fifth box would reach 9 pixels beyond a full-HD picture: it starts a row.
+        QTest::newRow("1920 wide: the last box goes to the next row")
+            << 5 << QString()
+            << QStringList{"Ohne Liste", "-Termine mit Checkbox-", "Ausflug", "Einkaufsliste", "Filme"}
+            << QList<QPoint>{{800, 10}, {1030, 10}, {1260, 10}, {1490, 10}, {800, 310}} << 1920;
+        QTest::newRow("narrower than one box right of its place: moved in")
+            << 5 << QStringLiteral("Filme Ausflug") << QStringList{"Ausflug", "Filme"}
+            << QList<QPoint>{{691, 10}, {691, 310}} << 900;
     }
     void aufgabenBoxen()
     {
@@ -94,13 +103,14 @@ private Q_SLOTS:
         QFETCH(QString, auswahl);
         QFETCH(QStringList, koepfe);
         QFETCH(QList<QPoint>, ecken);
+        QFETCH(int, breite);
         TerminListe termine{aufgabe("Milch", "Einkaufsliste"), aufgabe("Brot", "Einkaufsliste"),
                             aufgabe("Kino", "Filme"), aufgabe("Zoo", "Ausflug"), aufgabe("lose", "")};
         Einstellungen e;
         e.DHGAufgabenListenProZeile = proZeile;
         e.DHGAufgabenListeSelection = auswahl;
         const QList<AufgabenBox> boxen =
-            WallpaperComposer::aufgabenBoxen(termine, CBListeEintraege(termine), e);
+            WallpaperComposer::aufgabenBoxen(termine, CBListeEintraege(termine), e, breite);
         QStringList k;
         QList<QPoint> p;
         for (const AufgabenBox& b : boxen) {
