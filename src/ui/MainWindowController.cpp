@@ -24,6 +24,7 @@
 #include "ui/ExchangeController.h"
 #include "ui/GoToDateDialog.h"
 #include "ui/HelpWindow.h"
+#include "ui/KlappListenTasten.h"
 #include "ui/MainWindow.h"
 #include "ui/MonthStrip.h"
 #include "ui/ProgramWindows.h"
@@ -199,6 +200,7 @@ void MainWindowController::attach(ProgramWindows& windows)
     // "^" reaches the window's key handling wherever the focus is, text fields included.
     CircumflexKey::install();
     qApp->installEventFilter(this);
+    KlappListenTasten::einrichten();
     m_heuteLabel = m_window->todayLabel();
     m_heuteLabel->installEventFilter(this);
     m_heuteLabel->setToolTip(QStringLiteral("Springt zum heutigen Tag [F5]"));
@@ -736,7 +738,7 @@ void MainWindowController::installShortcuts(MainWindow& window)
     // "^" and Ctrl+^ are no shortcuts: as a dead key "^" is no key sequence (eventFilter).
     kurz(QKeySequence(Qt::Key_Escape), [this] {
         // An open drop-down list (list or design selector) takes Esc for itself.
-        if (klappListeSchliessen())
+        if (klappListeSchliessen() || KlappListenTasten::gehoertKlappListe(Qt::Key_Escape))
             return;
         if (m_dayList->verschiebungAbbrechen())
             return;

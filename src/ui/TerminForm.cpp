@@ -6,6 +6,7 @@
 #include "ui/CategoryCombo.h"
 #include "ui/CircumflexKey.h"
 #include "ui/DatumFeld.h"
+#include "ui/KlappListenTasten.h"
 #include "ui/TimeEdit.h"
 
 #include <QApplication>
@@ -97,6 +98,7 @@ TTerminForm::TTerminForm(QWidget* parent, SettingsStore* settings) : QDialog(par
     // The dialog sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    KlappListenTasten::einrichten();
 }
 
 QLabel* TTerminForm::titel(const QString& text)

@@ -144,6 +144,53 @@ private Q_SLOTS:
         QDir(m_daten).removeRecursively();
     }
 
+    // With a drop-down list open, Esc closes only the list and Enter only chooses; the
+    // calendar stays open. The next Esc is the window's again.
+    void keysOfAnOpenDropDownList_data()
+    {
+        QTest::addColumn<QString>("liste");
+        QTest::newRow("design selector") << QStringLiteral("CBDesign");
+        QTest::newRow("list selector") << QStringLiteral("CBListe");
+    }
+    void keysOfAnOpenDropDownList()
+    {
+        QFETCH(QString, liste);
+        MainWindow& fenster = m_fenster->mainWindow();
+        fenster.resize(1400, 800); // room for every group of the tool bar
+        fenster.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        auto* combo = fenster.findChild<QComboBox*>(liste);
+        QVERIFY(combo);
+        // The task panel may be folded away; the list selector is on it.
+        for (QWidget* w = combo; w && w != &fenster; w = w->parentWidget())
+            w->show();
+        QTRY_VERIFY(combo->isVisible());
+        if (combo->count() < 2)
+            combo->addItem(QStringLiteral("Zweite"));
+        combo->setCurrentIndex(0);
+        // Keys come to the window with the focus, as the desktop delivers them.
+        auto taste = [](Qt::Key k) {
+            QWindow* ziel = QGuiApplication::focusWindow();
+            QVERIFY(ziel);
+            QTest::keyClick(ziel, k);
+        };
+
+        combo->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        taste(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(fenster.isVisible());
+        QCOMPARE(combo->currentIndex(), 0);
+
+        combo->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+        taste(Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(fenster.isVisible());
+        QCOMPARE(combo->currentIndex(), 1);
+    }
+
     // "Gehe zu..." names its key in its hint; a right-click on it offers the months.
     void goToButtonOffersTheMonths()
     {

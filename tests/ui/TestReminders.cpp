@@ -245,7 +245,8 @@ private Q_SLOTS:
         UserDialogs::setInstance(std::make_unique<QtUserDialogs>());
         QVERIFY(m_erinnerung->weckerKnopf()->isChecked());
         QTimer* pruefung = fenster().timer(QStringLiteral("WeckerTimer"));
-        QVERIFY(pruefung->isActive());
+        // Under a real display the show sequence finishes in the event loop.
+        QTRY_VERIFY(pruefung->isActive());
         pruefung->setInterval(20);
 
         uhr().setLocal(QDateTime(kHeute, QTime(9, 45, 20)));

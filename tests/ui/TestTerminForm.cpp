@@ -425,6 +425,59 @@ private Q_SLOTS:
         m_form->reject();
     }
 
+    // An open drop-down list takes Esc and Enter for itself: Esc closes only the list,
+    // Enter only chooses; the editor stays open with what was typed.
+    void tastenInOffenerKlappliste_data()
+    {
+        QTest::addColumn<int>("seite");
+        QTest::addColumn<QString>("liste");
+        QTest::addColumn<QString>("textfeld");
+        QTest::newRow("Kategorie, Termin")
+            << int(EditorSeite::Termin) << QStringLiteral("CBKat") << QStringLiteral("t_text");
+        QTest::newRow("Kategorie, Serie")
+            << int(EditorSeite::Serie) << QStringLiteral("CBKat") << QStringLiteral("st_STermin");
+        QTest::newRow("Wochentag, Serie")
+            << int(EditorSeite::Serie) << QStringLiteral("st_EveryWochentag") << QStringLiteral("st_STermin");
+    }
+    void tastenInOffenerKlappliste()
+    {
+        QFETCH(int, seite);
+        QFETCH(QString, liste);
+        QFETCH(QString, textfeld);
+        TerminFormWerte w = m_form->werte();
+        w.seite = seite;
+        w.t_text = w.serie.text = QStringLiteral("getippt");
+        m_form->setWerte(w);
+        m_form->open();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        auto* combo = m_form->findChild<QComboBox*>(liste);
+        QVERIFY(combo);
+        combo->setCurrentIndex(0);
+
+        // Keys come to the window with the focus, as the desktop delivers them.
+        auto taste = [](Qt::Key k) {
+            QWindow* ziel = QGuiApplication::focusWindow();
+            QVERIFY(ziel);
+            QTest::keyClick(ziel, k);
+        };
+        combo->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        taste(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(combo->currentIndex(), 0);
+
+        combo->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+        taste(Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(combo->currentIndex(), 1);
+        QCOMPARE(feld<QLineEdit>(qPrintable(textfeld))->text(), QStringLiteral("getippt"));
+        m_form->reject();
+    }
+
     void laden()
     {
         m_form->setDateiWaehler([] { return QStringLiteral("/tmp/Rechnung.pdf"); });
