@@ -16,10 +16,12 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     CommandLine line;
     line.m_arguments = arguments;
     for (const QString& arg : arguments) {
-        const bool namesExchangeFile = arg.contains(QLatin1String(".tir6"), Qt::CaseInsensitive);
+        // The desktop hands over iCalendar files (text/calendar) the same way.
+        const bool namesExchangeFile = arg.contains(QLatin1String(".tir6"), Qt::CaseInsensitive) ||
+                                       arg.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
         if (arg.contains(QLatin1String("autorun"), Qt::CaseInsensitive))
             line.m_autostarted = true;
-        // A file such as "Disclosure.tir6" opened while the calendar runs must not close it.
+        // A file such as "Disclosure.tir6" or "closed.ics" opened while the calendar runs must not close it.
         if (!namesExchangeFile && arg.contains(QLatin1String("close")))
             line.m_closeRequested = true;
         // Kept as given: file names are case-sensitive here.

@@ -20,7 +20,8 @@ public:
     bool autostarted() const { return m_autostarted; }
     // Only a second instance acts on it: it asks the running one to close.
     bool closeRequested() const { return m_closeRequested; }
-    // The first argument naming an exchange file, as given; empty if none.
+    // The first argument naming an exchange file (".tir6") or an iCalendar file, as
+    // given; empty if none.
     QString importFileArg() const { return m_importFileArg; }
     int argumentCount() const { return m_arguments.size(); }
     const QStringList& arguments() const { return m_arguments; }

@@ -71,6 +71,10 @@ void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefe
     connect(m_form5, &TForm5::wartungOeffnen, this, [&settings] { settings.oeffnen(TForm3::WartungSeite); });
     connect(m_form5, &TForm5::feiertagsdateien, this, &ExchangeController::feiertageIntegrieren);
     window.hooks().offerExchangeFile = [this](const QString& pfad) {
+        // A file handed over by the desktop: the calendar it goes into is shown, the
+        // question in front of it.
+        if (m_window->isMinimized())
+            m_window->showNormal();
         m_form5->dateienAnbieten({pfad}, false);
     };
     window.setAcceptDrops(true);

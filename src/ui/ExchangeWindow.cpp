@@ -4,6 +4,7 @@
 #include "exchange/AustauschDatei.h"
 #include "exchange/ICalendar.h"
 #include "platform/UserDialogs.h"
+#include "ui/QtUserDialogs.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -232,6 +233,19 @@ void TForm5::zeigeSeite(int seite)
     activateWindow();
 }
 
+// The window stays on top: its boxes are its own, or they would open behind it.
+void TForm5::meldung(const QString& text, UserDialogs::Icon icon)
+{
+    QtUserDialogs::Owner besitzer(this);
+    UserDialogs::instance().message(text, icon);
+}
+
+UserDialogs::Answer TForm5::frage(const QString& text, bool mitAbbrechen)
+{
+    QtUserDialogs::Owner besitzer(this);
+    return UserDialogs::instance().question(text, mitAbbrechen);
+}
+
 void TForm5::exportHinzufuegen(const TerminPtr& termin)
 {
     m_export.hinzufuegen(termin);
@@ -277,10 +291,10 @@ void TForm5::speichern()
         return;
     QString fehler;
     if (!AustauschDatei::tir6Schreiben(pfad, m_export.termine(), &fehler)) {
-        UserDialogs::instance().message(fehler, UserDialogs::Icon::Error);
+        meldung(fehler, UserDialogs::Icon::Error);
         return;
     }
-    UserDialogs::instance().message(Gespeichert);
+    meldung(Gespeichert);
 }
 
 void TForm5::icsSpeichern()
@@ -293,15 +307,14 @@ void TForm5::icsSpeichern()
     QString fehler;
     QStringList hinweise;
     if (!ICalendar::schreiben(pfad, m_export.termine(), &fehler, &hinweise)) {
-        UserDialogs::instance().message(fehler, UserDialogs::Icon::Error);
+        meldung(fehler, UserDialogs::Icon::Error);
         return;
     }
     QString text = Gespeichert;
     if (!hinweise.isEmpty())
         text += QStringLiteral("\r\n\r\nNicht alles ließ sich in iCalendar ausdrücken:\r\n") +
                 hinweise.join(QStringLiteral("\r\n"));
-    UserDialogs::instance().message(text, hinweise.isEmpty() ? UserDialogs::Icon::Information
-                                                             : UserDialogs::Icon::Warning);
+    meldung(text, hinweise.isEmpty() ? UserDialogs::Icon::Information : UserDialogs::Icon::Warning);
 }
 
 void TForm5::ladenDialog()
@@ -331,10 +344,10 @@ bool TForm5::loadExchangeFile(const QString& pfad)
         termine = i.termine;
         fehler = i.fehler;
         if (i.ok() && !i.hinweise.isEmpty())
-            UserDialogs::instance().message(QStringLiteral("Aus „%1“ lässt sich nicht alles übernehmen:\r\n")
-                                                    .arg(QFileInfo(pfad).fileName()) +
-                                                i.hinweise.join(QStringLiteral("\r\n")),
-                                            UserDialogs::Icon::Warning);
+            meldung(QStringLiteral("Aus „%1“ lässt sich nicht alles übernehmen:\r\n")
+                            .arg(QFileInfo(pfad).fileName()) +
+                        i.hinweise.join(QStringLiteral("\r\n")),
+                    UserDialogs::Icon::Warning);
     } else {
         const AustauschDatei::Gelesen g =
             art == QStringLiteral("tir") ? AustauschDatei::tirLesen(pfad) : AustauschDatei::tir6Lesen(pfad);
@@ -342,7 +355,7 @@ bool TForm5::loadExchangeFile(const QString& pfad)
         fehler = g.fehler;
     }
     if (!fehler.isEmpty()) {
-        UserDialogs::instance().message(fehler, UserDialogs::Icon::Error);
+        meldung(fehler, UserDialogs::Icon::Error);
         return false;
     }
     m_import.laden(termine);
@@ -355,12 +368,12 @@ void TForm5::importieren()
     const QList<int> gewaehlt = auswahl(m_importList);
     ImportListe::Bekannte bekannte = ImportListe::Bekannte::Aktualisieren;
     if (const int n = m_import.bekannteAnzahl(m_kalender.termine(), gewaehlt); n > 0) {
-        const QString frage =
+        const QString text =
             QStringLiteral(
                 "%1 der Termine gibt es schon in diesem Kalender.\r\nSollen die vorhandenen Termine "
                 "aktualisiert werden?\r\n(Bei \"Nein\" werden sie als neue Termine daneben angelegt.)")
                 .arg(n);
-        switch (UserDialogs::instance().question(frage, true)) {
+        switch (frage(text, true)) {
         case UserDialogs::Answer::Yes:
             break;
         case UserDialogs::Answer::No:
@@ -374,7 +387,7 @@ void TForm5::importieren()
         m_importList->selectAll();
     const ImportListe::Ergebnis e = m_import.importieren(m_kalender, gewaehlt, bekannte);
     Q_EMIT kalenderGeaendert();
-    UserDialogs::instance().message(ImportListe::meldung(e));
+    meldung(ImportListe::meldung(e));
 }
 
 void TForm5::dateienAnbieten(const QStringList& pfade, bool vomHauptfenster)
@@ -399,7 +412,7 @@ void TForm5::dateienAnbieten(const QStringList& pfade, bool vomHauptfenster)
     if (m_import.anzahl() > 0) {
         zeigeSeite(1);
         m_importList->selectAll();
-        if (UserDialogs::instance().question(ImportFrage) == UserDialogs::Answer::Yes)
+        if (frage(ImportFrage) == UserDialogs::Answer::Yes)
             importieren();
     }
     m_import.leeren();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ImportExportListen.h"
+#include "platform/UserDialogs.h"
 
 #include <QDate>
 #include <QList>
@@ -77,6 +78,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void meldung(const QString& text, UserDialogs::Icon icon = UserDialogs::Icon::Information);
+    UserDialogs::Answer frage(const QString& text, bool mitAbbrechen = false);
     static bool eigeneTaste(const QKeyEvent* event);
     void tasteAusfuehren(const QKeyEvent* event);
     QWidget* baueHinweis();

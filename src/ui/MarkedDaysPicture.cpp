@@ -51,9 +51,16 @@ QImage MarkedDaysPicture::rendern(Kalender& kalender, const DesignVerwaltung& de
         return {};
     QImage bild(anordnung.groesse, QImage::Format_RGB32);
     bild.fill(Qt::white);
+    // Every row of a multi-day bar draws the bar's label at the same place, and its own
+    // slice of it shows. Clipped to the row, a label never runs beyond its column; in
+    // columns side by side it would otherwise stand beside another month's days.
     QPainter p(&bild);
-    for (qsizetype i = 0; i < zeilen.size(); ++i)
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        p.save();
+        p.setClipRect(anordnung.plaetze[i].adjusted(0, -1, 0, 0)); // a bar's top edge lies above its row
         zeichner.CDrawItem(p, anordnung.plaetze[i], dayNumber(toDateValue(zeilen[i].tag)), ZeilenZustand());
+        p.restore();
+    }
     return bild;
 }
 

@@ -26,8 +26,20 @@ QMessageBox::Icon boxIcon(UserDialogs::Icon icon)
 
 } // namespace
 
+QtUserDialogs::Owner::Owner(QWidget* window) : m_previous(s_owner)
+{
+    s_owner = window;
+}
+
+QtUserDialogs::Owner::~Owner()
+{
+    s_owner = m_previous;
+}
+
 QWidget* QtUserDialogs::parentWindow()
 {
+    if (s_owner && s_owner->isVisible())
+        return s_owner->window();
     // Only a visible window may carry the box; a hidden main window (tray) would hide it.
     QWidget* active = QApplication::activeWindow();
     return active && active->isVisible() ? active : nullptr;

@@ -2,7 +2,8 @@
 
 #include "platform/UserDialogs.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 namespace tirsanel {
 
@@ -26,8 +27,25 @@ public:
     void chooseOpen(const QString& text, const QStringList& buttons, QObject* owner,
                     std::function<void(int)> done, Icon icon = Icon::Information) override;
 
-private:
+    // While one lives, the boxes belong to `window` whenever it is visible: a window that
+    // stays on top would otherwise cover the boxes of its own commands.
+    class Owner
+    {
+    public:
+        explicit Owner(QWidget* window);
+        ~Owner();
+        Owner(const Owner&) = delete;
+        Owner& operator=(const Owner&) = delete;
+
+    private:
+        QPointer<QWidget> m_previous;
+    };
+
+    // The window the next box belongs to; null for none.
     static QWidget* parentWindow();
+
+private:
+    static inline QPointer<QWidget> s_owner;
     static QString title();
 };
 

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -288,8 +289,13 @@ private Q_SLOTS:
             installed(QStringLiteral("share/icons/hicolor/scalable/apps/") + icon + QStringLiteral(".svg"))));
         const QString mime = QString::fromUtf8(test::readAll(
             installed(QStringLiteral("share/mime/packages/") + kAppId + QStringLiteral(".xml"))));
-        for (const QString& type : keys.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts))
-            QVERIFY2(mime.contains(QStringLiteral("type=\"") + type + u'"'), qPrintable(type));
+        // Our own types come with the package; the others (text/calendar) are the desktop's.
+        for (const QString& type : keys.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts)) {
+            if (type.startsWith(QStringLiteral("application/x-tirsanel")))
+                QVERIFY2(mime.contains(QStringLiteral("type=\"") + type + u'"'), qPrintable(type));
+            else
+                QVERIFY2(QMimeDatabase().mimeTypeForName(type).isValid(), qPrintable(type));
+        }
     }
 
     void metainfo()

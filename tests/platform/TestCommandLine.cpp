@@ -31,6 +31,12 @@ private Q_SLOTS:
             << QStringList{"a.tir6", "b.tir6"} << false << false << QString("a.tir6");
         QTest::newRow("exchange file named like close is no close request")
             << QStringList{"/tmp/enclosed.tir6"} << false << false << QString("/tmp/enclosed.tir6");
+        QTest::newRow("iCalendar file from the desktop") << QStringList{"/home/Anna/Einladung.ICS"} << false
+                                                         << false << QString("/home/Anna/Einladung.ICS");
+        QTest::newRow("iCalendar file named like close is no close request")
+            << QStringList{"/tmp/closed.ics"} << false << false << QString("/tmp/closed.ics");
+        QTest::newRow("a folder named .ics is no file name")
+            << QStringList{"/home/Anna/.icsdaten/x"} << false << false << QString();
         QTest::newRow("other .tir files are not offered")
             << QStringList{"alt.tir"} << false << false << QString();
         QTest::newRow("all together")

@@ -15,9 +15,11 @@
 #include "ui/MainWindowController.h"
 #include "ui/MarkedDaysPicture.h"
 #include "ui/PrintDialog.h"
+#include "ui/QtUserDialogs.h"
 #include "ui/TaskPanel.h"
 #include "ui/TextPrintout.h"
 #include "view/DesignVerwaltung.h"
+#include "view/ZeilenHoehe.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -107,6 +110,22 @@ int pdfSeiten(const QString& pdf)
                                           .match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
+
+// Answers like HeadlessDialogs and notes the window each box would belong to.
+struct BesitzerMerker : HeadlessDialogs
+{
+    void message(const QString& text, Icon icon) override
+    {
+        fenster << QtUserDialogs::parentWindow();
+        HeadlessDialogs::message(text, icon);
+    }
+    Answer question(const QString& text, bool withCancel, bool withAll, bool withNo) override
+    {
+        fenster << QtUserDialogs::parentWindow();
+        return HeadlessDialogs::question(text, withCancel, withAll, withNo);
+    }
+    QList<QWidget*> fenster;
+};
 
 } // namespace
 
@@ -235,6 +254,28 @@ private Q_SLOTS:
         QVERIFY(!f.form.isVisible());
     }
 
+    // The window stays on top of the others: its question and messages are its own, or
+    // they would open behind it, also for a file named on the command line.
+    void boxesBelongToTheWindow()
+    {
+        Fenster f;
+        QWidget hauptfenster;
+        hauptfenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hauptfenster));
+        hauptfenster.activateWindow();
+        auto* merker = new BesitzerMerker;
+        UserDialogs::setInstance(std::unique_ptr<UserDialogs>(merker));
+        f.form.dateienAnbieten({f.tir6(QStringLiteral("c.tir6"), {"neu"})}, false);
+        QCOMPARE(merker->questions, QStringList{TForm5::ImportFrage});
+        QCOMPARE(merker->messages, QStringList{QStringLiteral("1 Termine wurden importiert.")});
+        QCOMPARE(merker->fenster, (QList<QWidget*>{&f.form, &f.form}));
+        QCOMPARE(texte(f.kalender.termine()), QStringList{"neu"});
+        // Outside the window's commands the boxes go to the active window as before.
+        merker->fenster.clear();
+        UserDialogs::instance().message(QStringLiteral("anderes"));
+        QVERIFY(merker->fenster.first() != &f.form);
+    }
+
     void commandsNeedMarkedDays()
     {
         KalenderFixture f(kJetzt);
@@ -305,6 +346,49 @@ private Q_SLOTS:
     }
 
     // The sheet of the second stage: "Zurücksetzen", orientation, zoom and both drags.
+    // Side by side, a multi-day bar's label stays within the rows of its days: the bar
+    // starts near the end of February, and its label must not stand below the three
+    // rows of March. Nothing is drawn outside the rows (the line above a row holds the
+    // top edge of a bar).
+    void pictureSideBySideKeepsLabelsInTheirRows()
+    {
+        KalenderFixture f(kJetzt);
+        DesignVerwaltung designs(programDir());
+        QVERIFY(designs.setDesignFromFile(QStringLiteral("Standard"), designs.hauptDesign()));
+        TerminPtr ski =
+            f.add(TerminTyp::Mehrtaegig, QDate(2026, 2, 26), QStringLiteral("Skiurlaub in den Bergen"));
+        ski->DatumZeitEnde = toDateValue(QDate(2026, 3, 5));
+        f.kalender.tage().TagCacheLeeren();
+        QList<QDate> tage;
+        for (QDate d(2026, 1, 26); d <= QDate(2026, 3, 3); d = d.addDays(1))
+            tage << d;
+        MarkedDaysPicture::Optionen o;
+        o.nebeneinander = true;
+        const QImage bild = MarkedDaysPicture::rendern(f.kalender, designs, ZeichenOptionen(), tage, 300, o);
+        QList<BildAnordnung::Zeile> zeilen;
+        for (const QDate& d : tage)
+            zeilen.append({d, std::max(1, CMeasureItem(
+                                              dayNumber(toDateValue(d)),
+                                              [&f](qint64 t) {
+                                                  return f.kalender.tage().GetTag(static_cast<DateValue>(t));
+                                              },
+                                              designs.hauptDesign(), f.kalender.sichtbarkeit(),
+                                              designs.standardZeilenhoehe()))});
+        const BildAnordnung anordnung = BildAnordnung::berechnen(zeilen, 300, true);
+        QCOMPARE(bild.size(), anordnung.groesse);
+        QRegion zeilenFlaeche;
+        for (const QRect& r : anordnung.plaetze)
+            zeilenFlaeche += r.adjusted(0, -1, 0, 0);
+        int fremd = 0;
+        for (int y = 0; y < bild.height(); ++y) {
+            for (int x = 0; x < bild.width(); ++x) {
+                if (!zeilenFlaeche.contains(QPoint(x, y)) && bild.pixel(x, y) != qRgb(255, 255, 255))
+                    ++fremd;
+            }
+        }
+        QCOMPARE(fremd, 0);
+    }
+
     void printSheet()
     {
         TForm9 dialog;
