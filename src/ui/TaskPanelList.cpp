@@ -1,5 +1,6 @@
 #include "TaskPanelList.h"
 
+#include "ui/accessibility/AccessibleTexts.h"
 #include "view/Symbole.h"
 
 #include <QContextMenuEvent>
@@ -56,6 +57,9 @@ void TaskPanelList::fuellen(const QList<AufgabenZeile>& zeilen)
         const QString tuid =
             z.index >= 0 && z.index < m_termine.size() ? m_termine.at(z.index)->TUID : QString();
         item->setData(kTuidRolle, tuid);
+        // The items are drawn from their entry; a screen reader gets the same text in words.
+        if (const TerminPtr t = termin(count() - 1))
+            item->setData(Qt::AccessibleTextRole, accessibletexts::aufgabenName(*t));
         if (!altTuid.isEmpty() && tuid == altTuid)
             ausgewaehlt = count() - 1;
     }
