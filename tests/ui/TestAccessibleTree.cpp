@@ -13,7 +13,12 @@
 #include "ui/accessibility/FocusFrame.h"
 
 #include <QAccessible>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -98,10 +103,13 @@ private Q_SLOTS:
     void dayListRolesAndStates();
     void keyboardFocusFollowsRowsAndEntries();
     void focusFrameOnlyWithFocus();
+    void tabLeavesTheDayList();
     void monthStripMonths();
     void yearOverviewDaysAndKeys();
     void symbolButtonsNamed_data();
     void symbolButtonsNamed();
+    void fieldsNamedByTheirLabel_data();
+    void fieldsNamedByTheirLabel();
     void categoryAndDateNames();
     void taskItemsNamed();
     void syncMessageAnnounced();
@@ -249,6 +257,27 @@ void TestAccessibleTree::focusFrameOnlyWithFocus()
     QVERIFY(QColor(ohne.pixel(rand)) != QColor(Qt::black));
 }
 
+// Tab and Shift+Tab go on to the neighbours; the list keeps no keyboard user inside.
+void TestAccessibleTree::tabLeavesTheDayList()
+{
+    DayListFixture f;
+    QWidget fenster;
+    auto* vorher = new QLineEdit(&fenster);
+    f.liste->setParent(&fenster);
+    // The fixture owns the list; it leaves the window before the window is destroyed.
+    const auto zurueck = qScopeGuard([&f] { f.liste->setParent(nullptr); });
+    auto* nachher = new QLineEdit(&fenster);
+    QWidget::setTabOrder(vorher, f.liste.get());
+    QWidget::setTabOrder(f.liste.get(), nachher);
+    fenster.show();
+    fokussieren(f.liste.get());
+    QTest::keyClick(f.liste.get(), Qt::Key_Tab);
+    QTRY_VERIFY_WITH_TIMEOUT(nachher->hasFocus(), 5000);
+    fokussieren(f.liste.get());
+    QTest::keyClick(f.liste.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(vorher->hasFocus(), 5000);
+}
+
 void TestAccessibleTree::monthStripMonths()
 {
     DayListFixture f;
@@ -338,6 +367,50 @@ void TestAccessibleTree::symbolButtonsNamed()
         QVERIFY(iface(&knopf)->text(QAccessible::Name).startsWith(QStringLiteral("Anders")));
     else
         QCOMPARE(iface(&knopf)->text(QAccessible::Name), erwartet);
+}
+
+void TestAccessibleTree::fieldsNamedByTheirLabel_data()
+{
+    QTest::addColumn<QString>("anordnung");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("Zeile") << QStringLiteral("zeile") << QStringLiteral("Uhrzeit");
+    QTest::newRow("Formular") << QStringLiteral("formular") << QStringLiteral("Uhrzeit");
+    QTest::newRow("Raster") << QStringLiteral("raster") << QStringLiteral("Uhrzeit");
+    QTest::newRow("nur Hinweis") << QStringLiteral("hinweis") << QStringLiteral("Beginn des Termins");
+    QTest::newRow("eigener Name") << QStringLiteral("eigener") << QStringLiteral("Beginn");
+}
+
+void TestAccessibleTree::fieldsNamedByTheirLabel()
+{
+    QFETCH(QString, anordnung);
+    QFETCH(QString, erwartet);
+    QWidget seite;
+    auto* feld = new QLineEdit;
+    auto* label = new QLabel(QStringLiteral("&Uhrzeit:"));
+    if (anordnung == QStringLiteral("zeile")) {
+        auto* l = new QHBoxLayout(&seite);
+        l->addWidget(label);
+        l->addWidget(feld);
+    } else if (anordnung == QStringLiteral("formular")) {
+        auto* l = new QFormLayout(&seite);
+        l->addRow(QStringLiteral("Uhrzeit:"), feld);
+        delete label;
+    } else if (anordnung == QStringLiteral("raster")) {
+        auto* l = new QGridLayout(&seite);
+        l->addWidget(new QLabel(QStringLiteral("Ort")), 0, 0);
+        l->addWidget(new QLineEdit, 0, 1);
+        l->addWidget(label, 1, 0);
+        l->addWidget(feld, 1, 1);
+    } else {
+        auto* l = new QVBoxLayout(&seite);
+        l->addWidget(feld);
+        feld->setToolTip(QStringLiteral("Beginn des Termins (Strg+U)"));
+        if (anordnung == QStringLiteral("eigener"))
+            feld->setAccessibleName(QStringLiteral("Beginn"));
+        delete label;
+    }
+    seite.show();
+    QCOMPARE(iface(feld)->text(QAccessible::Name), erwartet);
 }
 
 void TestAccessibleTree::categoryAndDateNames()

@@ -8,10 +8,18 @@
 #include "ui/YearOverviewWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace tirsanel {
@@ -50,6 +58,78 @@ void nameAusHinweis(QAbstractButton* knopf)
     knopf->setProperty(kAutoName, true);
 }
 
+bool istEingabefeld(const QObject* o)
+{
+    return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
+           qobject_cast<const QComboBox*>(o) || qobject_cast<const QTextEdit*>(o) ||
+           qobject_cast<const QPlainTextEdit*>(o);
+}
+
+QLabel* alsBeschriftung(QLayoutItem* item)
+{
+    auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    return label && !label->text().trimmed().isEmpty() && !label->buddy() ? label : nullptr;
+}
+
+// The label a sighted user reads the field by: the form's label, the grid cell to its left,
+// or the label just before it in a row or column.
+QLabel* beschriftungIn(QLayout* layout, QWidget* feld)
+{
+    if (!layout)
+        return nullptr;
+    const int i = layout->indexOf(feld);
+    if (i >= 0) {
+        if (auto* form = qobject_cast<QFormLayout*>(layout))
+            return qobject_cast<QLabel*>(form->labelForField(feld));
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int zeile = 0, spalte = 0, zeilen = 0, spalten = 0;
+            grid->getItemPosition(i, &zeile, &spalte, &zeilen, &spalten);
+            if (spalte > 0)
+                return alsBeschriftung(grid->itemAtPosition(zeile, spalte - 1));
+            return zeile > 0 ? alsBeschriftung(grid->itemAtPosition(zeile - 1, spalte)) : nullptr;
+        }
+        return i > 0 ? alsBeschriftung(layout->itemAt(i - 1)) : nullptr;
+    }
+    for (int k = 0; k < layout->count(); ++k) {
+        if (QLabel* l = beschriftungIn(layout->itemAt(k)->layout(), feld))
+            return l;
+    }
+    return nullptr;
+}
+
+QString ohneZeichen(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    text.remove(QLatin1Char('&'));
+    text = text.simplified();
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// Fields laid out beside a label without being its buddy get the label's text as name, so
+// a reader says "Uhrzeit, Eingabefeld" instead of only "Eingabefeld".
+void feldBenennen(QWidget* feld)
+{
+    if (!feld->accessibleName().isEmpty() || !feld->parentWidget())
+        return;
+    QLabel* label = nullptr;
+    const auto labels = feld->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (QLabel* l : labels) {
+        if (l->buddy() == feld)
+            label = l;
+    }
+    if (!label)
+        label = beschriftungIn(feld->parentWidget()->layout(), feld);
+    QString name = label ? ohneZeichen(label->text()) : QString();
+    if (name.isEmpty())
+        name = Accessibility::nameFromToolTip(feld->toolTip());
+    if (name.isEmpty())
+        return;
+    feld->setAccessibleName(name);
+    feld->setProperty(kAutoName, true);
+}
+
 class Aufpasser : public QObject
 {
 public:
@@ -63,6 +143,8 @@ public:
         case QEvent::Show:
             if (auto* knopf = qobject_cast<QAbstractButton*>(objekt))
                 nameAusHinweis(knopf);
+            else if (ereignis->type() == QEvent::Show && istEingabefeld(objekt))
+                feldBenennen(static_cast<QWidget*>(objekt));
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
