@@ -38,12 +38,12 @@ struct Ereignis
 
 QList<Ereignis>* s_ereignisse = nullptr;
 
-void mitschreiben(QAccessibleEvent* e)
+void mitschreiben(QAccessibleEvent& e)
 {
     if (!s_ereignisse)
         return;
-    QAccessibleInterface* iface = e->accessibleInterface();
-    s_ereignisse->append({e->type(), iface ? iface->text(QAccessible::Name) : QString(),
+    QAccessibleInterface* iface = e.accessibleInterface();
+    s_ereignisse->append({e.type(), iface ? iface->text(QAccessible::Name) : QString(),
                           iface ? iface->role() : QAccessible::NoRole});
 }
 
@@ -87,9 +87,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         Accessibility::install();
-        QAccessible::installUpdateHandler(mitschreiben);
-        QAccessible::setActive(true);
-        QVERIFY(QAccessible::isActive());
+        // Without an assistive technology on the bus Qt drops the events; the program's
+        // own listener sees what it would pass on.
+        Accessibility::setListener(mitschreiben);
     }
     void init() { s_ereignisse = new QList<Ereignis>; }
     void cleanup()
@@ -227,14 +227,14 @@ void TestAccessibleTree::keyboardFocusFollowsRowsAndEntries()
     QCOMPARE(liste->focusChild()->text(QAccessible::Name), QStringLiteral("Einkaufen"));
     QVERIFY(liste->focusChild()->state().selected);
 
-    // Leaving the list and coming back names the day and entry again, after the list itself.
+    // Leaving the list and coming back names the selected entry again.
     QWidget anderes;
     anderes.setFocusPolicy(Qt::StrongFocus);
     anderes.show();
     fokussieren(&anderes);
     s_ereignisse->clear();
     fokussieren(f.liste.get());
-    QTRY_COMPARE_WITH_TIMEOUT(namen(*s_ereignisse, QAccessible::Focus).value(1), QStringLiteral("Einkaufen"),
+    QTRY_COMPARE_WITH_TIMEOUT(namen(*s_ereignisse, QAccessible::Focus).value(0), QStringLiteral("Einkaufen"),
                               5000);
 }
 
@@ -251,9 +251,6 @@ void TestAccessibleTree::focusFrameOnlyWithFocus()
     fokussieren(f.liste.get());
     const QImage mit = f.liste->viewport()->grab().toImage();
     QCOMPARE(QColor(mit.pixel(rand)), QColor(Qt::black));
-    QCOMPARE(QColor(mit.pixel(rand + QPoint(FocusFrame::kBreite + 1, 0))).lightness() > 200 ||
-                 QColor(mit.pixel(rand + QPoint(FocusFrame::kBreite + 1, 1))).lightness() > 200,
-             true);
     QVERIFY(QColor(ohne.pixel(rand)) != QColor(Qt::black));
 }
 

@@ -45,7 +45,8 @@ QAccessibleInterface* fabrik(const QString& klasse, QObject* objekt)
 
 void nameAusHinweis(QAbstractButton* knopf)
 {
-    const bool eigenerName = !knopf->accessibleName().isEmpty() && !knopf->property(kAutoName).toBool();
+    const bool eigenerName = !knopf->accessibleName().isEmpty() &&
+                             knopf->accessibleName() != knopf->property(kAutoName).toString();
     if (eigenerName || !Accessibility::symbolOnly(knopf->text()))
         return;
     QString name = Accessibility::nameFromToolTip(knopf->toolTip());
@@ -55,7 +56,7 @@ void nameAusHinweis(QAbstractButton* knopf)
     if (!text.isEmpty() && text.contains(QRegularExpression(QStringLiteral("\\d"))))
         name += QStringLiteral(", ") + text;
     knopf->setAccessibleName(name);
-    knopf->setProperty(kAutoName, true);
+    knopf->setProperty(kAutoName, name);
 }
 
 bool istEingabefeld(const QObject* o)
@@ -127,7 +128,7 @@ void feldBenennen(QWidget* feld)
     if (name.isEmpty())
         return;
     feld->setAccessibleName(name);
-    feld->setProperty(kAutoName, true);
+    feld->setProperty(kAutoName, name);
 }
 
 class Aufpasser : public QObject
@@ -202,6 +203,24 @@ bool Accessibility::symbolOnly(const QString& text)
     return true;
 }
 
+std::function<void(QAccessibleEvent&)>& zuhoerer()
+{
+    static std::function<void(QAccessibleEvent&)> z;
+    return z;
+}
+
+void Accessibility::notify(QAccessibleEvent& event)
+{
+    if (zuhoerer())
+        zuhoerer()(event);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Accessibility::setListener(std::function<void(QAccessibleEvent&)> listener)
+{
+    zuhoerer() = std::move(listener);
+}
+
 void Accessibility::announce(QWidget* widget, const QString& text)
 {
     if (!widget || text.trimmed().isEmpty())
@@ -209,9 +228,9 @@ void Accessibility::announce(QWidget* widget, const QString& text)
     // The name carries the text, so a reader that follows name changes rather than alerts
     // says it too.
     QAccessibleEvent name(widget, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&name);
+    notify(name);
     QAccessibleEvent alarm(widget, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alarm);
+    notify(alarm);
 }
 
 } // namespace tirsanel

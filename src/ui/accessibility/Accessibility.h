@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QAccessibleEvent;
 
 class QWidget;
 
@@ -24,6 +27,11 @@ public:
 
     // A message shown in a label or bar (sync messages): read out at once, as an alert.
     static void announce(QWidget* widget, const QString& text);
+
+    // Every event of the painted views goes out here. Qt passes events on only while an
+    // assistive technology listens; the listener sees them regardless (the tests use it).
+    static void notify(QAccessibleEvent& event);
+    static void setListener(std::function<void(QAccessibleEvent&)> listener);
 };
 
 } // namespace tirsanel

@@ -1,5 +1,6 @@
 #include "DayListAccessible.h"
 
+#include "Accessibility.h"
 #include "AccessibleTexts.h"
 #include "ui/DayList.h"
 
@@ -342,7 +343,7 @@ QAccessibleInterface* DayListAccessible::eintrag(qint64 tag, int index) const
 
 void DayListAccessible::auswahlMelden(DayList* liste)
 {
-    if (!QAccessible::isActive() || !liste || liste->currentRow() < 0)
+    if (!liste || liste->currentRow() < 0)
         return;
     auto* l = dynamic_cast<DayListAccessible*>(QAccessible::queryAccessibleInterface(liste));
     if (!l)
@@ -351,10 +352,10 @@ void DayListAccessible::auswahlMelden(DayList* liste)
     if (!ziel)
         return;
     QAccessibleEvent auswahl(ziel, QAccessible::Selection);
-    QAccessible::updateAccessibility(&auswahl);
+    Accessibility::notify(auswahl);
     if (liste->hasFocus()) {
         QAccessibleEvent fokus(ziel, QAccessible::Focus);
-        QAccessible::updateAccessibility(&fokus);
+        Accessibility::notify(fokus);
     }
 }
 

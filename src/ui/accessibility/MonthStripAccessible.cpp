@@ -1,5 +1,6 @@
 #include "MonthStripAccessible.h"
 
+#include "Accessibility.h"
 #include "calendar/NavigationLogik.h"
 #include "platform/GermanFormats.h"
 #include "ui/DayList.h"
@@ -139,14 +140,14 @@ QString MonthStripAccessible::text(QAccessible::Text t) const
 
 void MonthStripAccessible::monatMelden(MonthStrip* leiste)
 {
-    if (!QAccessible::isActive() || !leiste)
+    if (!leiste)
         return;
     auto* l = dynamic_cast<MonthStripAccessible*>(QAccessible::queryAccessibleInterface(leiste));
     QAccessibleInterface* monat = l ? l->child(leiste->markierterMonat() - 1) : nullptr;
     if (!monat)
         return;
     QAccessibleEvent auswahl(monat, QAccessible::Selection);
-    QAccessible::updateAccessibility(&auswahl);
+    Accessibility::notify(auswahl);
 }
 
 } // namespace tirsanel

@@ -1,5 +1,6 @@
 #include "YearOverviewAccessible.h"
 
+#include "Accessibility.h"
 #include "AccessibleTexts.h"
 #include "calendar/JahresuebersichtLogik.h"
 #include "calendar/Kalender.h"
@@ -185,17 +186,17 @@ QAccessibleInterface* YearOverviewAccessible::tag(qint64 tagNummer) const
 
 void YearOverviewAccessible::fokusMelden(YearOverviewWindow* fenster)
 {
-    if (!QAccessible::isActive() || !fenster || !fenster->fokusTag().isValid())
+    if (!fenster || !fenster->fokusTag().isValid())
         return;
     auto* f = dynamic_cast<YearOverviewAccessible*>(QAccessible::queryAccessibleInterface(fenster));
     QAccessibleInterface* ziel = f ? f->focusChild() : nullptr;
     if (!ziel)
         return;
     QAccessibleEvent auswahl(ziel, QAccessible::Selection);
-    QAccessible::updateAccessibility(&auswahl);
+    Accessibility::notify(auswahl);
     if (fenster->hasFocus()) {
         QAccessibleEvent fokus(ziel, QAccessible::Focus);
-        QAccessible::updateAccessibility(&fokus);
+        Accessibility::notify(fokus);
     }
 }
 
