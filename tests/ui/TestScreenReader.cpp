@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,10 +22,9 @@ namespace {
 const QString kLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
-QString tagesName(const QDate& tag, const QString& termine)
+QString datum(const QDate& tag)
 {
-    return german::locale().toString(tag, QStringLiteral("dddd, d. MMMM yyyy")) + QStringLiteral(", ") +
-           termine;
+    return german::locale().toString(tag, QStringLiteral("dddd, d. MMMM yyyy"));
 }
 
 } // namespace
@@ -141,8 +141,8 @@ private Q_SLOTS:
         m_bus.stop();
     }
 
-    // The main window as a reader lists it: the day list with today's row focused and its
-    // appointment as a child.
+    // The main window as a reader lists it: the day list with today's row selected (its
+    // holiday, if any, between date and count) and its appointment as a child.
     void mainWindowTree()
     {
         QString fehler;
@@ -150,11 +150,14 @@ private Q_SLOTS:
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         qInfo().noquote() << baum;
         QVERIFY(baum.contains(QStringLiteral("[list] 'Kalender'")));
-        QVERIFY2(baum.contains(QStringLiteral("[list item] '%1' focused,selected")
-                                   .arg(tagesName(m_heute, QStringLiteral("1 Termin")))),
-                 qPrintable(baum));
-        QVERIFY(baum.contains(QStringLiteral("[list item] '10:00 Zahnarzt Dr. Weiß'")));
-        QVERIFY(baum.contains(QStringLiteral("'Normale Termine'")));
+        const QRegularExpression heute(
+            QStringLiteral("\\[list item\\] '%1(, [^']*)?, 1 Termin' (focused,)?selected\\n"
+                           " *\\[list item\\] '10:00 Zahnarzt Dr\\. Weiß'")
+                .arg(QRegularExpression::escape(datum(m_heute))));
+        QVERIFY2(baum.contains(heute), qPrintable(baum));
+        QVERIFY(baum.contains(QStringLiteral("[list] 'Monatsleiste'")));
+        QVERIFY(baum.contains(QStringLiteral("[check box] 'Normale Termine' checked")));
+        QVERIFY(baum.contains(QStringLiteral("[label] 'Markiertes Datum: %1'").arg(datum(m_heute))));
     }
 
     // Keys move the focus; the reader hears the next day, then the entry chosen in it.
@@ -162,14 +165,15 @@ private Q_SLOTS:
     {
         QString fehler;
         QString aus = leser({QStringLiteral("keys"), QStringLiteral("Down"), QStringLiteral("--until"),
-                             tagesName(m_heute.addDays(1), QStringLiteral("1 Termin"))},
+                             datum(m_heute.addDays(1))},
                             &fehler);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        QVERIFY2(aus.contains(QStringLiteral(", 1 Termin'")), qPrintable(aus));
         aus = leser({QStringLiteral("keys"), QStringLiteral("Right"), QStringLiteral("--until"),
                      QStringLiteral("Geburtstag Oma")},
                     &fehler);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
-        qInfo().noquote() << aus;
+        QVERIFY(aus.contains(QStringLiteral("[list item] 'Geburtstag Oma'")));
     }
 };
 

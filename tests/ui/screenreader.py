@@ -3,7 +3,7 @@
 
 tree: prints the main window's tree down to the day list's shown rows and their entries.
 keys KEY...: focuses the calendar window with xdotool, presses the keys and prints every
-focus event until the one naming the expected text (argument --until) arrived.
+focus event until one whose name begins with the text after --until arrived.
 """
 import subprocess
 import sys
@@ -60,7 +60,7 @@ def main():
         if event.detail1 != 1:
             return
         gesehen.append("[%s] %r" % (event.source.getRoleName(), event.source.name))
-        if event.source.name == until:
+        if event.source.name.startswith(until):
             ergebnis[0] = 0
             pyatspi.Registry.stop()
 

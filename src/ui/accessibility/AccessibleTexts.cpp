@@ -32,8 +32,12 @@ QList<int> sichtbareEintraege(const TTag& tag, const Sichtbarkeit* sicht)
 QString tagesName(const TTag& tag, const Sichtbarkeit* sicht)
 {
     QString name = german::locale().toString(dateOf(tag.date), QStringLiteral("dddd, d. MMMM yyyy"));
-    if (!tag.feiertagstext.isEmpty())
-        name += QStringLiteral(", ") + einzeilig(tag.feiertagstext);
+    // The holiday tables mark days off ("#") and half days ("*"); the row shows them by colour.
+    QString feiertag = tag.feiertagstext;
+    while (feiertag.startsWith(QLatin1Char('*')) || feiertag.startsWith(QLatin1Char('#')))
+        feiertag.remove(0, 1);
+    if (!feiertag.isEmpty())
+        name += QStringLiteral(", ") + einzeilig(feiertag);
     const auto anzahl = sichtbareEintraege(tag, sicht).size();
     if (anzahl == 0)
         name += QStringLiteral(", keine Termine");
