@@ -63,10 +63,12 @@ YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& des
     m_zurueck = new QPushButton(QStringLiteral("<"), this);
     m_zurueck->setObjectName(QStringLiteral("Button1"));
     m_zurueck->setFocusPolicy(Qt::NoFocus);
+    m_zurueck->setAccessibleName(QStringLiteral("Einen Monat zurück (Pfeil links)"));
     m_zurueck->setGeometry(0, 0, 17, 30);
     m_vor = new QPushButton(QStringLiteral(">"), this);
     m_vor->setObjectName(QStringLiteral("Button2"));
     m_vor->setFocusPolicy(Qt::NoFocus);
+    m_vor->setAccessibleName(QStringLiteral("Einen Monat vor (Pfeil rechts)"));
     connect(m_zurueck, &QPushButton::clicked, this, [this] { monateVerschieben(-1); });
     connect(m_vor, &QPushButton::clicked, this, [this] { monateVerschieben(1); });
 

@@ -312,7 +312,7 @@ void TestAccessibleTree::yearOverviewDaysAndKeys()
     QCOMPARE(fokus->text(QAccessible::Name), QStringLiteral("Mittwoch, 14. Mai 2025, 1 Termin"));
     QVERIFY(fokus->state().focused);
     QCOMPARE(fenster->child(fenster->indexOfChild(fokus)), fokus);
-    QVERIFY(!fenster->child(0)->text(QAccessible::Name).isEmpty()); // the arrow buttons
+    QCOMPARE(fenster->child(0)->text(QAccessible::Name), QStringLiteral("Einen Monat zurück (Pfeil links)"));
 
     s_ereignisse->clear();
     QTest::keyClick(&jahr, Qt::Key_Down);
