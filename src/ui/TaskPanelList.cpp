@@ -1,6 +1,7 @@
 #include "TaskPanelList.h"
 
 #include "ui/accessibility/AccessibleTexts.h"
+#include "ui/accessibility/FocusFrame.h"
 #include "view/Symbole.h"
 
 #include <QContextMenuEvent>
@@ -201,6 +202,8 @@ void TaskPanelListDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     }
     if (mitLink)
         p->drawImage(m_liste->linkRect(r).topLeft(), linkSymbol(false));
+    if ((option.state & QStyle::State_HasFocus) && m_liste->hasFocus())
+        FocusFrame::paint(*p, r);
     p->restore();
 }
 

@@ -454,6 +454,13 @@ void TestAccessibleTree::taskItemsNamed()
     QVERIFY2(gelesen.contains(QStringLiteral("Steuererklärung, offen")), qPrintable(gelesen.join(u'|')));
     QVERIFY2(gelesen.contains(QStringLiteral("Reifen wechseln, am 1. April 2025, erledigt")),
              qPrintable(gelesen.join(u'|')));
+
+    // The keyboard's item carries the same focus frame as the painted views.
+    fokussieren(&liste);
+    liste.setCurrentRow(1);
+    const QRect zeile = liste.visualItemRect(liste.item(1));
+    const QImage bild = liste.viewport()->grab().toImage();
+    QCOMPARE(QColor(bild.pixel(zeile.left(), zeile.center().y())), QColor(Qt::black));
 }
 
 void TestAccessibleTree::syncMessageAnnounced()
