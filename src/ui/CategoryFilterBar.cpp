@@ -30,9 +30,11 @@ CategoryFilterBar::CategoryFilterBar(Sichtbarkeit& sichtbarkeit, Kategorien& kat
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
 
-    layout->addWidget(schalter(QStringLiteral("ShowN"), QStringLiteral("○"),
-                               QStringLiteral("Blendet die normalen Termine ein/aus (Strg+^)"),
-                               &m_sichtbarkeit.ShowN));
+    QToolButton* normale =
+        schalter(QStringLiteral("ShowN"), QStringLiteral("○"),
+                 QStringLiteral("Blendet die normalen Termine ein/aus (Strg+^)"), &m_sichtbarkeit.ShowN);
+    normale->setAccessibleName(QStringLiteral("Normale Termine"));
+    layout->addWidget(normale);
     const QStringList namen{QStringLiteral("ShowR"), QStringLiteral("ShowG"), QStringLiteral("ShowB"),
                             QStringLiteral("ShowY")};
     const QStringList hinweise{
@@ -50,6 +52,7 @@ CategoryFilterBar::CategoryFilterBar(Sichtbarkeit& sichtbarkeit, Kategorien& kat
         QPalette pal = knopf->palette();
         pal.setColor(QPalette::ButtonText, kEntwurfsfarben[i]);
         knopf->setPalette(pal);
+        knopf->setAccessibleName(QStringLiteral("Kategorie %1").arg(i + 1));
         m_farbKnoepfe.append(knopf);
         layout->addWidget(knopf);
     }
@@ -58,6 +61,7 @@ CategoryFilterBar::CategoryFilterBar(Sichtbarkeit& sichtbarkeit, Kategorien& kat
     m_mehrKat->setObjectName(QStringLiteral("MehrKat"));
     m_mehrKat->setText(QStringLiteral("⇩"));
     m_mehrKat->setToolTip(QStringLiteral("Zeigt die weiteren Kategorien an"));
+    m_mehrKat->setAccessibleName(QStringLiteral("Weitere Kategorien"));
     QFont f = m_mehrKat->font();
     f.setPixelSize(24);
     m_mehrKat->setFont(f);
@@ -134,6 +138,10 @@ void CategoryFilterBar::kategorienAnwenden()
         m_farbKnoepfe[i]->setPalette(pal);
         m_farbKnoepfe[i]->setToolTip(m_farbKnoepfe[i]->toolTip().section(u'\n', 0, 0) + u'\n' +
                                      m_kategorien.name(i + 1));
+        const QString name = m_kategorien.name(i + 1);
+        m_farbKnoepfe[i]->setAccessibleName(name.isEmpty()
+                                                ? QStringLiteral("Kategorie %1").arg(i + 1)
+                                                : QStringLiteral("Kategorie %1: %2").arg(i + 1).arg(name));
     }
     m_sichtbarkeit.weitereNeuAufbauen(m_kategorien.anzahl());
     weitereMenueAufbauen();

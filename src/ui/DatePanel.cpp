@@ -3,6 +3,7 @@
 #include "DayList.h"
 #include "GoToDateDialog.h"
 #include "calendar/NavigationLogik.h"
+#include "platform/GermanFormats.h"
 #include "storage/SettingsStore.h"
 
 #include <QEvent>
@@ -23,8 +24,12 @@ DatePanel::DatePanel(DayList& liste, GoToDateDialog* geheZu, QWidget* parent)
     pal.setColor(QPalette::WindowText, QColor(36, 45, 151));
     setPalette(pal);
     setToolTip(hinweis);
-    connect(&m_liste, &DayList::tagGeklickt, this,
-            [this](const QDate& tag) { setText(datumsPanelText(tag)); });
+    connect(&m_liste, &DayList::tagGeklickt, this, [this](const QDate& tag) {
+        setText(datumsPanelText(tag));
+        // The panel's text uses "±" as click targets; a reader needs the date in words.
+        setAccessibleName(QStringLiteral("Markiertes Datum: ") +
+                          german::locale().toString(tag, QStringLiteral("dddd, d. MMMM yyyy")));
+    });
 }
 
 // Calibri is not everywhere; the panel takes the size of the widest date in the font

@@ -5,6 +5,8 @@
 #include "calendar/Sichtbarkeit.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
+#include "ui/accessibility/DayListAccessible.h"
+#include "ui/accessibility/FocusFrame.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QDesktopServices>
@@ -395,11 +397,19 @@ void DayList::setAusgewaehlterTermin(int index)
         return;
     m_aktuellerTag->selectedTermin = index >= 0 && index < m_aktuellerTag->termine.size() ? index : -1;
     viewport()->update();
+    DayListAccessible::auswahlMelden(this);
 }
 
 std::vector<EintragsFlaeche> DayList::flaechen(qint64 tag) const
 {
     return m_flaechen.value(tag);
+}
+
+TagPtr DayList::tagOfRow(int row) const
+{
+    if (row == m_current && m_aktuellerTag && dayNumber(m_aktuellerTag->date) == dayOfRow(row))
+        return m_aktuellerTag;
+    return m_kalender.tage().GetTag(static_cast<DateValue>(dayOfRow(row)));
 }
 
 void DayList::tagNeuHolen(int auswahl)
@@ -440,6 +450,7 @@ void DayList::CClick()
         viewport()->update();
     }
     Q_EMIT tagGeklickt(dateOfDay(d));
+    DayListAccessible::auswahlMelden(this);
 }
 
 void DayList::CneuFuellenClick(bool vonListe)
@@ -557,6 +568,8 @@ void DayList::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
     zeilenMalen(p, event->rect());
+    if (hasFocus())
+        FocusFrame::paint(p, rowRect(m_current));
 }
 
 void DayList::zeilenMalen(QPainter& p, const QRect& bereichRect)

@@ -75,6 +75,11 @@ public:
     void setAusgewaehlterTermin(int index);
     // Where each entry of a day was last drawn; only days on screen have any.
     std::vector<EintragsFlaeche> flaechen(qint64 tag) const;
+    // The day record of a row and what decides which of its entries are shown (the
+    // accessible rows read them).
+    TagPtr tagOfRow(int row) const;
+    const Sichtbarkeit& sichtbarkeit() const { return m_sicht; }
+    const Kategorien* kategorien() const { return m_zeichner.kontext().kategorien; }
 
     // --- the commands of the list itself ------------------------------------------------
     // The focused row changed: fetch its day, update panel and strip.

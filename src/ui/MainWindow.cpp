@@ -5,6 +5,7 @@
 #include "platform/GermanFormats.h"
 #include "platform/UserDialogs.h"
 #include "ui/TrayIcon.h"
+#include "ui/accessibility/Accessibility.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -68,6 +69,7 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption);
     resize(1000, 720);
+    Accessibility::install();
 
     auto* placeholder = new QLabel(QStringLiteral("Kalender"), this);
     placeholder->setObjectName(QStringLiteral("CalendarPlaceholder"));

@@ -3,6 +3,7 @@
 #include "DayList.h"
 #include "calendar/NavigationLogik.h"
 #include "platform/GermanFormats.h"
+#include "ui/accessibility/MonthStripAccessible.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,8 +35,11 @@ void MonthStrip::setMarkierterMonat(int monat)
 {
     if (monat < 1 || monat > 12)
         return;
+    const bool neu = monat != m_monat;
     m_monat = monat;
     update();
+    if (neu)
+        MonthStripAccessible::monatMelden(this);
 }
 
 void MonthStrip::paintEvent(QPaintEvent*)

@@ -20,6 +20,7 @@ public:
     explicit MonthStrip(DayList& liste, QWidget* parent = nullptr);
 
     int markierterMonat() const { return m_monat; }
+    DayList& liste() const { return m_liste; }
     void setMarkierterMonat(int monat);
 
     // Fills the month menu around the list's Startdatum (once at start).

@@ -114,9 +114,11 @@ QWidget* ReminderController::buildToolButtons(QWidget* parent)
     m_weckerKnopf->setCheckable(true);
     m_weckerKnopf->setChecked(m_settings.boolValue(kHauptfenster, kWeckerAktiv, true));
     m_weckerKnopf->setFixedWidth(Wecker::breiteOhne);
+    m_weckerKnopf->setAccessibleName(QStringLiteral("Wecker"));
     m_eieruhrKnopf =
         werkzeugKnopf(leiste, "dxButton20", QIcon(EggTimerWindow::bild(32)), QStringLiteral("Eieruhr"));
     m_eieruhrKnopf->setFixedWidth(eieruhrBreite);
+    m_eieruhrKnopf->setAccessibleName(QStringLiteral("Eieruhr"));
     layout->addWidget(m_weckerKnopf);
     layout->addWidget(m_eieruhrKnopf);
     connect(m_weckerKnopf, &QToolButton::clicked, this, [this](bool an) {
@@ -213,6 +215,7 @@ void ReminderController::weckerKnopfAktualisieren()
 {
     m_weckerKnopf->setToolTip(m_wecker.hinweis());
     m_weckerKnopf->setText(m_wecker.beschriftung());
+    weckerKnopfBenennen();
     m_weckerKnopf->setFixedWidth(m_wecker.knopfBreite());
 }
 
@@ -378,9 +381,18 @@ void ReminderController::StartStoppClick()
         m_eggTimer->okKnopf()->setFocus();
 }
 
+void ReminderController::weckerKnopfBenennen()
+{
+    const QString anzahl = m_wecker.beschriftung();
+    m_weckerKnopf->setAccessibleName(anzahl.isEmpty()
+                                         ? QStringLiteral("Wecker")
+                                         : QStringLiteral("Wecker, %1 anstehende Termine").arg(anzahl));
+}
+
 void ReminderController::eieruhrKnopfZeigen(const QString& text)
 {
     m_eieruhrKnopf->setText(text);
+    m_eieruhrKnopf->setAccessibleName(QStringLiteral("Eieruhr, läuft noch ") + text);
     // From ten hours on the count needs more than the usual width.
     m_eieruhrKnopf->setFixedWidth(std::max(eieruhrBreiteLaufend, m_eieruhrKnopf->sizeHint().width()));
 }
@@ -391,6 +403,7 @@ void ReminderController::eieruhrStoppen()
     timer("EierUhr")->stop();
     m_eieruhrKnopf->setFixedWidth(eieruhrBreite);
     m_eieruhrKnopf->setText(QString());
+    m_eieruhrKnopf->setAccessibleName(QStringLiteral("Eieruhr"));
     m_eieruhr.stoppen();
     m_eggTimer->setLaeuft(false);
     if (m_eggTimer->isVisible())

@@ -99,6 +99,7 @@ private:
                             std::function<void(int)> fertig);
     void benachrichtigen(const QString& text);
     void eieruhrKnopfZeigen(const QString& text);
+    void weckerKnopfBenennen();
     void eieruhrStoppen();
     void eieruhrKlingeln();
 

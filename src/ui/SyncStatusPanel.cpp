@@ -1,5 +1,6 @@
 #include "SyncStatusPanel.h"
 
+#include "ui/accessibility/Accessibility.h"
 #include "view/Farben.h"
 
 #include <QLabel>
@@ -99,7 +100,10 @@ void SyncStatusPanel::setZustand(int zustand)
 
 void SyncStatusPanel::setStatusText(const QString& text)
 {
+    const bool neu = text != m_balken->text();
     m_balken->setText(text);
+    if (neu)
+        Accessibility::announce(m_balken, text);
 }
 
 QString SyncStatusPanel::statusText() const

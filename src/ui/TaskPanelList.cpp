@@ -1,5 +1,7 @@
 #include "TaskPanelList.h"
 
+#include "ui/accessibility/AccessibleTexts.h"
+#include "ui/accessibility/FocusFrame.h"
 #include "view/Symbole.h"
 
 #include <QContextMenuEvent>
@@ -57,6 +59,9 @@ void TaskPanelList::fuellen(const QList<AufgabenZeile>& zeilen)
         const QString tuid =
             z.index >= 0 && z.index < m_termine.size() ? m_termine.at(z.index)->TUID : QString();
         item->setData(kTuidRolle, tuid);
+        // The items are drawn from their entry; a screen reader gets the same text in words.
+        if (const TerminPtr t = termin(count() - 1))
+            item->setData(Qt::AccessibleTextRole, accessibletexts::aufgabenName(*t));
         if (!altTuid.isEmpty() && tuid == altTuid)
             ausgewaehlt = count() - 1;
     }
@@ -204,6 +209,8 @@ void TaskPanelListDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     }
     if (mitLink)
         p->drawImage(m_liste->linkRect(r).topLeft(), linkSymbol(false));
+    if ((option.state & QStyle::State_HasFocus) && m_liste->hasFocus())
+        FocusFrame::paint(*p, r);
     p->restore();
 }
 

@@ -3,6 +3,8 @@
 #include "calendar/Kalender.h"
 #include "platform/Clock.h"
 #include "storage/SettingsStore.h"
+#include "ui/accessibility/FocusFrame.h"
+#include "ui/accessibility/YearOverviewAccessible.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QKeyEvent>
@@ -61,10 +63,12 @@ YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& des
     m_zurueck = new QPushButton(QStringLiteral("<"), this);
     m_zurueck->setObjectName(QStringLiteral("Button1"));
     m_zurueck->setFocusPolicy(Qt::NoFocus);
+    m_zurueck->setAccessibleName(QStringLiteral("Einen Monat zurück (Pfeil links)"));
     m_zurueck->setGeometry(0, 0, 17, 30);
     m_vor = new QPushButton(QStringLiteral(">"), this);
     m_vor->setObjectName(QStringLiteral("Button2"));
     m_vor->setFocusPolicy(Qt::NoFocus);
+    m_vor->setAccessibleName(QStringLiteral("Einen Monat vor (Pfeil rechts)"));
     connect(m_zurueck, &QPushButton::clicked, this, [this] { monateVerschieben(-1); });
     connect(m_vor, &QPushButton::clicked, this, [this] { monateVerschieben(1); });
 
@@ -79,7 +83,29 @@ YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& des
 void YearOverviewWindow::setStartMonat(int monat)
 {
     m_startMonat = monat;
+    setFokusTag(m_fokusTag.isValid() ? m_fokusTag : Clock::instance().currentDate());
     update();
+}
+
+void YearOverviewWindow::setFokusTag(const QDate& tag)
+{
+    const QDate erster = ju::ersterGezeigterTag(m_startMonat);
+    const QDate letzter = ju::letzterGezeigterTag(m_startMonat);
+    const QDate neu = tag < erster ? erster : (tag > letzter ? letzter : tag);
+    if (neu == m_fokusTag)
+        return;
+    m_fokusTag = neu;
+    update();
+    YearOverviewAccessible::fokusMelden(this);
+}
+
+QRect YearOverviewWindow::tagesRect(const QDate& tag) const
+{
+    if (!tag.isValid() || tag < ju::ersterGezeigterTag(m_startMonat) ||
+        tag > ju::letzterGezeigterTag(m_startMonat))
+        return {};
+    const QRect z = ju::zelle(tag, m_startMonat, ju::raster(size()));
+    return QRect(z.left(), z.top(), z.right() - z.left(), z.bottom() - z.top());
 }
 
 void YearOverviewWindow::startMonatZuruecksetzen()
@@ -121,6 +147,8 @@ void YearOverviewWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     zeichnen(p);
+    if (hasFocus())
+        FocusFrame::paint(p, tagesRect(m_fokusTag));
 }
 
 void YearOverviewWindow::zeichnen(QPainter& p)
@@ -265,6 +293,15 @@ void YearOverviewWindow::keyPressEvent(QKeyEvent* e)
     const int schritt = ju::monatsSchritt(e->key());
     if (schritt != 0) {
         monateVerschieben(schritt);
+        return;
+    }
+    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+        setFokusTag(m_fokusTag.addDays(e->key() == Qt::Key_Up ? -1 : 1));
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_fokusTag.isValid()) {
+        Q_EMIT tagAnspringen(tagNummer(m_fokusTag));
+        close();
         return;
     }
     QWidget::keyPressEvent(e);

@@ -49,6 +49,15 @@ public:
     QPushButton* zurueckButton() const { return m_zurueck; }
     QPushButton* vorButton() const { return m_vor; }
 
+    // The day the keyboard is on: Up/Down move it by a day, Enter jumps the calendar there.
+    // It stays within the shown months.
+    QDate fokusTag() const { return m_fokusTag; }
+    void setFokusTag(const QDate& tag);
+    // Where day `tag` is drawn, in window coordinates; empty when it is not shown.
+    QRect tagesRect(const QDate& tag) const;
+    Kalender& kalender() const { return m_kalender; }
+    const Sichtbarkeit& sichtbarkeit() const { return m_sicht; }
+
     // Paints the whole window into `p` (the paint event does the same).
     void zeichnen(QPainter& p);
     // Processes a pointer position for the magnified strip.
@@ -81,6 +90,7 @@ private:
     TagZeichner m_lupenZeichner;
     int m_startMonat = 0;
     qint64 m_zoomTag = 0;
+    QDate m_fokusTag;
     QLabel* m_lupe;
     QPushButton* m_zurueck;
     QPushButton* m_vor;

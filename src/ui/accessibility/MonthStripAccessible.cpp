@@ -1,0 +1,153 @@
+#include "MonthStripAccessible.h"
+
+#include "Accessibility.h"
+#include "calendar/NavigationLogik.h"
+#include "platform/GermanFormats.h"
+#include "ui/DayList.h"
+#include "ui/MonthStrip.h"
+
+#include <QPointer>
+
+namespace tirsanel {
+
+namespace {
+
+class MonthAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    MonthAccessible(MonthStrip* leiste, int monat) : m_leiste(leiste), m_monat(monat) {}
+
+    bool isValid() const override { return m_leiste != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_leiste ? m_leiste->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_leiste.data());
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return german::longMonthName(m_monat);
+        if (t == QAccessible::Description)
+            return QStringLiteral("Springt zum 1. %1").arg(german::longMonthName(m_monat));
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!m_leiste)
+            return {};
+        const int a = m_leiste->height() / 12;
+        return QRect(m_leiste->mapToGlobal(QPoint(0, (m_monat - 1) * a)), QSize(m_leiste->width(), a));
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!m_leiste) {
+            s.invalid = true;
+            return s;
+        }
+        s.selectable = true;
+        s.selected = m_leiste->markierterMonat() == m_monat;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction() || !m_leiste)
+            return;
+        // The same jump as a left click on the month.
+        DayList& liste = m_leiste->liste();
+        m_leiste->setMarkierterMonat(m_monat);
+        const int row = liste.currentRow() >= 0 ? liste.currentRow() : liste.topRow();
+        liste.JumpToDate(QDate(liste.dateOfRow(row).year(), m_monat, 1), Sprungart::Monatsleiste);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<MonthStrip> m_leiste;
+    int m_monat;
+};
+
+} // namespace
+
+MonthStripAccessible::MonthStripAccessible(MonthStrip* leiste) : QAccessibleWidget(leiste, QAccessible::List)
+{
+}
+
+MonthStripAccessible::~MonthStripAccessible()
+{
+    for (const QAccessible::Id id : m_monate) {
+        if (id)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+}
+
+MonthStrip* MonthStripAccessible::leiste() const
+{
+    return static_cast<MonthStrip*>(widget());
+}
+
+QAccessibleInterface* MonthStripAccessible::child(int index) const
+{
+    if (index < 0 || index >= 12)
+        return nullptr;
+    if (!m_monate[index])
+        m_monate[index] = QAccessible::registerAccessibleInterface(new MonthAccessible(leiste(), index + 1));
+    return QAccessible::accessibleInterface(m_monate[index]);
+}
+
+int MonthStripAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    for (int i = 0; i < 12; ++i) {
+        if (m_monate[i] && QAccessible::accessibleInterface(m_monate[i]) == child)
+            return i;
+    }
+    return -1;
+}
+
+QAccessibleInterface* MonthStripAccessible::childAt(int x, int y) const
+{
+    for (int i = 0; i < 12; ++i) {
+        QAccessibleInterface* c = child(i);
+        if (c->rect().contains(x, y))
+            return c;
+    }
+    return nullptr;
+}
+
+QString MonthStripAccessible::text(QAccessible::Text t) const
+{
+    QString s = QAccessibleWidget::text(t);
+    if (s.isEmpty() && t == QAccessible::Name)
+        return QStringLiteral("Monatsleiste");
+    if (s.isEmpty() && t == QAccessible::Description)
+        return QStringLiteral(
+            "Ein Klick auf einen Monat springt zu seinem Ersten; die rechte Maustaste öffnet "
+            "das Monatsmenü (auch über „Gehe zu…“).");
+    return s;
+}
+
+void MonthStripAccessible::monatMelden(MonthStrip* leiste)
+{
+    if (!leiste)
+        return;
+    auto* l = dynamic_cast<MonthStripAccessible*>(QAccessible::queryAccessibleInterface(leiste));
+    QAccessibleInterface* monat = l ? l->child(leiste->markierterMonat() - 1) : nullptr;
+    if (!monat)
+        return;
+    QAccessibleEvent auswahl(monat, QAccessible::Selection);
+    Accessibility::notify(auswahl);
+}
+
+} // namespace tirsanel
