@@ -473,6 +473,57 @@ void MainWindow::storePlacement()
     m_hooks.savePlacement(WindowPlacement{normal.isValid() ? normal : geometry(), isMaximized()});
 }
 
+QStringList MainWindow::Hooks::unset() const
+{
+    QStringList names;
+    const auto note = [&names](const auto& hook, const char* name) {
+        if (!hook)
+            names << QString::fromLatin1(name);
+    };
+    note(loadDesigns, "loadDesigns");
+    note(showFirstPage, "showFirstPage");
+    note(loadTodoNote, "loadTodoNote");
+    note(loadCustomColours, "loadCustomColours");
+    note(loadCategories, "loadCategories");
+    note(termineLaden, "termineLaden");
+    note(readAutostartSetting, "readAutostartSetting");
+    note(rebuildDayList, "rebuildDayList");
+    note(showInfoWindow, "showInfoWindow");
+    note(runAutomaticBackupIfDue, "runAutomaticBackupIfDue");
+    note(goToToday, "goToToday");
+    note(rebuildMonthPopup, "rebuildMonthPopup");
+    note(armAlarm, "armAlarm");
+    note(offerExchangeFile, "offerExchangeFile");
+    note(refreshTaskPanel, "refreshTaskPanel");
+    note(startSyncDisplay, "startSyncDisplay");
+    note(offerMigration, "offerMigration");
+    note(autoSyncActive, "autoSyncActive");
+    note(syncPending, "syncPending");
+    note(syncNotSynchronous, "syncNotSynchronous");
+    note(minutesSinceLastSync, "minutesSinceLastSync");
+    note(eggTimerRunning, "eggTimerRunning");
+    note(eggTimerRunningHidden, "eggTimerRunningHidden");
+    note(minimizeOnClose, "minimizeOnClose");
+    note(startMinimized, "startMinimized");
+    note(mouseRestoreOnTray, "mouseRestoreOnTray");
+    note(wallpaperActive, "wallpaperActive");
+    note(alarmActive, "alarmActive");
+    note(saveTodoIfChanged, "saveTodoIfChanged");
+    note(wallpaperOnTray, "wallpaperOnTray");
+    note(syncTimerOnce, "syncTimerOnce");
+    note(finalCommit, "finalCommit");
+    note(saveCustomColours, "saveCustomColours");
+    note(wallpaperAtExit, "wallpaperAtExit");
+    note(storeWindowSettings, "storeWindowSettings");
+    note(loadPlacement, "loadPlacement");
+    note(savePlacement, "savePlacement");
+    note(applyDisplaySettings, "applyDisplaySettings");
+    note(focusTodayButton, "focusTodayButton");
+    note(focusDayList, "focusDayList");
+    note(clearWorkingLists, "clearWorkingLists");
+    return names;
+}
+
 void MainWindow::changeDay()
 {
     const bool mouseRestoreRan = timer(QStringLiteral("MouseRestore"))->isActive();

@@ -90,6 +90,9 @@ public:
         std::function<void()> focusTodayButton;
         std::function<void()> focusDayList;
         std::function<void()> clearWorkingLists;
+
+        // The names of the hooks nobody set: a step that would silently do nothing.
+        QStringList unset() const;
     };
 
     struct ShowStep

@@ -93,23 +93,6 @@ bool klappListeSchliessen()
 
 namespace {
 const QString kHauptfenster = QStringLiteral("Form1");
-
-// Menu commands this version does not have yet say so instead of doing nothing; at
-// present every command of the menus is there.
-bool nochNichtVerfuegbar(Befehl befehl)
-{
-    Q_UNUSED(befehl)
-    return false;
-}
-
-void nochNichtVerfuegbarMelden(const QString& menuePunkt)
-{
-    QString name = menuePunkt;
-    while (name.endsWith(u'.'))
-        name.chop(1);
-    UserDialogs::instance().message(u'"' + name + QStringLiteral("\" gibt es in dieser Version noch nicht."),
-                                    UserDialogs::Icon::Information);
-}
 } // namespace
 
 MainWindowController::MainWindowController(const QString& programFolder, const QString& dataFolder,
@@ -476,6 +459,13 @@ void MainWindowController::fillHooks(MainWindow& window)
     };
     h.storeWindowSettings = [this] { storeWindowSettings(); };
     h.focusDayList = [this] { m_dayList->setFocus(); };
+    h.focusTodayButton = [this, &window] {
+        if (auto* heute = window.findChild<QPushButton*>(QStringLiteral("BitBtn2")))
+            heute->setFocus();
+    };
+    // The rows of the new day are built from scratch: no day record or stacking level
+    // of yesterday survives the change of day.
+    h.clearWorkingLists = [this] { m_kalender.tage().neuFuellen(); };
 }
 
 // The 16 custom colours of the colour dialog live in "Farben.ini"; the file is
@@ -590,7 +580,7 @@ void MainWindowController::connectDayList()
     connect(m_dayList, &DayList::tagesKontextMenue, this, &MainWindowController::showDayMenu);
     connect(m_dayList, &DayList::terminKontextMenue, this, [this](const TerminPtr&, const QPoint& global) {
         syncCommandState();
-        showEntryMenu(global, true);
+        showEntryMenu(global);
     });
     connect(m_dayList, &DayList::jahresuebersichtOeffnen, this, [this] { m_yearOverview->show(); });
     connect(m_yearOverview, &YearOverviewWindow::tagAnspringen, m_dayList,
@@ -626,12 +616,12 @@ void MainWindowController::tagesAktionenAnlegen()
         a->setEnabled(!e.immerAus);
         m_dayList->addAction(a);
         const Befehl befehl = *e.befehl;
-        connect(a, &QAction::triggered, this, [this, befehl, text = e.text] { tagesBefehl(befehl, text); });
+        connect(a, &QAction::triggered, this, [this, befehl] { tagesBefehl(befehl); });
         m_tagesAktionen.append(a);
     }
 }
 
-void MainWindowController::tagesBefehl(Befehl befehl, const QString& text)
+void MainWindowController::tagesBefehl(Befehl befehl)
 {
     // A shortcut may come while more rows are selected than the command takes.
     if (!tagesMenueAktiv(befehl, m_dayList->selectedCount()))
@@ -649,10 +639,6 @@ void MainWindowController::tagesBefehl(Befehl befehl, const QString& text)
     }
     if (m_exchange->tagesBefehl(befehl))
         return;
-    if (nochNichtVerfuegbar(befehl)) {
-        nochNichtVerfuegbarMelden(text);
-        return;
-    }
     m_befehle->ausfuehren(befehl);
 }
 
@@ -673,14 +659,15 @@ void MainWindowController::showDayMenu(const QPoint& global)
     }
     menu.exec(global);
     // The shortcuts stay on; the command checks the selection when it comes.
-    for (int k = 0; k < m_tagesAktionen.size(); ++k)
-        m_tagesAktionen[k]->setEnabled(m_tagesAktionen[k]->objectName() !=
-                                       QStringLiteral("erminesortieren2"));
+    int k = 0;
+    for (const MenuEintrag& e : tagesKontextMenue()) {
+        if (!e.trenner())
+            m_tagesAktionen[k++]->setEnabled(!e.immerAus);
+    }
 }
 
-void MainWindowController::showEntryMenu(const QPoint& global, bool ausKalender)
+void MainWindowController::showEntryMenu(const QPoint& global)
 {
-    Q_UNUSED(ausKalender)
     QMenu menu(m_dayList);
     for (const MenuEintrag& e : terminPopupMenue()) {
         if (e.trenner()) {
@@ -695,12 +682,7 @@ void MainWindowController::showEntryMenu(const QPoint& global, bool ausKalender)
             a->setChecked(m_befehle->duplizierModus());
         }
         const Befehl befehl = *e.befehl;
-        connect(a, &QAction::triggered, this, [this, befehl, text = e.text] {
-            if (nochNichtVerfuegbar(befehl))
-                nochNichtVerfuegbarMelden(text);
-            else
-                m_befehle->ausfuehren(befehl);
-        });
+        connect(a, &QAction::triggered, this, [this, befehl] { m_befehle->ausfuehren(befehl); });
     }
     menu.exec(global);
 }
@@ -796,7 +778,7 @@ void MainWindowController::connectPanels()
     connect(m_taskPanel, &TaskPanel::terminPopupAngefordert, this, [this](int index, const QPoint& global) {
         syncCommandState();
         m_befehle->setPopupZiel(index);
-        showEntryMenu(global, false);
+        showEntryMenu(global);
     });
     connect(b, &TerminBefehle::aufgabenGeaendert, m_taskPanel, [this] {
         m_taskPanel->fillCBListe();

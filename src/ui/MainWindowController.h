@@ -90,7 +90,7 @@ private:
     void heuteZeigen();
     void geheZuOeffnen();
     void tagesAktionenAnlegen();
-    void tagesBefehl(Befehl befehl, const QString& text);
+    void tagesBefehl(Befehl befehl);
     QWidget* buildCentralContent(MainWindow& window);
     QWidget* buildTopBar(QWidget* parent);
     QWidget* buildCalendarPage(QWidget* parent);
@@ -116,7 +116,7 @@ private:
     void filterAnwenden();
     void ordnerOeffnen(const QString& ordner);
     void showDayMenu(const QPoint& global);
-    void showEntryMenu(const QPoint& global, bool ausKalender);
+    void showEntryMenu(const QPoint& global);
     void syncCommandState();
     void applyCategories();
     void loadCustomColours();

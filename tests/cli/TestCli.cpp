@@ -1,4 +1,5 @@
 #include "cli/CliBefehle.h"
+#include "support/CliLauf.h"
 #include "model/TerminStore.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
@@ -15,24 +16,8 @@ using namespace tirsanel;
 
 namespace {
 
-struct Lauf
-{
-    int status = 0;
-    QString out;
-    QString err;
-};
-
-Lauf cli(const QStringList& args)
-{
-    Lauf l;
-    QTextStream out(&l.out);
-    QTextStream err(&l.err);
-    CliBefehle befehle(out, err);
-    l.status = befehle.run(args);
-    out.flush();
-    err.flush();
-    return l;
-}
+using test::cli;
+using test::Lauf;
 
 TerminPtr eintrag(quint8 typ, const QDate& tag, const QString& text, const QString& uid,
                   const QTime& zeit = {})

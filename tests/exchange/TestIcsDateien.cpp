@@ -7,6 +7,7 @@
 //   TT.MM.JJJJ [HH:MM ]Text       an entry on that day, with its time if it has one
 //   hinweis Text                  a part of the import's messages
 #include "cli/CliBefehle.h"
+#include "support/CliLauf.h"
 #include "model/TerminStore.h"
 #include "support/TestSupport.h"
 
@@ -24,24 +25,8 @@ using namespace tirsanel;
 
 namespace {
 
-struct Lauf
-{
-    int status = 0;
-    QString out;
-    QString err;
-};
-
-Lauf cli(const QStringList& args)
-{
-    Lauf l;
-    QTextStream out(&l.out);
-    QTextStream err(&l.err);
-    CliBefehle befehle(out, err);
-    l.status = befehle.run(args);
-    out.flush();
-    err.flush();
-    return l;
-}
+using test::cli;
+using test::Lauf;
 
 struct Erwartung
 {

@@ -7,6 +7,7 @@
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
 #include "storage/SettingsStore.h"
+#include "support/FokusTasten.h"
 #include "support/TestSupport.h"
 #include "ui/AboutWindow.h"
 #include "ui/CalendarProgram.h"
@@ -169,11 +170,7 @@ private Q_SLOTS:
             combo->addItem(QStringLiteral("Zweite"));
         combo->setCurrentIndex(0);
         // Keys come to the window with the focus, as the desktop delivers them.
-        auto taste = [](Qt::Key k) {
-            QWindow* ziel = QGuiApplication::focusWindow();
-            QVERIFY(ziel);
-            QTest::keyClick(ziel, k);
-        };
+        const auto taste = test::tasteAnsFokusfenster;
 
         combo->showPopup();
         QTRY_VERIFY(QApplication::activePopupWidget());
@@ -220,6 +217,39 @@ private Q_SLOTS:
                     .feiertage()
                     .FeiertagsText(QDate(2026, 12, 25))
                     .contains(QStringLiteral("Weihnacht")));
+    }
+
+    // Every step of the show sequence, the closing and the change of day reaches a part of
+    // the program: a hook left empty would skip its step without a word.
+    void everyHookIsSetOnceStarted()
+    {
+        QCOMPARE(m_fenster->mainWindow().hooks().unset(), QStringList{});
+    }
+
+    // The change of day starts the rows afresh: yesterday's day records are gone, and the
+    // "Heute" button had the focus on the way, as the list has it at the end.
+    void dayChangeClearsTheDayRecords()
+    {
+        MainWindow& fenster = m_fenster->mainWindow();
+        fenster.activateWindow();
+        QVERIFY(m_controller->kalender().tage().cachedDays() > 0);
+        auto* heute = fenster.findChild<QPushButton*>(QStringLiteral("BitBtn2"));
+        QVERIFY(heute);
+        bool heuteHatteFokus = false;
+        QMetaObject::Connection beobachter =
+            connect(qApp, &QApplication::focusChanged, this,
+                    [&](QWidget*, QWidget* neu) { heuteHatteFokus = heuteHatteFokus || neu == heute; });
+        int gesehen = -1;
+        fenster.hooks().clearWorkingLists = [&, vorher = fenster.hooks().clearWorkingLists] {
+            vorher();
+            gesehen = int(m_controller->kalender().tage().cachedDays());
+        };
+        m_uhr->clock().setLocal(QDateTime(kHeute.addDays(1), QTime(0, 0, 30)));
+        fenster.changeDay();
+        disconnect(beobachter);
+        QCOMPARE(gesehen, 0);
+        QVERIFY(heuteHatteFokus || !fenster.isActiveWindow());
+        QCOMPARE(m_controller->dayList()->dateOfRow(m_controller->dayList()->currentRow()), kHeute.addDays(1));
     }
 
     // Esc closes the main window only when there is nothing to cancel; the ways to today and

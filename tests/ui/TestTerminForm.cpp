@@ -4,6 +4,7 @@
 #include "calendar/TerminBefehle.h"
 #include "storage/SettingsStore.h"
 #include "support/KalenderFixture.h"
+#include "support/FokusTasten.h"
 #include "support/TestSupport.h"
 #include "ui/CategoryCombo.h"
 #include "ui/CircumflexKey.h"
@@ -455,11 +456,7 @@ private Q_SLOTS:
         combo->setCurrentIndex(0);
 
         // Keys come to the window with the focus, as the desktop delivers them.
-        auto taste = [](Qt::Key k) {
-            QWindow* ziel = QGuiApplication::focusWindow();
-            QVERIFY(ziel);
-            QTest::keyClick(ziel, k);
-        };
+        const auto taste = test::tasteAnsFokusfenster;
         combo->showPopup();
         QTRY_VERIFY(QApplication::activePopupWidget());
         taste(Qt::Key_Escape);
