@@ -28,22 +28,6 @@ void installGermanTranslations(QApplication& app, QTranslator& translator)
         app.installTranslator(&translator);
 }
 
-// The main window's place is kept in its section of the settings file.
-void bindPlacement(MainWindow& window, SettingsStore& settings)
-{
-    const QString section = window.objectName();
-    window.hooks().loadPlacement = [&settings, section]() -> std::optional<WindowPlacement> {
-        const auto geometry = settings.geometry(section);
-        if (!geometry)
-            return std::nullopt;
-        return WindowPlacement{geometry->rect, geometry->state == 2};
-    };
-    window.hooks().savePlacement = [&settings, section](const WindowPlacement& placement) {
-        settings.setGeometry(section,
-                             SettingsStore::Geometry{placement.geometry, placement.maximized ? 2 : 0});
-    };
-}
-
 // Requests of later starts can arrive while the first-run messages are still open, before
 // the main window exists; they are kept until it does.
 class LaterStartRequests
@@ -116,7 +100,6 @@ int main(int argc, char* argv[])
     MainWindow& mainWindow = program.mainWindow();
     mainWindow.setCommandLine(commandLine);
     mainWindow.setFirstRun(dataFolder.firstRun());
-    bindPlacement(mainWindow, program.settings());
 
     requests.deliverTo(mainWindow);
     QObject::connect(&mainWindow, &MainWindow::programEndRequested, &app, &QApplication::quit,

@@ -459,6 +459,16 @@ void MainWindowController::fillHooks(MainWindow& window)
     };
     h.storeWindowSettings = [this] { storeWindowSettings(); };
     h.focusDayList = [this] { m_dayList->setFocus(); };
+    // The main window's place is kept in its section of the settings file.
+    h.loadPlacement = [this]() -> std::optional<WindowPlacement> {
+        const auto geometry = m_settings.geometry(kHauptfenster);
+        if (!geometry)
+            return std::nullopt;
+        return WindowPlacement{geometry->rect, geometry->state == 2};
+    };
+    h.savePlacement = [this](const WindowPlacement& placement) {
+        m_settings.setGeometry(kHauptfenster, SettingsStore::Geometry{placement.geometry, placement.maximized ? 2 : 0});
+    };
     h.focusTodayButton = [this, &window] {
         if (auto* heute = window.findChild<QPushButton*>(QStringLiteral("BitBtn2")))
             heute->setFocus();

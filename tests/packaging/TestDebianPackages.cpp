@@ -157,8 +157,7 @@ private Q_SLOTS:
                                          << "^net$";
         QTest::newRow("service summary") << kService << "Description"
                                          << "^Synchronisationsdienst .*\n .+";
-        QTest::newRow("service needs Qt HTTP server") << kService << "Depends"
-                                                      << "(^|, )libqt6httpserver6( |,|$)";
+        QTest::newRow("service needs Qt SQL") << kService << "Depends" << "(^|, )libqt6sql6( |,|$)";
         // The SQLite driver is a plugin, invisible to dpkg-shlibdeps.
         QTest::newRow("service needs the SQLite driver") << kService << "Depends"
                                                          << "(^|, )libqt6sql6-sqlite(,|$)";
