@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     umgebung.programmordner = basis;
     umgebung.vorversionsordner = alt;
     // The backup before the take-over is the backup's own business, not the old files'.
-    umgebung.sichern = [](const QString&, const QString&) { return Sicherung::Ergebnis{true, {}, 0, 0}; };
+    umgebung.sichern = [](const Sicherung::Schnappschuss&, const QString&) {
+        return Sicherung::Ergebnis{true, {}, 0, 0};
+    };
     Migration migration(kalender, umgebung);
     const bool fertig = migration.ausfuehren(alt);
     // The old version's files are converted in one go or not at all.
