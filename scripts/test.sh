@@ -74,7 +74,8 @@ stage_done "suites"
 # UndefinedBehaviorSanitizer (a finding fails its suite), widgets included (offscreen),
 # and each fuzzing harness over its corpus. The crash-safety rounds (label kill) and the
 # packaging checks stay in the first run: they prove what a kill leaves and what is
-# installed, not memory.
+# installed, not memory; so does the screen-reader suite (label desktop), whose real
+# program on the X server trips over a fault of libxkbcommon-x11 under the sanitizer.
 if [[ "${TIRSANEL_SANITIZE:-1}" != 0 ]]; then
     ASAN_DIR="${TIRSANEL_ASAN_BUILD_DIR:-$ROOT/build-asan}"
     stage "Sanitizer build"
@@ -86,7 +87,7 @@ if [[ "${TIRSANEL_SANITIZE:-1}" != 0 ]]; then
     cmake --build "$ASAN_DIR" -j "$JOBS" --target tirsanel_sanitizer_suites
     stage_done "sanitizer build"
     stage "Suites and fuzz corpora under the sanitizers"
-    ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$JOBS" -LE 'kill|packaging|layering' || status=1
+    ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$JOBS" -LE 'kill|packaging|layering|desktop' || status=1
     stage_done "sanitizer suites, corpora"
 fi
 summary

@@ -498,8 +498,11 @@ bool TForm9::eventFilter(QObject* watched, QEvent* event)
     auto* panel = qobject_cast<QWidget*>(watched);
     if (!panel || panel->parentWidget() != m_blatt)
         return QDialog::eventFilter(watched, event);
+    const QEvent::Type typ = event->type();
+    if (typ != QEvent::MouseButtonPress && typ != QEvent::MouseMove && typ != QEvent::MouseButtonRelease)
+        return QDialog::eventFilter(watched, event);
     auto* maus = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (typ) {
     case QEvent::MouseButtonPress:
         m_gezogen = panel;
         m_knopf = maus->button();

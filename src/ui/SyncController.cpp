@@ -117,7 +117,9 @@ void SyncController::syncroNeuStarten(int intervallMs)
 // so does closing one of the windows that hold the run back.
 bool SyncController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_dayList || !m_window)
+    // isNull(), not a conversion: this filter also sees the events of the windows' own
+    // destruction, when they are no longer of their class.
+    if (m_dayList.isNull() || m_window.isNull())
         return false;
     if (event->type() == QEvent::KeyPress) {
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == m_window)

@@ -250,7 +250,7 @@ private Q_SLOTS:
             << "3 Termine wurden importiert.\r\n1 davon haben vorhandene Termine aktualisiert.";
 
         // Written by hand or by another program: the plain entry form, with or without TUID.
-        const auto tir6 = [](const QList<std::pair<const char*, QString>>& zeilen) {
+        const auto tir6 = [](const QList<std::pair<const char*, QString>>& zeilen) -> QByteArray {
             QByteArray json = "\xEF\xBB\xBF[";
             int tag = 46280;
             for (const auto& [tuid, text] : zeilen) {

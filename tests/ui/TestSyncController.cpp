@@ -184,7 +184,7 @@ private Q_SLOTS:
         TerminListe liste{neuerTermin(QStringLiteral("Brunch"))};
         QVERIFY(TerminStore(m_daten).TermineSpeichern(liste));
         m_lauf = Lauf{};
-        m_geschlafen.clear();
+        m_geschlafen = {}; // not clear(): an emptied list compares with memcmp on a null pointer
     }
 
     void cleanup()
