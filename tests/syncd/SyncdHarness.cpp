@@ -287,6 +287,31 @@ QString PostgresCluster::url(const QString& database) const
     return QStringLiteral("postgresql://tirsanel@127.0.0.1:%1/%2").arg(m_port).arg(database);
 }
 
+bool TestDatabases::start(QString& problem)
+{
+    if (!m_dir.isValid()) {
+        problem = QStringLiteral("Kein temporärer Ordner für die Datenbanken.");
+        return false;
+    }
+    m_postgres = m_cluster.start(m_noPostgres);
+    if (!m_postgres && !m_noPostgres.contains(QStringLiteral("nicht installiert"))) {
+        problem = m_noPostgres;
+        return false;
+    }
+    return true;
+}
+
+QString TestDatabases::fresh(const QString& kind, QString& problem)
+{
+    ++m_count;
+    if (kind == QLatin1String("sqlite"))
+        return m_dir.filePath(QStringLiteral("%1-%2.sqlite").arg(m_prefix).arg(m_count));
+    const QString name = m_prefix + QString::number(m_count);
+    if (!m_cluster.createDatabase(name, problem))
+        return {};
+    return m_cluster.url(name);
+}
+
 // ---------------------------------------------------------------------------------
 
 QByteArray HttpAnswer::header(QByteArrayView name) const

@@ -93,6 +93,30 @@ private:
     bool m_running = false;
 };
 
+// Fresh databases for suites whose cases run on SQLite and on PostgreSQL alike: SQLite
+// files in a temporary folder and databases of one private cluster.
+class TestDatabases
+{
+public:
+    explicit TestDatabases(const QString& prefix) : m_prefix(prefix) {}
+    // Starts the cluster. A machine without PostgreSQL is no failure (its cases are
+    // skipped, see skipReason()); false with the reason for any other problem.
+    bool start(QString& problem);
+    bool hasPostgres() const { return m_postgres; }
+    QString skipReason() const { return QStringLiteral("PostgreSQL-Tests übersprungen: ") + m_noPostgres; }
+    // A new, empty database of `kind` ("sqlite" or "postgresql") as a --db value;
+    // empty with the reason when it cannot be made.
+    QString fresh(const QString& kind, QString& problem);
+
+private:
+    QString m_prefix;
+    QTemporaryDir m_dir;
+    PostgresCluster m_cluster;
+    bool m_postgres = false;
+    QString m_noPostgres;
+    int m_count = 0;
+};
+
 struct HttpAnswer
 {
     int status = 0; // 0: no answer (connection closed or timed out)

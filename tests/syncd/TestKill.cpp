@@ -39,21 +39,14 @@ class TestKill : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    PostgresCluster m_cluster;
-    bool m_postgres = false;
-    QString m_noPostgres;
-    int m_databases = 0;
+    TestDatabases m_databases{QStringLiteral("kill")};
 
     QString database(const QString& kind)
     {
-        ++m_databases;
-        if (kind == QLatin1String("sqlite"))
-            return m_dir.filePath(QStringLiteral("kill-%1.sqlite").arg(m_databases));
         QString problem;
-        const QString name = QStringLiteral("kill%1").arg(m_databases);
-        [&] { QVERIFY2(m_cluster.createDatabase(name, problem), qPrintable(problem)); }();
-        return m_cluster.url(name);
+        const QString db = m_databases.fresh(kind, problem);
+        [&] { QVERIFY2(!db.isEmpty(), qPrintable(problem)); }();
+        return db;
     }
 
     static QHash<QString, qint64> stored(quint16 port, const QString& key)
@@ -69,12 +62,8 @@ class TestKill : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         QString problem;
-        m_postgres = m_cluster.start(problem);
-        if (!m_postgres && !problem.contains(QStringLiteral("nicht installiert")))
-            QFAIL(qPrintable(problem));
-        m_noPostgres = problem;
+        QVERIFY2(m_databases.start(problem), qPrintable(problem));
     }
 
     void killedDuringCommit_data()
@@ -88,8 +77,8 @@ private Q_SLOTS:
     void killedDuringCommit()
     {
         QFETCH(QString, kind);
-        if (kind == QLatin1String("postgresql") && !m_postgres)
-            QSKIP(qPrintable(QStringLiteral("PostgreSQL-Tests übersprungen: ") + m_noPostgres));
+        if (kind == QLatin1String("postgresql") && !m_databases.hasPostgres())
+            QSKIP(qPrintable(m_databases.skipReason()));
         const QString db = database(kind);
         const QString key = createAccount(db, {{QStringLiteral("anna"), "geheim"}});
         QVERIFY(!key.isEmpty());
@@ -144,8 +133,8 @@ private Q_SLOTS:
     void killedAtRandomMoments()
     {
         QFETCH(QString, kind);
-        if (kind == QLatin1String("postgresql") && !m_postgres)
-            QSKIP(qPrintable(QStringLiteral("PostgreSQL-Tests übersprungen: ") + m_noPostgres));
+        if (kind == QLatin1String("postgresql") && !m_databases.hasPostgres())
+            QSKIP(qPrintable(m_databases.skipReason()));
         const QString db = database(kind);
         const QString key = createAccount(db, {{QStringLiteral("anna"), "geheim"}});
         QVERIFY(!key.isEmpty());

@@ -53,21 +53,14 @@ class TestServiceLimits : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    PostgresCluster m_cluster;
-    bool m_postgres = false;
-    QString m_noPostgres;
-    int m_databases = 0;
+    TestDatabases m_databases{QStringLiteral("limits")};
 
     QString database(const QString& kind)
     {
-        ++m_databases;
-        if (kind == QLatin1String("sqlite"))
-            return m_dir.filePath(QStringLiteral("limits-%1.sqlite").arg(m_databases));
         QString problem;
-        const QString name = QStringLiteral("limits%1").arg(m_databases);
-        [&] { QVERIFY2(m_cluster.createDatabase(name, problem), qPrintable(problem)); }();
-        return m_cluster.url(name);
+        const QString db = m_databases.fresh(kind, problem);
+        [&] { QVERIFY2(!db.isEmpty(), qPrintable(problem)); }();
+        return db;
     }
 
     // A service with one account (anna, and the read-only R_leser); anna has logged
@@ -89,9 +82,8 @@ class TestServiceLimits : public QObject
 
     bool skipWithoutPostgres(const QString& kind)
     {
-        if (kind == QLatin1String("postgresql") && !m_postgres) {
-            QTest::qSkip(qPrintable(QStringLiteral("PostgreSQL-Tests übersprungen: ") + m_noPostgres),
-                         __FILE__, __LINE__);
+        if (kind == QLatin1String("postgresql") && !m_databases.hasPostgres()) {
+            QTest::qSkip(qPrintable(m_databases.skipReason()), __FILE__, __LINE__);
             return true;
         }
         return false;
@@ -100,12 +92,8 @@ class TestServiceLimits : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         QString problem;
-        m_postgres = m_cluster.start(problem);
-        if (!m_postgres && !problem.contains(QStringLiteral("nicht installiert")))
-            QFAIL(qPrintable(problem));
-        m_noPostgres = problem;
+        QVERIFY2(m_databases.start(problem), qPrintable(problem));
     }
 
     // Whoever may not commit is answered as soon as the head is in: the announced body
