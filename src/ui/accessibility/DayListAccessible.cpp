@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "AccessibleTexts.h"
+#include "PaintedItemAccessible.h"
 #include "ui/DayList.h"
 
 #include <QPointer>
@@ -20,7 +21,7 @@ QRect global(const DayList* liste, const QRect& imViewport)
 
 // One day row. It holds only its day number; everything it reports is read from the list
 // when asked, so it never shows an outdated state.
-class DayRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class DayRowAccessible : public PaintedItemAccessible
 {
 public:
     DayRowAccessible(DayList* liste, qint64 tag) : m_liste(liste), m_tag(tag) {}
@@ -101,18 +102,10 @@ public:
             s.expandable = true;
             s.expanded = true;
         }
-        if (m_liste->rowRect(z).isEmpty()) {
-            s.offscreen = true;
-            s.invisible = true;
-        }
+        markOffscreen(s, m_liste->rowRect(z));
         return s;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
     QStringList actionNames() const override { return {setFocusAction(), pressAction()}; }
     void doAction(const QString& name) override
     {
@@ -124,7 +117,6 @@ public:
             m_liste->CClick();
         }
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     int zeile() const { return m_liste ? m_liste->rowOfDay(m_tag) : -1; }
@@ -140,7 +132,7 @@ private:
 };
 
 // One entry of a day row.
-class EntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class EntryAccessible : public PaintedItemAccessible
 {
 public:
     EntryAccessible(DayList* liste, qint64 tag, int index) : m_liste(liste), m_tag(tag), m_index(index) {}
@@ -195,18 +187,10 @@ public:
         s.focused = s.selected && m_liste->hasFocus();
         s.checkable = e->checkable;
         s.checked = e->checkable && e->checked;
-        if (rect().isEmpty()) {
-            s.offscreen = true;
-            s.invisible = true;
-        }
+        markOffscreen(s, rect());
         return s;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
     QStringList actionNames() const override { return {setFocusAction()}; }
     void doAction(const QString& name) override
     {
@@ -219,7 +203,6 @@ public:
         }
         m_liste->setAusgewaehlterTermin(m_index);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     TerminPtr termin() const

@@ -1,6 +1,7 @@
 #include "MonthStripAccessible.h"
 
 #include "Accessibility.h"
+#include "PaintedItemAccessible.h"
 #include "calendar/NavigationLogik.h"
 #include "platform/GermanFormats.h"
 #include "ui/DayList.h"
@@ -12,7 +13,7 @@ namespace tirsanel {
 
 namespace {
 
-class MonthAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class MonthAccessible : public PaintedItemAccessible
 {
 public:
     MonthAccessible(MonthStrip* leiste, int monat) : m_leiste(leiste), m_monat(monat) {}
@@ -56,11 +57,6 @@ public:
         s.selected = m_leiste->markierterMonat() == m_monat;
         return s;
     }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override
     {
@@ -72,7 +68,6 @@ public:
         const int row = liste.currentRow() >= 0 ? liste.currentRow() : liste.topRow();
         liste.JumpToDate(QDate(liste.dateOfRow(row).year(), m_monat, 1), Sprungart::Monatsleiste);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QPointer<MonthStrip> m_leiste;

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "AccessibleTexts.h"
+#include "PaintedItemAccessible.h"
 #include "calendar/JahresuebersichtLogik.h"
 #include "calendar/Kalender.h"
 #include "ui/YearOverviewWindow.h"
@@ -15,7 +16,7 @@ namespace ju = jahresuebersicht;
 
 namespace {
 
-class YearDayAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class YearDayAccessible : public PaintedItemAccessible
 {
 public:
     YearDayAccessible(YearOverviewWindow* fenster, qint64 tag) : m_fenster(fenster), m_tag(tag) {}
@@ -58,16 +59,8 @@ public:
         s.focusable = true;
         s.selected = m_fenster->fokusTag() == datum();
         s.focused = s.selected && m_fenster->hasFocus();
-        if (rect().isEmpty()) {
-            s.offscreen = true;
-            s.invisible = true;
-        }
+        markOffscreen(s, rect());
         return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
     }
     QStringList actionNames() const override { return {setFocusAction(), pressAction()}; }
     void doAction(const QString& name) override
@@ -79,7 +72,6 @@ public:
         if (name == pressAction())
             Q_EMIT m_fenster->tagAnspringen(m_tag);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QDate datum() const { return dateOf(static_cast<DateValue>(m_tag)); }
