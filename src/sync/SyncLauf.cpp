@@ -3,12 +3,12 @@
 #include "calendar/Kalender.h"
 #include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
-#include "sync/FormEscape.h"
 #include "sync/KontoRevision.h"
 #include "sync/SyncAnfrage.h"
 #include "sync/SyncAntwort.h"
 #include "sync/SyncFehler.h"
 #include "sync/SyncMerge.h"
+#include "syncprotocol/FormEscape.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
