@@ -26,8 +26,10 @@ int syncToDisk(QFileDevice& file)
 #endif
 }
 
+} // namespace
+
 // The rename is durable only once the folder's entry is on the disk too.
-void syncFolder(const QString& folder)
+void AtomicFile::syncFolder(const QString& folder)
 {
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -39,8 +41,6 @@ void syncFolder(const QString& folder)
     Q_UNUSED(folder);
 #endif
 }
-
-} // namespace
 
 AtomicFile::AtomicFile(const QString& path, const Options& options) : m_path(path), m_options(options) {}
 

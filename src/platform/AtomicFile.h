@@ -56,6 +56,10 @@ public:
     // The whole message for the user, with the path and the reason.
     QString errorText() const;
 
+    // Makes renames and new entries in `folder` durable, as commit() does with `sync`;
+    // for writers that move several files into place themselves.
+    static void syncFolder(const QString& folder);
+
     // open(), write() and commit() in one; `reason` receives why it failed.
     [[nodiscard]] static bool write(const QString& path, QByteArrayView bytes, const Options& options = {},
                                     QString* reason = nullptr);
