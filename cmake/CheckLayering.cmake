@@ -3,7 +3,7 @@
 # libraries in lower layers only, and nothing below ui/ includes Qt Widgets. Fails with
 # every offending line.
 set(layers
-    platform 0
+    platform 0 syncprotocol 0
     model 1
     storage 2
     calendar 3

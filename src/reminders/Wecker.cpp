@@ -1,11 +1,11 @@
 #include "Wecker.h"
 
 #include "calendar/Kalender.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "storage/Einstellungen.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
 
@@ -99,15 +99,15 @@ void Wecker::gedaechtnisSchreiben() const
         return;
     // Losing this file costs at most a second ring after a restart, so a failed write
     // is not worth a message in the middle of an alarm.
-    QSaveFile f(m_gedaechtnis);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+    AtomicFile f(m_gedaechtnis);
+    if (!f.open())
         return;
-    QTextStream out(&f);
+    QTextStream out(f.device());
     out.setEncoding(QStringConverter::Utf8);
     for (auto it = m_geklingelt.cbegin(); it != m_geklingelt.cend(); ++it)
         out << it.value() << u'\t' << it.key() << u'\n';
     out.flush();
-    f.commit();
+    (void)f.commit();
 }
 
 QString Wecker::meldung(const WeckerKlingeln& k)

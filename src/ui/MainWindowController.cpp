@@ -467,7 +467,8 @@ void MainWindowController::fillHooks(MainWindow& window)
         return WindowPlacement{geometry->rect, geometry->state == 2};
     };
     h.savePlacement = [this](const WindowPlacement& placement) {
-        m_settings.setGeometry(kHauptfenster, SettingsStore::Geometry{placement.geometry, placement.maximized ? 2 : 0});
+        m_settings.setGeometry(kHauptfenster,
+                               SettingsStore::Geometry{placement.geometry, placement.maximized ? 2 : 0});
     };
     h.focusTodayButton = [this, &window] {
         if (auto* heute = window.findChild<QPushButton*>(QStringLiteral("BitBtn2")))
@@ -892,6 +893,12 @@ void MainWindowController::connectNewDataPassword()
     SyncSettingsPage* seite = m_settingsWindow->syncSeite();
     connect(m_neuVerschluesselung, &SyncNeuverschluesselung::passwortGewechselt, seite,
             &SyncSettingsPage::datenpasswortUebernehmen);
+    connect(m_neuVerschluesselung, &SyncNeuverschluesselung::beendet, this,
+            [](SyncNeuverschluesselung::Ergebnis ergebnis, const QString& meldung) {
+                UserDialogs::instance().message(meldung, ergebnis == SyncNeuverschluesselung::Ergebnis::Fertig
+                                                             ? UserDialogs::Icon::Information
+                                                             : UserDialogs::Icon::Warning);
+            });
     connect(seite, &SyncSettingsPage::neuVerschluesselnAngefordert, this,
             [this, seite](const QString& alt, const QString& neu) {
                 if (m_sync->laeuft()) {
@@ -917,8 +924,10 @@ void MainWindowController::connectNewDataPassword()
                         &SyncNeuverschluesselung::abbrechen);
                 connect(m_neuVerschluesselung, &SyncNeuverschluesselung::beendet, fortschritt,
                         &QObject::deleteLater);
-                if (!m_neuVerschluesselung->starten(konto, alt, neu)) {
+                if (const Result gestartet = m_neuVerschluesselung->starten(konto, alt, neu); !gestartet) {
                     fortschritt->deleteLater();
+                    if (!gestartet.message().isEmpty())
+                        UserDialogs::instance().message(gestartet.message(), UserDialogs::Icon::Warning);
                     return;
                 }
                 fortschritt->show();
