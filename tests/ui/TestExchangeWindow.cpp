@@ -229,6 +229,25 @@ private Q_SLOTS:
         QVERIFY(f.kalender.termine().isEmpty());
     }
 
+    // An entry the calendar cannot use is named in the warning and never reaches the list.
+    void unusableEntryIsNamedNotListed()
+    {
+        Fenster f;
+        auto fremd = eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("fremde Art"));
+        fremd->Typ = 9;
+        const TerminListe l{eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("gut")), fremd};
+        writeAll(f.pfad(QStringLiteral("gemischt.tir6")), AustauschDatei::tir6Inhalt(l));
+        QVERIFY(f.form.loadExchangeFile(f.pfad(QStringLiteral("gemischt.tir6"))));
+        QCOMPARE(f.form.importList()->count(), 1);
+        const QString warnung = f.dialoge->messages.last();
+        QVERIFY2(warnung.contains(QStringLiteral("„gemischt.tir6“")) &&
+                     warnung.contains(QStringLiteral("„fremde Art“")) &&
+                     warnung.contains(QStringLiteral("unbekannte Art 9")),
+                 qPrintable(warnung));
+        f.form.importieren();
+        QCOMPARE(texte(f.kalender.termine()), QStringList{"gut"});
+    }
+
     // A file offered from the command line or a drop on the main window is imported after one
     // question; the window closes with an empty import list.
     void offeredFiles_data()
