@@ -120,6 +120,8 @@ QLabel* TForm9::bauePanel(const QString& name, const QString& text, const QColor
     auto* panel = new QLabel(text, m_blatt);
     panel->setObjectName(name);
     panel->setAlignment(Qt::AlignCenter);
+    // A narrow panel beside the picture breaks its name instead of cutting it.
+    panel->setWordWrap(true);
     panel->setAutoFillBackground(true);
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, farbe);
@@ -173,12 +175,14 @@ QWidget* TForm9::baueZweiteStufe()
     m_panelImg->setScaledContents(true);
     m_panelToDo =
         bauePanel(QStringLiteral("PanelToDo"), QStringLiteral("to-do-Liste"), QColor(0xA6, 0xCA, 0xF0));
-    m_panelNotizen =
-        bauePanel(QStringLiteral("PanelNotizen"), QStringLiteral("Tagesnotizen"), QColor(0xC0, 0xDC, 0xC0));
+    m_panelNotizen = bauePanel(QStringLiteral("PanelNotizen"), QStringLiteral("Tages\u00ADnotizen"),
+                               QColor(0xC0, 0xDC, 0xC0));
     m_panelAufgaben =
         bauePanel(QStringLiteral("PanelAufgaben"), QStringLiteral("Aufgaben"), ausTColor(11786747));
     m_panelAufgaben->setGeometry(DruckBlatt::aufgabenNachZuruecksetzen());
     links->addWidget(m_blatt, 0, Qt::AlignHCenter);
+    // The lower landscape sheet leaves room below; the fields stay with their labels.
+    links->addStretch(1);
     layout->addLayout(links);
 
     auto* rechts = new QVBoxLayout;

@@ -650,6 +650,19 @@ private Q_SLOTS:
         TForm9 c(nullptr, &store);
         QVERIFY(!c.eigeneAnordnung());
         QCOMPARE(c.zoom(), 100);
+
+        // A file of an earlier version has no mark: its places are the user's own unless
+        // they are the old layout.
+        SettingsStore alt(dir.filePath(QStringLiteral("alt.ini")));
+        alt.setInt(f, QStringLiteral("PanelToDo.Left"), 25);
+        alt.setInt(f, QStringLiteral("PanelToDo.Top"), 100);
+        alt.setInt(f, QStringLiteral("TB.Position"), 50);
+        QVERIFY(!TForm9(nullptr, &alt).eigeneAnordnung());
+        alt.setInt(f, QStringLiteral("PanelToDo.Left"), 40);
+        TForm9 d(nullptr, &alt);
+        QVERIFY(d.eigeneAnordnung());
+        QCOMPARE(d.todoPanel().topLeft(), QPoint(40, 100));
+        QCOMPARE(d.zoom(), 50);
     }
 
     // The two small pictures beside " Ausrichtung " choose the orientation like its buttons.
