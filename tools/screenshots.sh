@@ -2,7 +2,8 @@
 # Pictures of what a user sees: builds the calendar, prepares the sample calendar of
 # "tirsanel-cli demo" in a private data folder and saves the windows as PNG files, every
 # settings page, an alarm message and the egg timer counting among them, and beside them
-# a printed page (needs pdftoppm from poppler-utils) and a composed desktop wallpaper.
+# the printed page upright and across (needs pdftoppm from poppler-utils) and a composed
+# desktop wallpaper.
 #   tools/screenshots.sh [--erster-start] [OUTPUT_FOLDER]     (default: screenshots/)
 # --erster-start: an empty data folder, as a new user sees the calendar the first time.
 # TIRSANEL_BUILD_DIR chooses the build folder; QT_SCALE_FACTOR=2 gives the pictures at 200 %.

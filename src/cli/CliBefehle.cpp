@@ -6,7 +6,7 @@
 #include "calendar/Kalender.h"
 #include "calendar/MarkierteTageText.h"
 #include "calendar/Migration.h"
-#include "calendar/UnmoeglicheDaten.h"
+#include "calendar/TerminBefunde.h"
 #include "exchange/AustauschDatei.h"
 #include "exchange/ICalendar.h"
 #include "exchange/ImportExportListen.h"
@@ -552,6 +552,7 @@ int CliBefehle::importieren(const Global& g, const QStringList& args)
         const AustauschDatei::Gelesen r = endung == QStringLiteral("tir") ? AustauschDatei::tirLesen(datei)
                                                                           : AustauschDatei::tir6Lesen(datei);
         gelesen = r.termine;
+        hinweise = r.hinweise;
         grund = r.fehler;
     } else {
         return fehler(QStringLiteral("Unbekannte Dateiart: ") + datei +
@@ -784,21 +785,14 @@ int CliBefehle::check(const Global& g, const QStringList& args)
         befunde << QString::number(r.skippedElements) +
                        QStringLiteral(" Element(e) übersprungen, die keine Termine sind");
 
-    static const QList<int> bekannt{0, 1, 2, 3, 4, 5, 10};
     QHash<QString, int> uids;
     for (qsizetype i = 0; i < r.termine.size(); ++i) {
         const TTermin& t = *r.termine.at(i);
         const QString wer = QStringLiteral("Eintrag ") + QString::number(i + 1) + QStringLiteral(" (TUID ") +
                             t.TUID + QStringLiteral(")");
-        if (!bekannt.contains(t.Typ))
-            befunde << wer + QStringLiteral(": unbekannte Art ") + QString::number(t.Typ);
-        const bool mitEnde = t.Typ == TerminTyp::Mehrtaegig || t.Typ == TerminTyp::Tagesfarbe ||
-                             (t.Typ == TerminTyp::Serie && t.checkable);
-        if (mitEnde && dayNumber(t.DatumZeitEnde) < dayNumber(t.DatumZeit))
-            befunde << wer + QStringLiteral(": Ende vor dem Anfang");
+        for (const QString& b : terminBefunde(t))
+            befunde << wer + QStringLiteral(": ") + b;
         ++uids[t.TUID];
-        if (const QString text = unmoeglichesDatumText(t); !text.isEmpty())
-            befunde << wer + QStringLiteral(" liegt auf keinem Tag: ") + text;
     }
     for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
         if (it.value() > 1)

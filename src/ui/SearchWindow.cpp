@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tirsanel {
 
@@ -148,6 +149,8 @@ SearchWindow::SearchWindow(Kalender& kalender, DesignVerwaltung& designs, QWidge
     ergebnisZeile->addWidget(m_anzTreffer);
     ergebnisZeile->addStretch(1);
     g->addLayout(ergebnisZeile, 5, 0, 1, 5);
+    // A font with taller lines than the usual ones needs more than the fixed height.
+    kopf->setFixedHeight(std::max(kKopfHoehe, g->minimumSize().height()));
     haupt->addWidget(kopf);
 
     m_sucheC = new QListWidget(this);
