@@ -82,8 +82,9 @@ const QHash<QString, QString>& befehlsHilfe()
         {QStringLiteral("days"),
          QStringLiteral("Aufruf: tirsanel-cli days [--from TT.MM.JJJJ] [--days N]\n\n"
                         "Gibt je Tag eine Zeile JSON aus: date, jahrestag, kalenderwoche, mondphase,\n"
-                        "feiertagstext, notiz, termine (TUIDs in Anzeigereihenfolge), abonniert\n"
-                        "(die Termine abonnierter Kalender darunter, mit dem Namen des Abonnements).\n")},
+                        "feiertagstext, notiz, termine (TUIDs in Anzeigereihenfolge) und an Tagen mit\n"
+                        "Terminen abonnierter Kalender abonniert (diese Termine mit dem Namen des\n"
+                        "Abonnements).\n")},
         {QStringLiteral("add"),
          QStringLiteral("Aufruf: tirsanel-cli add TT.MM.JJJJ [HH:MM] TEXT\n\n"
                         "Trägt einen Termin mit der Standardkategorie ein, speichert sofort und\n"
@@ -472,8 +473,11 @@ int CliBefehle::days(const Global& g, const QStringList& args)
                   << QStringLiteral(",\"mondphase\":") << tag->mondphase
                   << QStringLiteral(",\"feiertagstext\":") << jsonText(tag->feiertagstext)
                   << QStringLiteral(",\"notiz\":") << (tag->notizfileavailable ? "true" : "false")
-                  << QStringLiteral(",\"termine\":[") << uids.join(u',') << QStringLiteral("]")
-                  << QStringLiteral(",\"abonniert\":[") << abonniert.join(u',') << QStringLiteral("]}\n");
+                  << QStringLiteral(",\"termine\":[") << uids.join(u',') << u']';
+            // Only where there are any, so the lines of a calendar without subscriptions stay as they were.
+            if (!abonniert.isEmpty())
+                m_out << QStringLiteral(",\"abonniert\":[") << abonniert.join(u',') << u']';
+            m_out << QStringLiteral("}\n");
         }
     });
 }

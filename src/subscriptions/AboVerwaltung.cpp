@@ -279,7 +279,12 @@ bool AboVerwaltung::faellig(const Abonnement& abo) const
         return true;
     const QDateTime jetzt = Clock::instance().currentDateTimeUtc();
     // A clock set back leaves the last attempt in the future; that must not stop fetching.
-    return jetzt < abo.letzterAbruf || abo.letzterAbruf.secsTo(jetzt) >= qint64(abo.intervallStunden) * 3600;
+    if (jetzt < abo.letzterAbruf || abo.letzterAbruf.secsTo(jetzt) >= qint64(abo.intervallStunden) * 3600)
+        return true;
+    // A kept copy that went missing (a backup taken over, a cleaned folder) comes back
+    // soon rather than after the whole interval.
+    return abo.letzterAbruf.secsTo(jetzt) >= KopieFehltNachSekunden &&
+           !QFileInfo::exists(m_liste.kopiePfad(abo.id));
 }
 
 int AboVerwaltung::faelligeAktualisieren()

@@ -32,6 +32,7 @@ class AboVerwaltung : public QObject
     Q_OBJECT
 public:
     using ProxyQuelle = std::function<QNetworkProxy()>;
+    static constexpr int KopieFehltNachSekunden = 600;
 
     AboVerwaltung(Kalender& kalender, QObject* parent = nullptr);
     ~AboVerwaltung() override;

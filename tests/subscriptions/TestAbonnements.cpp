@@ -1,4 +1,6 @@
 #include "HttpTestServer.h"
+#include "reminders/Wecker.h"
+#include "storage/Einstellungen.h"
 #include "subscriptions/AboVerwaltung.h"
 #include "support/KalenderFixture.h"
 
@@ -227,6 +229,16 @@ private Q_SLOTS:
         QVERIFY(f.verwaltung.aendern(a, nullptr));
         f.uhr.clock().advanceSecs(3600);
         QTRY_COMPARE_WITH_TIMEOUT(server.anfragen.size(), 3, 20000);
+
+        // A kept copy that went missing is fetched again after a few minutes, unconditionally.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.verwaltung.laeuft(), 20000);
+        QVERIFY(QFile::remove(f.verwaltung.liste().kopiePfad(a.id)));
+        f.uhr.clock().advanceSecs(AboVerwaltung::KopieFehltNachSekunden - 1);
+        QCOMPARE(f.verwaltung.faelligeAktualisieren(), 0);
+        f.uhr.clock().advanceSecs(1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.anfragen.size(), 4, 20000);
+        QVERIFY(!server.anfragen.last().kopf.contains("if-none-match"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(f.verwaltung.liste().kopiePfad(a.id)), 20000);
     }
 
     // Subscribed entries are shown but never stored with the own ones.
@@ -277,6 +289,42 @@ private Q_SLOTS:
         a.sichtbar = false;
         QVERIFY(f.verwaltung.aendern(a, nullptr));
         QVERIFY(!f.kalender.sichtbarkeit().showThisT(*f.kalender.abonnierteTermine().first()));
+    }
+
+    // Subscribed appointments ring only when their subscription says so, whatever the
+    // alarm's switch for entries without category.
+    void weckerJeAbonnement_data()
+    {
+        QTest::addColumn<bool>("wecker");
+        QTest::addColumn<bool>("ohneKategorie");
+        QTest::newRow("aus") << false << true;
+        QTest::newRow("an") << true << true;
+        QTest::newRow("an, ohne Kategorie aus") << true << false;
+    }
+
+    void weckerJeAbonnement()
+    {
+        QFETCH(bool, wecker);
+        QFETCH(bool, ohneKategorie);
+        HttpTestServer server;
+        server.antworten["/heute.ics"] = {200,
+                                          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n"
+                                          "BEGIN:VEVENT\r\nUID:konzert@verein\r\nDTSTART:20261201T180000\r\n"
+                                          "SUMMARY:Konzert\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                                          {},
+                                          {}};
+        AboFixture f;
+        QVERIFY(f.abonnieren(server.url("/heute.ics")));
+        QVERIFY(f.abrufen());
+        Abonnement a = f.verwaltung.abo(QStringLiteral("Ferien"));
+        a.wecker = wecker;
+        QVERIFY(f.verwaltung.aendern(a, nullptr));
+        Einstellungen e;
+        e.WeckerShowN = ohneKategorie;
+        QStringList texte;
+        for (const WeckerEintrag& w : Wecker::kandidaten(f.kalender, e, kJetzt.date()))
+            texte << w.text;
+        QCOMPARE(texte, wecker ? QStringList{QStringLiteral("18:00:00 Konzert")} : QStringList());
     }
 
     void eingabenPruefen_data()

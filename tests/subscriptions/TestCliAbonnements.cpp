@@ -92,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir->filePath(QStringLiteral("Abonnements"))).isEmpty());
         l = run({QStringLiteral("days"), QStringLiteral("--from"), QStringLiteral("05.12.2026"),
                  QStringLiteral("--days"), QStringLiteral("1")});
-        QVERIFY(l.out.contains(QStringLiteral("\"abonniert\":[]")));
+        QVERIFY2(!l.out.contains(QStringLiteral("abonniert")), qPrintable(l.out));
         QCOMPARE(run({QStringLiteral("subscriptions")}).out, QStringLiteral("Keine Abonnements.\n"));
     }
 
