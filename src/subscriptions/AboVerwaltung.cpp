@@ -74,14 +74,57 @@ bool AboVerwaltung::laden(QString* fehler)
     if (!m_liste.lesen(liste, fehler))
         return false;
     m_abos = liste;
-    m_termine.clear();
+    // A kept copy is read again only when it changed on disk; otherwise its entries stay
+    // and only take the subscription's current name, colour and alarm switch.
+    QHash<QString, TerminListe> termine;
+    QHash<QString, QDateTime> staende;
     for (const Abonnement& a : std::as_const(m_abos)) {
+        const QDateTime stand = dateiStand(m_liste.kopiePfad(a.id));
+        if (!stand.isValid())
+            continue;
+        staende.insert(a.id, stand);
+        if (m_kopieStand.value(a.id) == stand && m_termine.contains(a.id)) {
+            termine.insert(a.id, neuMarkiert(a, m_termine.value(a.id)));
+            continue;
+        }
         const QByteArray kopie = m_liste.kopieLesen(a.id);
         if (!kopie.isEmpty())
-            m_termine.insert(a.id, termineAus(a, kopie));
+            termine.insert(a.id, termineAus(a, kopie));
     }
+    m_termine = termine;
+    m_kopieStand = staende;
     termineEinblenden();
     return true;
+}
+
+TerminListe AboVerwaltung::neuMarkiert(const Abonnement& abo, const TerminListe& termine)
+{
+    if (termine.isEmpty())
+        return termine;
+    const AboMarke& alt = *termine.first()->abo;
+    if (alt.name == abo.name && alt.farbe == abo.farbe && alt.wecker == abo.wecker)
+        return termine;
+    // Entries handed out earlier (a day record, an open editor) keep their mark; the
+    // calendar gets fresh entries with the new one.
+    const auto marke = markeVon(abo);
+    TerminListe neu;
+    neu.reserve(termine.size());
+    for (const TerminPtr& t : termine) {
+        auto kopie = std::make_shared<TTermin>(*t);
+        kopie->abo = marke;
+        neu.append(kopie);
+    }
+    return neu;
+}
+
+std::shared_ptr<const AboMarke> AboVerwaltung::markeVon(const Abonnement& abo)
+{
+    auto marke = std::make_shared<AboMarke>();
+    marke->id = abo.id;
+    marke->name = abo.name;
+    marke->farbe = abo.farbe;
+    marke->wecker = abo.wecker;
+    return marke;
 }
 
 bool AboVerwaltung::neuLadenWennGeaendert()
@@ -116,11 +159,7 @@ TerminListe AboVerwaltung::termineAus(const Abonnement& abo, const QByteArray& d
             *fehler = QStringLiteral("Die Datei endet mitten im Kalender.");
         return {};
     }
-    auto marke = std::make_shared<AboMarke>();
-    marke->id = abo.id;
-    marke->name = abo.name;
-    marke->farbe = abo.farbe;
-    marke->wecker = abo.wecker;
+    const auto marke = markeVon(abo);
     TerminListe termine;
     termine.reserve(import.termine.size());
     for (const TerminPtr& t : std::as_const(import.termine)) {
@@ -407,8 +446,10 @@ void AboVerwaltung::abrufFertigVerarbeiten(const QString& id, const QUrl& adress
             return true;
         },
         &fehler);
-    if (neueKopie)
+    if (neueKopie) {
         m_termine.insert(id, neue);
+        m_kopieStand.insert(id, dateiStand(m_liste.kopiePfad(id)));
+    }
     laden();
     Q_EMIT abrufFertig(id, ok);
     if (m_abrufe.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AboMarke.h"
 #include "model/TerminListe.h"
 #include "subscriptions/AboAbruf.h"
 #include "subscriptions/AboListe.h"
@@ -92,13 +93,16 @@ private:
     void abrufStarten(const Abonnement& abo);
     void abrufFertigVerarbeiten(const QString& id, const QUrl& adresse, const AboAbruf::Ergebnis& e);
     void termineEinblenden();
+    static TerminListe neuMarkiert(const Abonnement& abo, const TerminListe& termine);
+    static std::shared_ptr<const AboMarke> markeVon(const Abonnement& abo);
     QNetworkAccessManager& netz();
 
     Kalender& m_kalender;
     AboListe m_liste;
     QList<Abonnement> m_abos;
-    QHash<QString, TerminListe> m_termine; // by id, from the kept copies
-    QHash<QString, AboAbruf*> m_abrufe;    // running fetches by id
+    QHash<QString, TerminListe> m_termine;  // by id, from the kept copies
+    QHash<QString, QDateTime> m_kopieStand; // when each kept copy was read
+    QHash<QString, AboAbruf*> m_abrufe;     // running fetches by id
     QNetworkAccessManager* m_netz = nullptr;
     ProxyQuelle m_proxyQuelle;
     QTimer* m_zeitplan = nullptr;

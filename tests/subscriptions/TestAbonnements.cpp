@@ -1,6 +1,7 @@
 #include "HttpTestServer.h"
 #include "reminders/Wecker.h"
 #include "storage/Einstellungen.h"
+#include "storage/SettingsStore.h"
 #include "subscriptions/AboVerwaltung.h"
 #include "support/KalenderFixture.h"
 
@@ -289,6 +290,32 @@ private Q_SLOTS:
         a.sichtbar = false;
         QVERIFY(f.verwaltung.aendern(a, nullptr));
         QVERIFY(!f.kalender.sichtbarkeit().showThisT(*f.kalender.abonnierteTermine().first()));
+    }
+
+    // Every fetch goes through the proxy the settings name; switched off, straight again.
+    void proxyDerEinstellungen()
+    {
+        HttpTestServer proxy;
+        proxy.antworten["http://kalender.example/ferien.ics"] = {200, kalender("Über den Proxy"), {}, {}};
+        AboFixture f;
+        SettingsStore settings(f.pfad(QStringLiteral("settings41.ini")));
+        Einstellungen e = Einstellungen::laden(settings);
+        e.ActivateProxy = true;
+        e.ProxyServer = QStringLiteral("127.0.0.1");
+        e.ProxyPort = QString::number(proxy.url("/").port());
+        QVERIFY(e.speichern(settings));
+        f.verwaltung.setProxyQuelle(
+            [&settings] { return AboVerwaltung::proxyAusEinstellungen(settings, nullptr); });
+        QVERIFY(f.abonnieren(QUrl(QStringLiteral("http://kalender.example/ferien.ics"))));
+        QVERIFY(f.abrufen());
+        QCOMPARE(proxy.anfragen.size(), 1);
+        QCOMPARE(proxy.anfragen.first().pfad, QByteArray("http://kalender.example/ferien.ics"));
+        QCOMPARE(texteAm(f.kalender, QDate(2026, 12, 5)),
+                 QStringList{QStringLiteral("Ferien:Über den Proxy")});
+
+        e.ActivateProxy = false;
+        QVERIFY(e.speichern(settings));
+        QCOMPARE(AboVerwaltung::proxyAusEinstellungen(settings, nullptr).type(), QNetworkProxy::NoProxy);
     }
 
     // Subscribed appointments ring only when their subscription says so, whatever the
