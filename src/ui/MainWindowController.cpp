@@ -672,9 +672,7 @@ void MainWindowController::showDayMenu(const QPoint& global)
         a->setEnabled(!e.immerAus && tagesMenueAktiv(*e.befehl, markiert));
         menu.addAction(a);
     }
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Kalender abonnieren..."), this, [this] { m_abos->abonnieren(m_window); })
-        ->setObjectName(QStringLiteral("KalenderAbonnieren"));
+    m_abos->menueErgaenzen(menu, m_window);
     menu.exec(global);
     // The shortcuts stay on; the command checks the selection when it comes.
     int k = 0;

@@ -7,6 +7,7 @@
 #include "ui/SubscriptionDialog.h"
 #include "ui/SubscriptionSettingsPage.h"
 
+#include <QMenu>
 #include <QWidget>
 
 namespace tirsanel {
@@ -38,6 +39,30 @@ void SubscriptionController::attach(QWidget& settingsWindow)
 void SubscriptionController::abonnieren(QWidget* parent)
 {
     SubscriptionDialog::abonnieren(parent, *m_verwaltung);
+}
+
+void SubscriptionController::menueErgaenzen(QMenu& menu, QWidget* parent)
+{
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Kalender abonnieren..."), this, [this, parent] { abonnieren(parent); })
+        ->setObjectName(QStringLiteral("KalenderAbonnieren"));
+    if (m_verwaltung->abos().isEmpty())
+        return;
+    QMenu* anzeigen = menu.addMenu(QStringLiteral("Abonnierte Kalender anzeigen"));
+    anzeigen->setObjectName(QStringLiteral("AbonnierteKalender"));
+    for (const Abonnement& a : m_verwaltung->abos()) {
+        QAction* schalter = anzeigen->addAction(a.name);
+        schalter->setCheckable(true);
+        schalter->setChecked(a.sichtbar);
+        const QString id = a.id;
+        connect(schalter, &QAction::toggled, this, [this, id](bool an) {
+            Abonnement abo = m_verwaltung->abo(id);
+            abo.sichtbar = an;
+            QString fehler;
+            if (!abo.id.isEmpty() && !m_verwaltung->aendern(abo, &fehler))
+                UserDialogs::instance().message(fehler, UserDialogs::Icon::Warning);
+        });
+    }
 }
 
 } // namespace tirsanel

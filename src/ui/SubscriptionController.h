@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 
+class QMenu;
 class QWidget;
 
 namespace tirsanel {
@@ -34,6 +35,9 @@ public:
 
     // "Kalender abonnieren…"
     void abonnieren(QWidget* parent);
+    // Puts "Kalender abonnieren…" and, with subscriptions, the menu that shows or hides
+    // each of them (as the category switches do) at the end of a menu.
+    void menueErgaenzen(QMenu& menu, QWidget* parent);
 
 Q_SIGNALS:
     // The shown subscribed entries changed: rows, alarm and wallpaper take them anew.

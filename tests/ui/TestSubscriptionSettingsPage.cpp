@@ -1,5 +1,7 @@
+#include "storage/SettingsStore.h"
 #include "subscriptions/AboVerwaltung.h"
 #include "support/KalenderFixture.h"
+#include "ui/SubscriptionController.h"
 #include "ui/SubscriptionDialog.h"
 #include "ui/SubscriptionSettingsPage.h"
 #include "ui/TerminForm.h"
@@ -9,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -155,6 +158,32 @@ private Q_SLOTS:
         QVERIFY(m_verwaltung->abos().isEmpty());
         QVERIFY(m_f->kalender.abonnierteTermine().isEmpty());
         QCOMPARE(liste()->topLevelItemCount(), 0);
+    }
+
+    // The day menu offers the subscription and switches each calendar like a category.
+    void tagesmenueSchaltetAbonnements()
+    {
+        SettingsStore settings(m_f->pfad(QStringLiteral("settings41.ini")));
+        SubscriptionController controller(m_f->kalender, settings, nullptr);
+        QMenu leer;
+        controller.menueErgaenzen(leer, nullptr);
+        QVERIFY(leer.findChild<QAction*>(QStringLiteral("KalenderAbonnieren")));
+        QVERIFY(!leer.findChild<QMenu*>(QStringLiteral("AbonnierteKalender")));
+
+        abonniert();
+        QWidget fenster;
+        controller.attach(fenster);
+        QMenu menu;
+        controller.menueErgaenzen(menu, nullptr);
+        auto* anzeigen = menu.findChild<QMenu*>(QStringLiteral("AbonnierteKalender"));
+        QVERIFY(anzeigen);
+        QCOMPARE(anzeigen->actions().size(), 1);
+        QAction* schalter = anzeigen->actions().first();
+        QCOMPARE(schalter->text(), QStringLiteral("Verein"));
+        QVERIFY(schalter->isChecked());
+        schalter->trigger();
+        QVERIFY(!controller.verwaltung().abo(QStringLiteral("Verein")).sichtbar);
+        QVERIFY(!m_f->kalender.sichtbarkeit().showThisT(*m_f->kalender.abonnierteTermine().first()));
     }
 
     // The editor of a subscribed entry: nothing to change, the button makes a copy.
