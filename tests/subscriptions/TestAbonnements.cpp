@@ -1,4 +1,5 @@
 #include "HttpTestServer.h"
+#include "calendar/Suche.h"
 #include "reminders/Wecker.h"
 #include "storage/Einstellungen.h"
 #include "storage/SettingsStore.h"
@@ -272,6 +273,28 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Zahnarzt"), QStringLiteral("Ferien:Ferienbeginn")}));
         QVERIFY(neu->DataHasChanged());
         QCOMPARE(f.vonPlatte()->termine().size(), 1);
+    }
+
+    // The search finds subscribed entries beside the own ones and leads to them on their day.
+    void sucheFindetAbonnierte()
+    {
+        HttpTestServer server;
+        server.antworten["/ferien.ics"] = {200, kalender("Ferienbeginn"), {}, {}};
+        AboFixture f;
+        f.add(TerminTyp::Termin, QDate(2026, 12, 3), QStringLiteral("Ferienplanung"));
+        QVERIFY(f.abonnieren(server.url("/ferien.ics")));
+        QVERIFY(f.abrufen());
+        const TerminListe beide = f.kalender.mitAbonnierten();
+        const QList<SuchTreffer> treffer =
+            suchen(beide, f.kalender.seitendateien(), QStringLiteral("ferien"), SuchOptionen());
+        QCOMPARE(treffer.size(), 2);
+        const SuchTreffer& abonniert = treffer.at(0).index == 0 ? treffer.at(1) : treffer.at(0);
+        const TerminPtr t = f.kalender.mitAbonniertenAn(abonniert.index);
+        QVERIFY(t && t->abo);
+        QCOMPARE(t->Text, QStringLiteral("Ferienbeginn"));
+        const TagPtr tag = f.kalender.GetTag(dateOfDay(abonniert.tag));
+        QCOMPARE(trefferImTag(*tag, beide, abonniert.index), 0);
+        QVERIFY(!f.kalender.mitAbonniertenAn(beide.size()));
     }
 
     void ausblendenWieEineKategorie()
