@@ -16,6 +16,15 @@ void DayAssembler::setTermine(const QList<TerminPtr>& termine)
     TagCacheLeeren();
 }
 
+void DayAssembler::setAbonnierte(const QList<TerminPtr>& termine)
+{
+    if (termine.isEmpty())
+        m_aboIndex.clear();
+    else
+        m_aboIndex.rebuild(termine);
+    TagCacheLeeren();
+}
+
 void DayAssembler::setFeiertagsQuelle(FeiertagsQuelle quelle)
 {
     m_feiertage = std::move(quelle);
@@ -84,10 +93,17 @@ void DayAssembler::TagFuellen(TTag& tag, DateValue datum)
     m_sortiert.clear();
     for (const qsizetype pos : m_kandidaten)
         m_sortiert.emplace_back(m_useIndex ? m_index.schluessel(pos) : SortSchluessel(*liste.at(pos)), pos);
+    // Subscribed entries count behind the whole list, so equal keys put own entries first.
+    const QList<TerminPtr>& abos = m_aboIndex.termine();
+    if (!abos.isEmpty()) {
+        m_aboIndex.collect(angaben, m_aboKandidaten);
+        for (const qsizetype pos : m_aboKandidaten)
+            m_sortiert.emplace_back(m_aboIndex.schluessel(pos), liste.size() + pos);
+    }
     std::sort(m_sortiert.begin(), m_sortiert.end());
     tag.termine.reserve(static_cast<qsizetype>(m_sortiert.size()));
     for (const auto& [schluessel, pos] : m_sortiert)
-        tag.termine.append(liste.at(pos));
+        tag.termine.append(pos < liste.size() ? liste.at(pos) : abos.at(pos - liste.size()));
 }
 
 std::vector<qsizetype> DayAssembler::termineAmTag(qint64 tag)
@@ -153,9 +169,11 @@ void DayAssembler::TagCacheLeeren()
 
 void DayAssembler::EbenenZuruecksetzen()
 {
-    for (const TerminPtr& t : *m_termine) {
-        t->MTTiefe = -1;
-        t->TFtiefe = -1;
+    for (const QList<TerminPtr>* liste : {m_termine, &m_aboIndex.termine()}) {
+        for (const TerminPtr& t : *liste) {
+            t->MTTiefe = -1;
+            t->TFtiefe = -1;
+        }
     }
 }
 

@@ -26,6 +26,12 @@ Kalender::Kalender(const QString& dataFolder, SettingsStore* settings, QObject* 
     Reste::aufraeumen(dataFolder, sicherungsordner);
 }
 
+void Kalender::setAbonnierteTermine(const TerminListe& termine)
+{
+    m_tage.setAbonnierte(termine);
+    Q_EMIT tageNeuGefuellt();
+}
+
 void Kalender::KategorienLaden()
 {
     if (const auto liste = m_seitendateien.loadKategorien())

@@ -44,6 +44,20 @@ public:
     TerminListe& termine() { return m_termine; }
     const TerminListe& termine() const { return m_termine; }
     TerminStore& store() { return m_store; }
+    // Entries of the subscribed calendars: shown in the days, searched and printed like
+    // the own ones, but kept apart from the entry list and so never stored or synced.
+    void setAbonnierteTermine(const TerminListe& termine);
+    const TerminListe& abonnierteTermine() const { return m_tage.abonnierte(); }
+    // The entry list followed by the subscribed entries, for what searches both; an
+    // index past the entry list names a subscribed entry.
+    TerminListe mitAbonnierten() const { return m_termine + abonnierteTermine(); }
+    TerminPtr mitAbonniertenAn(qsizetype index) const
+    {
+        if (index >= 0 && index < m_termine.size())
+            return m_termine.at(index);
+        index -= m_termine.size();
+        return index >= 0 && index < abonnierteTermine().size() ? abonnierteTermine().at(index) : TerminPtr();
+    }
     DayAssembler& tage() { return m_tage; }
     Feiertage& feiertage() { return m_feiertage; }
     Kategorien& kategorien() { return m_kategorien; }

@@ -48,6 +48,9 @@ bool darfKlingeln(const TTermin& t, int tagVersatz, const Einstellungen& e)
         return false;
     if (timeOf(t.DatumZeit).msecsSinceStartOfDay() == 0 || t.Text.isEmpty())
         return false;
+    // A subscribed calendar has no categories; it rings as its subscription says.
+    if (t.abo)
+        return t.abo->wecker;
     return kategorieErlaubt(t.k, serie, e);
 }
 

@@ -32,6 +32,7 @@
 #include "ui/SearchWindow.h"
 #include "ui/SeriesListTab.h"
 #include "ui/SettingsWindow.h"
+#include "ui/SubscriptionController.h"
 #include "ui/SyncController.h"
 #include "ui/SyncStatusPanel.h"
 #include "ui/TaskPanel.h"
@@ -105,7 +106,8 @@ MainWindowController::MainWindowController(const QString& programFolder, const Q
       m_exchange(std::make_unique<ExchangeController>(m_kalender, m_designs)),
       m_wallpaper(std::make_unique<WallpaperController>(
           m_kalender, m_designs, QFileInfo(settings.fileName()).absolutePath() + QLatin1Char('/'))),
-      m_sync(std::make_unique<SyncController>(m_kalender, settings))
+      m_sync(std::make_unique<SyncController>(m_kalender, settings)),
+      m_abos(std::make_unique<SubscriptionController>(m_kalender, settings, m_keyring))
 {
 }
 
@@ -177,6 +179,9 @@ void MainWindowController::attach(ProgramWindows& windows)
     QList<QWidget*> andereFenster = windows.inCreationOrder();
     andereFenster.removeOne(m_window);
     m_sync->attach(*m_window, *m_settingsWindow, *m_dayList, andereFenster);
+    m_abos->attach(*m_settingsWindow);
+    connect(m_abos.get(), &SubscriptionController::termineGeaendert, this,
+            &MainWindowController::showSyncedEntries);
     connectSyncRun();
     installShortcuts(*m_window);
     tagesAktionenAnlegen();
@@ -668,6 +673,7 @@ void MainWindowController::showDayMenu(const QPoint& global)
         a->setEnabled(!e.immerAus && tagesMenueAktiv(*e.befehl, markiert));
         menu.addAction(a);
     }
+    m_abos->menueErgaenzen(menu, m_window);
     menu.exec(global);
     // The shortcuts stay on; the command checks the selection when it comes.
     int k = 0;
@@ -818,7 +824,7 @@ void MainWindowController::connectPanels()
         kalenderSeiteZeigen();
         m_dayList->JumpToDate(tag);
         const TagPtr t = m_kalender.GetTag(dateOfDay(tag));
-        m_dayList->setAusgewaehlterTermin(trefferImTag(*t, m_kalender.termine(), index));
+        m_dayList->setAusgewaehlterTermin(trefferImTag(*t, m_kalender.mitAbonnierten(), index));
     });
 }
 

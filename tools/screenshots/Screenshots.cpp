@@ -151,6 +151,27 @@ void captureDesigns(MainWindow& main, const QString& folder)
     auswahl->setCurrentIndex(vorher);
 }
 
+// The subscribed calendars the script prepared: the day rows with their entries and
+// one of them in the editor, read-only.
+void captureSubscriptions(MainWindowController& controller, const QString& folder)
+{
+    const TerminListe& abonniert = controller.kalender().abonnierteTermine();
+    if (abonniert.isEmpty())
+        return;
+    save(controller.dayList(), folder, QStringLiteral("tage-mit-abonnements"));
+    TerminPtr termin = abonniert.first();
+    for (const TerminPtr& t : abonniert) {
+        if (t->Typ == TerminTyp::Termin && dateOf(t->DatumZeit) >= QDate::currentDate()) {
+            termin = t;
+            break;
+        }
+    }
+    TTerminForm* editor = controller.editor();
+    captureModal(editor, folder, QStringLiteral("editor-abonniert"), [&controller, termin] {
+        controller.befehle()->TerminAendern(termin, QStringLiteral("Termin ändern..."));
+    });
+}
+
 // The hint that follows a moved entry, with a text of one long line.
 void captureMoveHint(MainWindowController& controller, const QString& folder)
 {
@@ -329,6 +350,7 @@ int main(int argc, char* argv[])
         main.resize(1280, 860);
         captureDesigns(main, out);
         captureMoveHint(controller, out);
+        captureSubscriptions(controller, out);
         YearOverviewWindow* year = controller.yearOverview();
         year->resize(1400, 800);
         year->show();
@@ -353,7 +375,8 @@ int main(int argc, char* argv[])
                                             QStringLiteral("einstellungen-synchronisation"),
                                             QStringLiteral("einstellungen-wartung"),
                                             QStringLiteral("einstellungen-kategorien"),
-                                            QStringLiteral("einstellungen-debug")};
+                                            QStringLiteral("einstellungen-debug"),
+                                            QStringLiteral("einstellungen-abonnements")};
             TForm3* settingsWindow = controller.settingsWindow();
             for (int i = 0; i < settingsPages.size(); ++i)
                 captureModal(settingsWindow, out, settingsPages[i],
