@@ -583,14 +583,11 @@ struct Members
 
 namespace {
 
-void apply(const Members& m, TTermin& t)
+// The numbers and flags of an entry; its texts are left as they are.
+void applyZahlen(const Members& m, TTermin& t)
 {
-    t.TUID = utf8TextCut(m.tuid, 8);
     t.DatumZeit = m.datum;
     t.Timestamp = m.ts;
-    t.Text = hexText(m.termin);
-    t.Links = hexText(m.links);
-    t.STException = utf8Text(m.stException);
     t.Typ = static_cast<quint8>(m.typ & 0xFF);
     t.Rev = static_cast<qint32>(m.rev);
     t.del = static_cast<qint32>(m.del);
@@ -617,11 +614,26 @@ void apply(const Members& m, TTermin& t)
     case TerminTyp::Aufgabe:
         t.checked = m.checked;
         t.checkable = m.checkable;
-        t.Liste = hexText(m.liste);
         break;
     default:
         break;
     }
+}
+
+void applyTexte(const Members& m, TTermin& t)
+{
+    t.TUID = utf8TextCut(m.tuid, 8);
+    t.Text = hexText(m.termin);
+    t.Links = hexText(m.links);
+    t.STException = utf8Text(m.stException);
+    if (t.Typ == TerminTyp::Aufgabe)
+        t.Liste = hexText(m.liste);
+}
+
+void apply(const Members& m, TTermin& t)
+{
+    applyZahlen(m, t);
+    applyTexte(m, t);
 }
 
 } // namespace
@@ -779,7 +791,10 @@ const char* schlichtesStringEnde(const char* p, const char* end)
 class SchreiberFormLeser
 {
 public:
-    SchreiberFormLeser(const char* begin, const char* end) : m_begin(begin), m_end(end) {}
+    SchreiberFormLeser(const char* begin, const char* end, const TerminParser::Auswahl& auswahl)
+        : m_begin(begin), m_end(end), m_auswahl(auswahl)
+    {
+    }
 
     bool lesen(TerminListe& termine) const
     {
@@ -808,9 +823,11 @@ private:
                 p = objekt(p, m);
                 if (!p || p == m_end)
                     return false;
-                TerminPtr termin = fresh.next();
-                apply(m, *termin);
-                termine.append(std::move(termin));
+                if (ausgewaehlt(m)) {
+                    TerminPtr termin = fresh.next();
+                    apply(m, *termin);
+                    termine.append(std::move(termin));
+                }
                 const char c = *p++;
                 if (c == ']')
                     break;
@@ -894,8 +911,19 @@ private:
         return p;
     }
 
+    // Asked before the texts are decoded, which is most of what an entry costs.
+    bool ausgewaehlt(const Members& m) const
+    {
+        if (!m_auswahl)
+            return true;
+        TTermin probe{TTermin::Blank{}};
+        applyZahlen(m, probe);
+        return m_auswahl(probe);
+    }
+
     const char* m_begin;
     const char* m_end;
+    const TerminParser::Auswahl& m_auswahl;
 };
 
 } // namespace
@@ -906,6 +934,8 @@ struct TerminParser::Impl
     simdjson::ondemand::parser single;
     // While a masked copy is read: the text as it came, where damage is reported.
     QByteArrayView original;
+    Auswahl auswahl;
+    bool schonAusgewaehlt = false;
 
     // One pass without building a document tree, which for a large store would take
     // more memory than the entries themselves: the common case of a clean store.
@@ -1045,8 +1075,9 @@ struct TerminParser::Impl
     bool parseSchreiberForm(const simdjson::padded_string_view& text, ParseResult& result)
     {
         TerminListe termine;
-        if (!SchreiberFormLeser(text.data(), text.data() + text.size()).lesen(termine))
+        if (!SchreiberFormLeser(text.data(), text.data() + text.size(), auswahl).lesen(termine))
             return false;
+        schonAusgewaehlt = true;
         result.termine = std::move(termine);
         return true;
     }
@@ -1124,8 +1155,16 @@ TerminParser::ParseResult TerminParser::parsePadded(QByteArrayView utf8)
     const QByteArrayView text = withoutBom(utf8);
     const simdjson::padded_string_view view(text.data(), static_cast<size_t>(text.size()),
                                             static_cast<size_t>(text.size() + kPadding));
+    m_impl->schonAusgewaehlt = false;
     m_impl->parseInto(view, result);
+    if (m_impl->auswahl && !m_impl->schonAusgewaehlt)
+        result.termine.removeIf([this](const TerminPtr& t) { return !m_impl->auswahl(*t); });
     return result;
+}
+
+void TerminParser::setAuswahl(Auswahl auswahl)
+{
+    m_impl->auswahl = std::move(auswahl);
 }
 
 TerminParser::ParseResult TerminParser::parse(QByteArrayView utf8)
