@@ -60,7 +60,9 @@ TaskPanelList::TaskPanelList(const TerminListe& termine, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(false);
-    setBatchSize(200);
+    // Rows of at least 20 pixels: the first batch fills a panel up to 1200 pixels
+    // high, and measuring the wrapped text of each row is what a batch costs.
+    setBatchSize(60);
     setResizeMode(QListView::Adjust);
     setFont(TaskPanelListDelegate::schrift());
 }
