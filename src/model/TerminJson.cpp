@@ -292,8 +292,9 @@ constexpr double kExakteZehnerpotenzen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e
 // Reads the longest number in JSON's own grammar at `p` and returns its end. Integers
 // of up to 18 digits are read here, every other number through from_chars; the rare
 // ones outside double's range, longer integers and "-0" are left to the careful path,
-// which reads them as it always has.
-const char* zahlLesen(const char* p, const char* end, Scalar& s)
+// which reads them as it always has. Without kBegrenzt it does not watch for `end`:
+// the byte there must be none that a number may hold.
+template <bool kBegrenzt> const char* zahlLesen(const char* p, const char* end, Scalar& s)
 {
     const char* const anfang = p;
     const bool negativ = *p == '-';
@@ -302,34 +303,34 @@ const char* zahlLesen(const char* p, const char* end, Scalar& s)
     // The digits as an integer as long as they fit; it is used only then.
     quint64 ziffern = 0;
     const char* const ziffernAnfang = p;
-    if (p < end && *p == '0')
+    if ((!kBegrenzt || p < end) && *p == '0')
         ++p;
-    else if (p < end && *p >= '1' && *p <= '9')
-        for (; p < end && istZiffer(*p); ++p)
+    else if ((!kBegrenzt || p < end) && *p >= '1' && *p <= '9')
+        for (; (!kBegrenzt || p < end) && istZiffer(*p); ++p)
             ziffern = ziffern * 10 + static_cast<quint64>(*p - '0');
     else
         unerwartet();
     const ptrdiff_t ganzeZiffern = p - ziffernAnfang;
     ptrdiff_t bruchZiffern = 0;
     bool ganz = true;
-    if (p < end && *p == '.') {
+    if ((!kBegrenzt || p < end) && *p == '.') {
         ganz = false;
         const char* start = ++p;
-        for (; p < end && istZiffer(*p); ++p)
+        for (; (!kBegrenzt || p < end) && istZiffer(*p); ++p)
             ziffern = ziffern * 10 + static_cast<quint64>(*p - '0');
         if (p == start)
             unerwartet();
         bruchZiffern = p - start;
     }
     bool exponent = false;
-    if (p < end && (*p == 'e' || *p == 'E')) {
+    if ((!kBegrenzt || p < end) && (*p == 'e' || *p == 'E')) {
         ganz = false;
         exponent = true;
         ++p;
-        if (p < end && (*p == '+' || *p == '-'))
+        if ((!kBegrenzt || p < end) && (*p == '+' || *p == '-'))
             ++p;
         const char* start = p;
-        while (p < end && istZiffer(*p))
+        while ((!kBegrenzt || p < end) && istZiffer(*p))
             ++p;
         if (p == start)
             unerwartet();
@@ -361,7 +362,7 @@ const char* zahlLesen(const char* p, const char* end, Scalar& s)
 Scalar readNumber(std::string_view t)
 {
     Scalar s;
-    if (zahlLesen(t.data(), t.data() + t.size(), s) != t.data() + t.size())
+    if (zahlLesen<true>(t.data(), t.data() + t.size(), s) != t.data() + t.size())
         unerwartet();
     return s;
 }
@@ -810,6 +811,12 @@ private:
     // read, or nullptr when the text is not in the writer's form there.
     bool liste(TerminListe& termine) const
     {
+        // The byte behind the text (the parser's padding) ends every number, so the
+        // numbers need not watch for the end of the text.
+        const char hinten = *m_end;
+        if (istZiffer(hinten) || hinten == '.' || hinten == 'e' || hinten == 'E' || hinten == '+' ||
+            hinten == '-')
+            return false;
         const char* p = leerraum(m_begin);
         if (p == m_end || *p != '[')
             return false;
@@ -882,7 +889,7 @@ private:
             p = ende + 1;
         } else if (c == '-' || istZiffer(c)) {
             // Also a member nobody reads must hold a number (this throws).
-            p = zahlLesen(p, m_end, wert.wert);
+            p = zahlLesen<false>(p, m_end, wert.wert);
             wert.zahl = true;
         } else {
             p = wort(p, "true");
