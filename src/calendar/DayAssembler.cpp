@@ -160,6 +160,42 @@ bool DayAssembler::faelltAufTag(const TTermin& t, const Tagesangaben& tag)
     }
 }
 
+bool DayAssembler::kannInZeitraumFallen(const TTermin& t, const QDate& von, int tage)
+{
+    if (t.del == 1 || !hatDarstellbareDaten(t) || !von.isValid())
+        return false;
+    const qint64 erster = dayNumber(toDateValue(von));
+    const qint64 letzter = erster + tage - 1;
+    const qint64 s = dayNumber(t.DatumZeit);
+    switch (t.Typ) {
+    case TerminTyp::Termin:
+    case TerminTyp::Feiertag:
+    case TerminTyp::Aufgabe:
+        return erster <= s && s <= letzter;
+    case TerminTyp::Jaehrlich: {
+        if (tage >= 366)
+            return true;
+        // The same day of the year within the days; the year of the days decides
+        // whether 29 February is among them.
+        const QDate d = dateOfDay(s);
+        const QDate bis = von.addDays(tage - 1);
+        for (int jahr = von.year(); jahr <= bis.year(); ++jahr) {
+            const QDate imJahr(jahr, d.month(), d.day());
+            if (imJahr.isValid() && von <= imJahr && imJahr <= bis)
+                return true;
+        }
+        return false;
+    }
+    case TerminTyp::Mehrtaegig:
+    case TerminTyp::Tagesfarbe:
+        return s <= letzter && erster <= dayNumber(t.DatumZeitEnde);
+    case TerminTyp::Serie:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DayAssembler::TagCacheLeeren()
 {
     m_cache.clear();

@@ -65,6 +65,11 @@ public:
 
     qsizetype cachedDays() const { return m_cache.size(); }
 
+    // Whether an entry may fall on one of the `tage` days from `von` (true for every
+    // series: their rule decides day by day). Reads only the entry's numbers and
+    // flags, so it can sort out entries before their texts are read.
+    static bool kannInZeitraumFallen(const TTermin& t, const QDate& von, int tage);
+
     // The lookup structure is on by default; off, every fill walks the whole list.
     void setUseIndex(bool an);
 

@@ -61,6 +61,17 @@ bool Kalender::TermineLaden()
     return ok;
 }
 
+bool Kalender::TermineFuerTageLaden(const QDate& von, int tage)
+{
+    const bool ok = m_store.AuszugLaden(m_termine, [von, tage](const TTermin& t) {
+        return DayAssembler::kannInZeitraumFallen(t, von, tage);
+    });
+    m_geladen = true;
+    m_tage.setTermine(m_termine);
+    CneuFuellen();
+    return ok;
+}
+
 bool Kalender::aenderungenVonAussenUebernehmen()
 {
     if (m_store.abgleichen(m_termine) != TerminStore::Abgleich::Uebernommen)

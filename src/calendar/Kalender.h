@@ -70,6 +70,10 @@ public:
     // as this process left it. The day records are rebuilt when the entries changed.
     // False when the store could not be read completely.
     bool TermineLaden();
+    // Instead of TermineLaden, for a caller that shows the `tage` days from `von` and
+    // changes nothing: only the entries that can fall on them are read (their days
+    // come out as with the whole store), and the calendar then refuses to save.
+    bool TermineFuerTageLaden(const QDate& von, int tage);
     // Takes over what another process stored since this one last read or wrote the
     // store; true when the entries changed (the days are then rebuilt).
     bool aenderungenVonAussenUebernehmen();

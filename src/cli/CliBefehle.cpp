@@ -492,7 +492,9 @@ int CliBefehle::tageAusgeben(const Global& g, const QStringList& args, const Tag
         return fehler(k->fehler);
     // A damaged store is shown as far as it could be read; the store has told why on
     // standard error, and the status tells a script that the output is incomplete.
-    const bool vollstaendig = k->kalender->TermineLaden();
+    // Only the entries of the days asked for are read: the texts of all others are
+    // most of what reading a large store costs.
+    const bool vollstaendig = k->kalender->TermineFuerTageLaden(z.von, z.tage);
     CliSubscriptions::einblenden(*k->kalender);
     ausgabe(*k->kalender, z.von, z.tage);
     m_out.flush();

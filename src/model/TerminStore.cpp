@@ -161,7 +161,8 @@ TerminStore::Gelesen TerminStore::lesen()
 
 // Reads the file into `work`. Nothing on disk is touched, whatever the file holds.
 TerminStore::Gelesen TerminStore::lesenIn(const QString& path, QByteArray& work,
-                                          std::unique_ptr<TerminParser>& parser)
+                                          std::unique_ptr<TerminParser>& parser,
+                                          const std::function<bool(const TTermin&)>& auswahl)
 {
     Gelesen g;
     work.resize(0);
@@ -205,7 +206,11 @@ TerminStore::Gelesen TerminStore::lesenIn(const QString& path, QByteArray& work,
 
     if (!parser)
         parser = std::make_unique<TerminParser>();
+    if (auswahl)
+        parser->setAuswahl(auswahl);
     TerminParser::ParseResult result = parser->parsePadded(text);
+    if (auswahl)
+        parser->setAuswahl({});
     g.termine = std::move(result.termine);
     if (!result.complete()) {
         g.zustand = Zustand::Teilweise;
@@ -271,6 +276,23 @@ bool TerminStore::TermineLaden(TerminListe& termine)
     }
     updateCurrentRev(termine);
     meldeLeseproblem(g, geladen);
+    return g.zustand == Zustand::Gelesen;
+}
+
+bool TerminStore::AuszugLaden(TerminListe& termine, std::function<bool(const TTermin&)> auswahl)
+{
+    m_vorauslesen.reset();
+    Gelesen g = lesenIn(m_path, m_work, m_parser, auswahl);
+    termine = std::move(g.termine);
+    m_nurAuszug = true;
+    m_zustand = g.zustand;
+    m_problem = g.problem;
+    m_stamp = g.stamp;
+    // No base to merge against: nothing is ever written from an excerpt.
+    m_basis = {};
+    m_basisSize = 0;
+    updateCurrentRev(termine);
+    meldeLeseproblem(g, termine.size());
     return g.zustand == Zustand::Gelesen;
 }
 
@@ -382,6 +404,9 @@ bool TerminStore::TermineSpeichern(TerminListe& termine, bool* abgeglichen)
     bool merged = false;
     if (abgeglichen)
         *abgeglichen = false;
+    if (m_nurAuszug)
+        return fail(QStringLiteral("Es sind nur die Termine einiger Tage geladen; gespeichert wird darum "
+                                   "nichts."));
 
     const FolderLock lock(folder());
     if (!lock.isLocked())
