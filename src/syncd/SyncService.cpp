@@ -21,6 +21,21 @@ namespace {
 constexpr int kMaxAccessKeyLength = 64;
 constexpr int kMaxCachedLogins = 10000;
 
+bool sameSecret(const QString& given, const QString& stored)
+{
+    const QByteArray a = given.toUtf8();
+    const QByteArray b = stored.toUtf8();
+    return !a.isEmpty() && a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), a.size()) == 0;
+}
+
+// A device that still sends the hash the last change replaced learns what happened.
+QByteArray refusal(const QString& replacedPwh, const QString& pwh)
+{
+    return (!replacedPwh.isEmpty() && replacedPwh == pwh ? SyncService::passwordChangedMessage()
+                                                         : SyncService::passwordCheckMessage())
+        .toUtf8();
+}
+
 // Guesses are counted per user of an account: someone guessing one user's password
 // must not lock the others out of their first login.
 QString throttleUser(const SyncRequest& request, const QString& user)
@@ -272,6 +287,14 @@ QString SyncService::passwordCheckMessage()
         "übertragen.");
 }
 
+QString SyncService::passwordChangedMessage()
+{
+    return QStringLiteral(
+        "Das Datenverschlüsselungspasswort dieses Kontos wurde auf einem anderen Gerät geändert.|Bitte "
+        "geben Sie unter Einstellungen->Synchronisation das neue Datenverschlüsselungspasswort ein. Es "
+        "wurden keine Daten übertragen.");
+}
+
 SyncDatabase* SyncService::connection(QString& problem)
 {
     if (!m_connections.hasLocalData() || !m_connections.localData()) {
@@ -300,7 +323,8 @@ SyncResponse SyncService::unavailable(const QString& problem)
 
 bool SyncService::findAccount(SyncDatabase& db, const QString& accessKey, Account& account, bool& found)
 {
-    QSqlQuery& q = db.query(QStringLiteral("SELECT id, rev, pwh FROM accounts WHERE access_key = ?"));
+    QSqlQuery& q =
+        db.query(QStringLiteral("SELECT id, rev, pwh, old_pwh FROM accounts WHERE access_key = ?"));
     q.addBindValue(accessKey);
     if (!q.exec()) {
         db.noteFailure(q);
@@ -312,6 +336,7 @@ bool SyncService::findAccount(SyncDatabase& db, const QString& accessKey, Accoun
         account.rev = q.value(1).toLongLong();
         account.pwhSet = !q.value(2).isNull();
         account.pwh = q.value(2).toString();
+        account.oldPwh = q.value(3).toString();
     }
     q.finish();
     return true;
@@ -463,6 +488,9 @@ SyncResponse SyncService::handle(const SyncRequest& request)
                                   .arg(QLatin1String(revName)));
         if (!queryValue(request.query, "pwh", pwh) || pwh.isEmpty() || pwh.size() > 64)
             return plain(400, QStringLiteral("Der Parameter \"pwh\" fehlt."));
+        QByteArray oldPwh;
+        if (queryValue(request.query, "oldpwh", oldPwh) && (oldPwh.isEmpty() || oldPwh.size() > 64))
+            return plain(400, QStringLiteral("Der Parameter \"oldpwh\" ist leer oder zu lang."));
         if (!commit)
             return update(*db, account, r, QString::fromUtf8(pwh));
         if (request.accessOnly) {
@@ -474,7 +502,7 @@ SyncResponse SyncService::handle(const SyncRequest& request)
         QString bodyProblem;
         if (!parseCommitBody(request.body, body, bodyProblem))
             return plain(400, bodyProblem);
-        return this->commit(*db, account, r, QString::fromUtf8(pwh), body);
+        return this->commit(*db, account, r, QString::fromUtf8(pwh), QString::fromUtf8(oldPwh), body);
     }();
     r.login = SyncResponse::Login::Succeeded;
     r.user = user;
@@ -486,7 +514,7 @@ SyncResponse SyncService::update(SyncDatabase& db, const Account& account, qint6
     SyncResponse res;
     res.contentType = QByteArrayLiteral("application/json; charset=utf-8");
     if (account.pwhSet && account.pwh != pwh) {
-        res.body = '#' + passwordCheckMessage().toUtf8() + "#[]";
+        res.body = '#' + refusal(account.oldPwh, pwh) + "#[]";
         res.entries = 0;
         return res;
     }
@@ -503,7 +531,7 @@ SyncResponse SyncService::update(SyncDatabase& db, const Account& account, qint6
 }
 
 SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint64 r, const QString& pwh,
-                                 const CommitBody& body)
+                                 const QString& replacedPwh, const CommitBody& body)
 {
     auto failed = [&] {
         const QString problem = db.lastProblem();
@@ -514,9 +542,9 @@ SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint6
         return failed();
     // The account row is the lock that serialises commits of one account, also
     // between several service processes on one PostgreSQL database.
-    QSqlQuery& lock =
-        db.query(db.postgres() ? QStringLiteral("SELECT rev, pwh FROM accounts WHERE id = ? FOR UPDATE")
-                               : QStringLiteral("SELECT rev, pwh FROM accounts WHERE id = ?"));
+    QSqlQuery& lock = db.query(
+        db.postgres() ? QStringLiteral("SELECT rev, pwh, old_pwh FROM accounts WHERE id = ? FOR UPDATE")
+                      : QStringLiteral("SELECT rev, pwh, old_pwh FROM accounts WHERE id = ?"));
     lock.addBindValue(account.id);
     if (!lock.exec()) {
         db.noteFailure(lock);
@@ -529,12 +557,16 @@ SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint6
     const qint64 accountRev = lock.value(0).toLongLong();
     const bool pwhSet = !lock.value(1).isNull();
     const QString storedPwh = lock.value(1).toString();
+    const QString oldPwh = lock.value(2).toString();
     lock.finish();
 
     SyncResponse res;
-    if (pwhSet && storedPwh != pwh) {
+    // Whoever proves the hash in force may put a new one in its place (the data password
+    // changed); without that proof nobody can lock the account's devices out.
+    const bool change = pwhSet && storedPwh != pwh && sameSecret(replacedPwh, storedPwh);
+    if (pwhSet && storedPwh != pwh && !change) {
         db.rollback();
-        res.body = '#' + passwordCheckMessage().toUtf8() + "#[]";
+        res.body = '#' + refusal(oldPwh, pwh) + "#[]";
         res.entries = 0;
         return res;
     }
@@ -581,7 +613,18 @@ SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint6
     }
     if (!storeEntries(db, account.id, rows))
         return failed();
-    if (next != accountRev || !pwhSet) {
+    if (change) {
+        QSqlQuery& q =
+            db.query(QStringLiteral("UPDATE accounts SET rev = ?, pwh = ?, old_pwh = ? WHERE id = ?"));
+        q.addBindValue(next);
+        q.addBindValue(pwh);
+        q.addBindValue(storedPwh);
+        q.addBindValue(account.id);
+        if (!q.exec()) {
+            db.noteFailure(q);
+            return failed();
+        }
+    } else if (next != accountRev || !pwhSet) {
         QSqlQuery& q = db.query(QStringLiteral("UPDATE accounts SET rev = ?, pwh = ? WHERE id = ?"));
         q.addBindValue(next);
         q.addBindValue(pwh);
