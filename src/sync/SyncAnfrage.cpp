@@ -67,9 +67,16 @@ quint32 neuesZ()
     return wert % ZGrenze;
 }
 
-QUrl commitUrl(const SyncKonto& konto, qint32 currentRev, quint32 z)
+QUrl commitUrl(const SyncKonto& konto, qint32 currentRev, quint32 z, const QString& vorherigesPasswort)
 {
-    return mitAbfrage(konto, QStringLiteral("commit.php"), QStringLiteral("r"), currentRev, z);
+    QUrl url = mitAbfrage(konto, QStringLiteral("commit.php"), QStringLiteral("r"), currentRev, z);
+    if (url.isValid() && !vorherigesPasswort.isEmpty()) {
+        SyncKonto vorher = konto;
+        vorher.datenpasswort = vorherigesPasswort;
+        url.setQuery(url.query(QUrl::FullyEncoded) + QStringLiteral("&oldpwh=") + pwh(vorher),
+                     QUrl::StrictMode);
+    }
+    return url;
 }
 
 QUrl updateUrl(const SyncKonto& konto, qint32 currentRev, quint32 z)
@@ -91,7 +98,10 @@ QString ohnePwh(const QUrl& url)
         // Rebuilt by hand: QUrlQuery would keep the order but encode "*".
         QStringList teile;
         for (const auto& [name, wert] : abfrage.queryItems())
-            teile.append(name + u'=' + (name == QStringLiteral("pwh") ? QStringLiteral("***") : wert));
+            teile.append(name + u'=' +
+                         (name == QStringLiteral("pwh") || name == QStringLiteral("oldpwh")
+                              ? QStringLiteral("***")
+                              : wert));
         kopie.setQuery(teile.join(u'&'));
     }
     kopie.setUserInfo({});

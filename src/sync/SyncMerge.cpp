@@ -69,6 +69,20 @@ QString konfliktMeldung(const QString& text, const TTermin* lokal)
     return meldung;
 }
 
+// Entries this calendar had received and then removed (cleaned up, not deleted) come
+// back as deletions, so that they go to the service again without showing up here.
+void alsLoeschungen(const TerminListe& termine, const TerminListe& empfangen, qint32 entferntBis)
+{
+    QSet<QString> vorhanden;
+    vorhanden.reserve(termine.size());
+    for (const TerminPtr& t : termine)
+        vorhanden.insert(t->TUID);
+    for (const TerminPtr& t : empfangen) {
+        if (t->Rev <= entferntBis && t->del != 1 && !vorhanden.contains(t->TUID))
+            t->del = 1;
+    }
+}
+
 } // namespace
 
 bool SyncMerge::lesbar(QStringView text)
@@ -195,6 +209,12 @@ QList<SyncMerge::Wirkung> SyncMerge::einfuegen(TerminListe& liste, const TerminL
 SyncMerge::Bericht SyncMerge::UpdateDB(const TerminListe& termine, QByteArrayView daten,
                                        const QString& datenpasswort)
 {
+    return UpdateDB(termine, daten, datenpasswort, Optionen());
+}
+
+SyncMerge::Bericht SyncMerge::UpdateDB(const TerminListe& termine, QByteArrayView daten,
+                                       const QString& datenpasswort, const Optionen& optionen)
+{
     Bericht b;
     QByteArrayView text = daten;
     if (SyncAntwort::hoechstensZweiZeichen(text)) {
@@ -226,11 +246,16 @@ SyncMerge::Bericht SyncMerge::UpdateDB(const TerminListe& termine, QByteArrayVie
     // All or nothing: one text that does not decrypt means the password differs from
     // the one the entries were protected with, and none of them may replace anything.
     for (const TerminPtr& t : gesammelt) {
-        if (!entschluesseln(*t, datenpasswort)) {
+        if (entschluesseln(*t, datenpasswort))
+            continue;
+        if (optionen.vorherigesPasswort.isEmpty() || !entschluesseln(*t, optionen.vorherigesPasswort)) {
             b.ergebnis = Ergebnis::FalschesPasswort;
             return b;
         }
+        b.mitVorherigemPasswort.insert(t->TUID);
     }
+    if (optionen.entferntBis >= 0)
+        alsLoeschungen(termine, gesammelt, optionen.entferntBis);
 
     TerminListe neu = termine;
     TerminListe ersetzt;
