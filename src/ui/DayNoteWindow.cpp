@@ -90,6 +90,12 @@ DayNoteWindow::DayNoteWindow(const SideFiles& dateien, SettingsStore* settings, 
     if (m_settings)
         if (const auto g = m_settings->geometry(objectName()))
             setGeometry(g->rect);
+
+    connect(&SeitendateiWaechter::fuer(m_dateien.dataFolder()), &SeitendateiWaechter::geaendert, this,
+            [this](const QString& pfad) {
+                if (!m_beobachtet.isEmpty() && pfad == m_beobachtet)
+                    vonAussen();
+            });
 }
 
 QStringList DayNoteWindow::zeilen(const QString& text)
@@ -135,13 +141,6 @@ void DayNoteWindow::beobachten(const QString& datei)
     if (datei.isEmpty())
         return;
     waechter.beobachten(datei);
-    connect(
-        &waechter, &SeitendateiWaechter::geaendert, this,
-        [this](const QString& geaendert) {
-            if (geaendert == m_beobachtet)
-                vonAussen();
-        },
-        Qt::UniqueConnection);
 }
 
 void DayNoteWindow::memoSetzen(const QStringList& text, bool geaendert)
