@@ -1,8 +1,10 @@
 #include "Kalender.h"
 
 #include "platform/SystemPaths.h"
+#include "platform/UserDialogs.h"
 #include "storage/Einstellungen.h"
 #include "storage/EntpackOrdner.h"
+#include "storage/SeitendateiWaechter.h"
 #include "storage/Sicherung.h"
 
 #include <QFileInfo>
@@ -36,6 +38,8 @@ void Kalender::KategorienLaden()
 {
     if (const auto liste = m_seitendateien.loadKategorien())
         m_kategorien.setListe(*liste);
+    m_kategorienBasis = m_kategorien.liste();
+    m_kategorienGelesen = true;
     if (m_settings)
         m_kategorien.setStandard(m_settings->intValue(EinstellungenFenster, QStringLiteral("LBKat.Tag"), 0));
     m_sichtbarkeit.weitereNeuAufbauen(m_kategorien.anzahl());
@@ -45,7 +49,79 @@ bool Kalender::KategorienSpeichern()
 {
     if (m_settings)
         m_settings->setInt(EinstellungenFenster, QStringLiteral("LBKat.Tag"), m_kategorien.standard());
-    return m_seitendateien.saveKategorien(m_kategorien.liste());
+    // The look at the files and the write are one step for every writer.
+    std::optional<FolderLock> sperre;
+    TextDatei::lockFolderOf(m_seitendateien.path(DateiNamen::Kategorien), sperre);
+    const auto platte = m_kategorienGelesen ? m_seitendateien.loadKategorien() : std::nullopt;
+    if (platte && *platte != m_kategorienBasis && *platte != m_kategorien.liste()) {
+        switch (UserDialogs::instance().question(KategorienKonflikt)) {
+        case UserDialogs::Answer::Yes:
+            break;
+        case UserDialogs::Answer::No:
+            sperre.reset();
+            m_kategorienBasis = *platte;
+            kategorienUebernehmen(*platte);
+            return true;
+        default:
+            return false; // left open: nothing written, the edited list stays
+        }
+    }
+    if (!m_seitendateien.saveKategorien(m_kategorien.liste()))
+        return false;
+    m_kategorienBasis = m_kategorien.liste();
+    return true;
+}
+
+void Kalender::kategorienUebernehmen(const QList<KategorieEintrag>& liste)
+{
+    // The marks of the further categories stay as far as the list allows.
+    const QString marken = m_sichtbarkeit.weitereHint();
+    m_kategorien.setListe(liste);
+    m_sichtbarkeit.weitereNeuAufbauen(m_kategorien.anzahl());
+    m_sichtbarkeit.weitereAusHint(marken);
+    CneuFuellen();
+    Q_EMIT kategorienVonAussenGeaendert();
+}
+
+void Kalender::kategorienVonAussen()
+{
+    const auto platte = m_seitendateien.loadKategorien();
+    if (!m_kategorienGelesen || !platte || *platte == m_kategorienBasis)
+        return;
+    const bool bearbeitet = m_kategorien.liste() != m_kategorienBasis;
+    if (bearbeitet && *platte != m_kategorien.liste() &&
+        UserDialogs::instance().question(KategorienKonflikt) == UserDialogs::Answer::Yes) {
+        // Kept: the edited list replaces the other one when it is saved.
+        m_kategorienBasis = *platte;
+        return;
+    }
+    m_kategorienBasis = *platte;
+    kategorienUebernehmen(*platte);
+}
+
+// A note file written or deleted by another program shows or hides the day's mark.
+void Kalender::notizdateienVonAussen()
+{
+    const QStringList namen = m_seitendateien.Notizdateien();
+    if (namen == m_notizdateien)
+        return;
+    m_notizdateien = namen;
+    m_tage.setNotizdateien(QSet<QString>(namen.cbegin(), namen.cend()));
+    CneuFuellen();
+}
+
+void Kalender::seitendateienBeobachten()
+{
+    SeitendateiWaechter& waechter = SeitendateiWaechter::fuer(m_datenordner);
+    const QStringList kategorien{m_seitendateien.path(DateiNamen::Kategorien),
+                                 m_seitendateien.path(DateiNamen::KategorienFarben)};
+    for (const QString& datei : kategorien)
+        waechter.beobachten(datei);
+    connect(&waechter, &SeitendateiWaechter::geaendert, this, [this, kategorien](const QString& pfad) {
+        if (kategorien.contains(pfad))
+            kategorienVonAussen();
+    });
+    connect(&waechter, &SeitendateiWaechter::ordnerGeaendert, this, &Kalender::notizdateienVonAussen);
 }
 
 bool Kalender::TermineLaden()
@@ -108,6 +184,7 @@ void Kalender::aenderungenBeobachten()
     m_watcher->addPath(m_store.folder());
     if (QFileInfo::exists(datei))
         m_watcher->addPath(datei);
+    seitendateienBeobachten();
 }
 
 bool Kalender::TermineSpeichern()
@@ -141,8 +218,8 @@ void Kalender::CneuFuellen()
 
 void Kalender::NotizdateienLaden()
 {
-    const QStringList namen = m_seitendateien.Notizdateien();
-    m_tage.setNotizdateien(QSet<QString>(namen.cbegin(), namen.cend()));
+    m_notizdateien = m_seitendateien.Notizdateien();
+    m_tage.setNotizdateien(QSet<QString>(m_notizdateien.cbegin(), m_notizdateien.cend()));
 }
 
 QStringList Kalender::laenderListe(const QString& datenordner)

@@ -95,7 +95,18 @@ public:
     // Reads the category files; without them the built-in categories stay. The
     // default category for new entries comes from the settings.
     void KategorienLaden();
+    // Writes the category files. When another program changed them since they were read
+    // here, the user decides whether the list edited here replaces that change.
     bool KategorienSpeichern();
+    // Takes over what another program wrote into the category files: at once while the
+    // list here is as read, otherwise the user decides. Also the handler of the watch.
+    void kategorienVonAussen();
+    // The list as last read or written; the live list differs while it is being edited.
+    const QList<KategorieEintrag>& kategorienBasis() const { return m_kategorienBasis; }
+    static inline const QString KategorienKonflikt = QStringLiteral(
+        "Die Kategorien wurden außerhalb von Tirsanel geändert (von einem anderen Programm oder Benutzer), "
+        "während Sie sie bearbeitet haben.\r\n\r\nJa: Ihre Fassung behalten.\r\nNein: die geänderte "
+        "Fassung übernehmen (Ihre Änderungen der Kategorien werden verworfen).");
 
     // The country list as offered in the settings: "no country" first, then the
     // tables of the data folder.
@@ -118,6 +129,8 @@ Q_SIGNALS:
     void wallpaperVeraltet();
     void tageNeuGefuellt();
     void termineVonAussenGeaendert();
+    // The categories were taken over from another program's write.
+    void kategorienVonAussenGeaendert();
     // The entry list was merged with another process's changes.
     void termineUebernommen();
 
@@ -135,6 +148,12 @@ private:
     bool m_syncPending = false;
     bool m_wallpaperOutdated = false;
     bool m_geladen = false;
+    QList<KategorieEintrag> m_kategorienBasis;
+    bool m_kategorienGelesen = false;
+    QStringList m_notizdateien;
+    void seitendateienBeobachten();
+    void kategorienUebernehmen(const QList<KategorieEintrag>& liste);
+    void notizdateienVonAussen();
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_watchDelay = nullptr;
 };

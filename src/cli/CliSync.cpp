@@ -82,11 +82,11 @@ QString CliSync::neuVerschluesselnHilfe()
         "Aufruf: tirsanel-cli sync-rekey\n\n"
         "Ändert das Datenverschlüsselungspasswort des Synchronisationskontos. Von der\n"
         "Standardeingabe werden zwei Zeilen gelesen: zuerst das bisherige, dann das neue\n"
-        "Passwort. Erst wird mit dem bisherigen Passwort synchronisiert, dann werden alle\n"
-        "Termine (auch gelöschte) mit dem neuen Passwort verschlüsselt erneut übertragen und\n"
-        "das neue Passwort gespeichert. Der Dienst nimmt das neue Passwort nur an, wenn sein\n"
-        "Betreiber vorher \"tirsanel-syncd account forget-pwh ZUGRIFFSSCHLÜSSEL\" ausgeführt\n"
-        "hat. Auf allen anderen Geräten muss danach das neue Passwort eingetragen werden.\n"
+        "Passwort. Erst wird synchronisiert und alles geholt, was der Dienst hat, dann werden\n"
+        "alle Termine (auch gelöschte) mit dem neuen Passwort verschlüsselt erneut übertragen\n"
+        "und das neue Passwort gespeichert. Eine abgebrochene Änderung wird mit denselben\n"
+        "Passwörtern wiederholt und so abgeschlossen. Auf allen anderen Geräten muss danach\n"
+        "das neue Passwort eingetragen werden.\n"
         "Rückgabewert 0, wenn alles übertragen wurde; 3, wenn das neue Passwort gilt, aber\n"
         "noch Termine fehlen (\"tirsanel-cli sync\" überträgt sie); sonst 1.\n");
 }

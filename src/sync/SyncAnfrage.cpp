@@ -69,10 +69,18 @@ quint32 neuesZ()
     return wert % ZGrenze;
 }
 
-QUrl commitUrl(const SyncKonto& konto, qint32 currentRev, quint32 z)
+QUrl commitUrl(const SyncKonto& konto, qint32 currentRev, quint32 z, const QString& vorherigesPasswort)
 {
-    return mitAbfrage(konto, QLatin1String(SyncProtocol::kCommitScript),
-                      QLatin1String(SyncProtocol::kCommitRevision), currentRev, z);
+    QUrl url = mitAbfrage(konto, QLatin1String(SyncProtocol::kCommitScript),
+                          QLatin1String(SyncProtocol::kCommitRevision), currentRev, z);
+    if (url.isValid() && !vorherigesPasswort.isEmpty()) {
+        SyncKonto vorher = konto;
+        vorher.datenpasswort = vorherigesPasswort;
+        url.setQuery(url.query(QUrl::FullyEncoded) + u'&' + QLatin1String(SyncProtocol::kOldPasswordHash) + u'=' +
+                         pwh(vorher),
+                     QUrl::StrictMode);
+    }
+    return url;
 }
 
 QUrl updateUrl(const SyncKonto& konto, qint32 currentRev, quint32 z)
@@ -96,7 +104,10 @@ QString ohnePwh(const QUrl& url)
         // Rebuilt by hand: QUrlQuery would keep the order but encode "*".
         QStringList teile;
         for (const auto& [name, wert] : abfrage.queryItems())
-            teile.append(name + u'=' + (name == pwhName ? QStringLiteral("***") : wert));
+            teile.append(name + u'=' +
+                         (name == pwhName || name == QLatin1String(SyncProtocol::kOldPasswordHash)
+                              ? QStringLiteral("***")
+                              : wert));
         kopie.setQuery(teile.join(u'&'));
     }
     kopie.setUserInfo({});

@@ -39,7 +39,9 @@ QString pwh(const SyncKonto& konto);
 quint32 neuesZ();
 
 // Invalid when the base address is unusable.
-QUrl commitUrl(const SyncKonto& konto, qint32 currentRev, quint32 z);
+// With `vorherigesPasswort` the commit names the hash of that data password as the one it
+// replaces ("oldpwh"): the service then takes the new one in its place.
+QUrl commitUrl(const SyncKonto& konto, qint32 currentRev, quint32 z, const QString& vorherigesPasswort = {});
 QUrl updateUrl(const SyncKonto& konto, qint32 currentRev, quint32 z);
 
 // Value of the Authorization header: "Basic " + base64(user ":" password) in UTF-8.

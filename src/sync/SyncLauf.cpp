@@ -81,6 +81,8 @@ bool SyncLauf::starten(Art art)
     m_anzahl = 0;
     m_gesendet.clear();
     m_koerper.clear();
+    m_entferntBis = -1;
+    m_vollAb = 0;
     if (art == Art::Commit)
         commitBeginnen();
     else
@@ -187,7 +189,7 @@ void SyncLauf::commitBeginnen()
 {
     const TerminListe& termine = m_kalender.termine();
     m_anzahl = SyncAnfrage::anzahlUnsynchronisiert(termine);
-    if (m_anzahl == 0 || m_konto.nurLesend()) {
+    if ((m_anzahl == 0 && m_vorherigesPasswort.isEmpty()) || m_konto.nurLesend()) {
         updateBeginnen();
         return;
     }
@@ -200,7 +202,7 @@ void SyncLauf::commitBeginnen()
     if (m_konto.logServer)
         logDatei(QStringLiteral("commitServerRequest.txt"), m_koerper);
     m_rev = startRevision();
-    m_url = SyncAnfrage::commitUrl(m_konto, m_rev, SyncAnfrage::neuesZ());
+    m_url = SyncAnfrage::commitUrl(m_konto, m_rev, SyncAnfrage::neuesZ(), m_vorherigesPasswort);
     m_zugangsdatenSenden = true;
     m_zugangsdatenErlaubt = true;
     m_weiterleitungen = 0;
@@ -213,7 +215,9 @@ void SyncLauf::updateBeginnen()
     m_phase = Art::Update;
     m_koerper.clear();
     Q_EMIT ledGeaendert(1);
-    m_rev = startRevision();
+    if (m_vonAnfang && m_entferntBis < 0)
+        m_entferntBis = startRevision();
+    m_rev = updateRevision();
     m_url = SyncAnfrage::updateUrl(m_konto, m_rev, SyncAnfrage::neuesZ());
     // The update answers the service's challenge instead of sending them at once.
     m_zugangsdatenSenden = false;
@@ -422,13 +426,18 @@ void SyncLauf::mergeBeginnen(const QByteArray& daten)
 {
     const TerminListe kopie = m_kalender.termine();
     const QString passwort = m_konto.datenpasswort;
+    SyncMerge::Optionen optionen;
+    optionen.vorherigesPasswort = m_vorherigesPasswort;
+    if (m_phase == Art::Update && m_vonAnfang)
+        optionen.entferntBis = m_entferntBis;
     auto bericht = std::make_shared<SyncMerge::Bericht>();
-    QThread* t = QThread::create(
-        [kopie, daten, passwort, bericht] { *bericht = SyncMerge::UpdateDB(kopie, daten, passwort); });
+    QThread* t = QThread::create([kopie, daten, passwort, optionen, bericht] {
+        *bericht = SyncMerge::UpdateDB(kopie, daten, passwort, optionen);
+    });
     t->setParent(this);
     m_merge = t;
     m_verarbeitung = false;
-    connect(t, &QThread::finished, this, [this, t, kopie, daten, passwort, bericht] {
+    connect(t, &QThread::finished, this, [this, t, kopie, daten, passwort, optionen, bericht] {
         t->deleteLater();
         if (m_merge != t)
             return; // the run was cancelled meanwhile
@@ -437,7 +446,7 @@ void SyncLauf::mergeBeginnen(const QByteArray& daten)
         SyncMerge::Bericht b = std::move(*bericht);
         // Another process's save taken over meanwhile: merged again into the list as it is now.
         if (!gleicheEintraege(kopie, m_kalender.termine()))
-            b = SyncMerge::UpdateDB(m_kalender.termine(), daten, passwort);
+            b = SyncMerge::UpdateDB(m_kalender.termine(), daten, passwort, optionen);
         nachMerge(zusammenfuehren(std::move(b), daten));
     });
     t->start();
@@ -452,7 +461,7 @@ void SyncLauf::nachMerge(Merge merge)
     }
     // The service cuts a long update; the rest is asked for within the same run.
     if (merge == Merge::Abgeschlossen && m_phase == Art::Update &&
-        m_elemente >= SyncAnfrage::MaxAntwortTermine && startRevision() > m_rev) {
+        m_elemente >= SyncAnfrage::MaxAntwortTermine && updateRevision() > m_rev) {
         Q_EMIT logZeile(QStringLiteral("Es liegen weitere Termine beim Dienst; sie werden geholt."));
         m_verarbeitung = false;
         updateBeginnen();
@@ -490,6 +499,8 @@ SyncLauf::Merge SyncLauf::zusammenfuehren(SyncMerge::Bericht bericht, const QByt
     if (bericht.listeGeaendert()) {
         for (const QString& zeile : std::as_const(bericht.logZeilen))
             Q_EMIT logZeile(zeile);
+        m_vollAb = std::max(m_vollAb, bericht.hoechsteRev);
+        nochmalSenden(bericht.termine, bericht.mitVorherigemPasswort);
         m_kalender.termine() = std::move(bericht.termine);
         m_kalender.tage().setTermine(m_kalender.termine());
         gespeichert = m_kalender.TermineSpeichern();
@@ -533,6 +544,23 @@ qint32 SyncLauf::startRevision() const
             rev = std::max(rev, *gemerkt);
     }
     return rev;
+}
+
+qint32 SyncLauf::updateRevision() const
+{
+    return m_vonAnfang ? m_vollAb : startRevision();
+}
+
+// Texts the service still holds under the previous data password go again under the
+// current one.
+void SyncLauf::nochmalSenden(TerminListe& termine, const QSet<QString>& tuids)
+{
+    if (tuids.isEmpty())
+        return;
+    for (const TerminPtr& t : termine) {
+        if (t->Rev > 0 && tuids.contains(t->TUID))
+            t->changed();
+    }
 }
 
 void SyncLauf::revisionMerken(qint32 rev, const QString& tuid)

@@ -72,6 +72,15 @@ public:
     // Whether the last run ended because the service refused it.
     bool abgelehnt() const { return m_abgelehnt; }
 
+    // While the data password changes: commits name the hash of `passwort` as the one they
+    // replace (and go out also with nothing to send, so the service takes the new one),
+    // received texts that do not decrypt with the data password are tried with this one,
+    // and entries read that way are marked to go again under the data password.
+    void setVorherigesPasswort(const QString& passwort) { m_vorherigesPasswort = passwort; }
+    // The next update asks from revision 0 for everything the service holds; entries
+    // received before and removed here since come in as deletions.
+    void setVonAnfang(bool vonAnfang) { m_vonAnfang = vonAnfang; }
+
 Q_SIGNALS:
     void ledGeaendert(int state);                    // setSyncLED 0, 1 or 2
     void logZeile(const QString& zeile);             // the sync log memo
@@ -103,6 +112,8 @@ private:
     Merge zusammenfuehren(SyncMerge::Bericht bericht, const QByteArray& daten);
     void nachMerge(Merge merge);
     qint32 startRevision() const;
+    qint32 updateRevision() const;
+    static void nochmalSenden(TerminListe& termine, const QSet<QString>& tuids);
     void revisionMerken(qint32 rev, const QString& tuid);
     QString verarbeitungsfehlerText(const QByteArray& daten) const;
     void beenden(bool abgeschlossen);
@@ -133,6 +144,10 @@ private:
     QSet<QString> m_gesendet;
     QByteArray m_koerper;
     qint32 m_rev = 0; // CurrentRev the request carried
+    QString m_vorherigesPasswort;
+    bool m_vonAnfang = false;
+    qint32 m_entferntBis = -1; // update from 0: the revision known before it
+    qint32 m_vollAb = 0;       // update from 0: the highest revision received so far
     QUrl m_url;
     QList<QSslError> m_sslFehler;
 };

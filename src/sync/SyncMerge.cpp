@@ -69,6 +69,64 @@ QString konfliktMeldung(const QString& text, const TTermin* lokal)
     return meldung;
 }
 
+// How much a decrypted text looks typed: the average weight of its characters, highest
+// for ASCII, then letters of European alphabets, then the common blocks of East Asian
+// scripts. A wrong password gives code units spread over the whole range, which a short
+// text may have without failing lesbar(), but hardly ever from these blocks alone.
+double getippt(const TTermin& t)
+{
+    const QString text = t.Text + t.Links + t.Liste;
+    if (text.isEmpty())
+        return 3.0;
+    const auto gewicht = [](char16_t c) {
+        if ((c >= 0x20 && c < 0x7F) || c == u'\t' || c == u'\n' || c == u'\r')
+            return 3;
+        if ((c >= 0xA0 && c < 0x250) || (c >= 0x370 && c < 0x530))
+            return 2;
+        if ((c >= 0x2000 && c < 0x2070) || (c >= 0x3000 && c < 0x3100) || (c >= 0x4E00 && c < 0xA000) ||
+            (c >= 0xAC00 && c < 0xD7A4) || (c >= 0xFF00 && c < 0xFFF0))
+            return 1;
+        return 0;
+    };
+    qint64 summe = 0;
+    for (const QChar c : text)
+        summe += gewicht(c.unicode());
+    return double(summe) / double(text.size());
+}
+
+// Tries both passwords; where both give readable texts, the one that looks typed wins.
+bool mitEinemDerBeiden(TTermin& termin, const QString& passwort, const QString& vorheriges,
+                       QSet<QString>& mitVorherigem)
+{
+    TTermin jetzt = termin;
+    TTermin vorher = termin;
+    const bool mitJetzt = SyncMerge::entschluesseln(jetzt, passwort);
+    const bool mitVorher = SyncMerge::entschluesseln(vorher, vorheriges);
+    if (!mitJetzt && !mitVorher)
+        return false;
+    if (mitVorher && (!mitJetzt || getippt(vorher) > getippt(jetzt))) {
+        termin = vorher;
+        mitVorherigem.insert(termin.TUID);
+    } else {
+        termin = jetzt;
+    }
+    return true;
+}
+
+// Entries this calendar had received and then removed (cleaned up, not deleted) come
+// back as deletions, so that they go to the service again without showing up here.
+void alsLoeschungen(const TerminListe& termine, const TerminListe& empfangen, qint32 entferntBis)
+{
+    QSet<QString> vorhanden;
+    vorhanden.reserve(termine.size());
+    for (const TerminPtr& t : termine)
+        vorhanden.insert(t->TUID);
+    for (const TerminPtr& t : empfangen) {
+        if (t->Rev <= entferntBis && t->del != 1 && !vorhanden.contains(t->TUID))
+            t->del = 1;
+    }
+}
+
 } // namespace
 
 bool SyncMerge::lesbar(QStringView text)
@@ -195,6 +253,12 @@ QList<SyncMerge::Wirkung> SyncMerge::einfuegen(TerminListe& liste, const TerminL
 SyncMerge::Bericht SyncMerge::UpdateDB(const TerminListe& termine, QByteArrayView daten,
                                        const QString& datenpasswort)
 {
+    return UpdateDB(termine, daten, datenpasswort, Optionen());
+}
+
+SyncMerge::Bericht SyncMerge::UpdateDB(const TerminListe& termine, QByteArrayView daten,
+                                       const QString& datenpasswort, const Optionen& optionen)
+{
     Bericht b;
     QByteArrayView text = daten;
     if (SyncAntwort::hoechstensZweiZeichen(text)) {
@@ -226,11 +290,15 @@ SyncMerge::Bericht SyncMerge::UpdateDB(const TerminListe& termine, QByteArrayVie
     // All or nothing: one text that does not decrypt means the password differs from
     // the one the entries were protected with, and none of them may replace anything.
     for (const TerminPtr& t : gesammelt) {
-        if (!entschluesseln(*t, datenpasswort)) {
-            b.ergebnis = Ergebnis::FalschesPasswort;
-            return b;
-        }
+        if (optionen.vorherigesPasswort.isEmpty()
+                ? entschluesseln(*t, datenpasswort)
+                : mitEinemDerBeiden(*t, datenpasswort, optionen.vorherigesPasswort, b.mitVorherigemPasswort))
+            continue;
+        b.ergebnis = Ergebnis::FalschesPasswort;
+        return b;
     }
+    if (optionen.entferntBis >= 0)
+        alsLoeschungen(termine, gesammelt, optionen.entferntBis);
 
     TerminListe neu = termine;
     TerminListe ersetzt;

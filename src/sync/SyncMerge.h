@@ -33,12 +33,25 @@ public:
         QStringList logZeilen; // "Termin [...] aktualisiert", ..., "Aktueller Stand: Rev. n"
         QStringList konfliktMeldungen;
         QSet<QString> tuids; // every identity the response named, rejected changes included
+        // Entries taken whose texts decrypted only with Optionen::vorherigesPasswort.
+        QSet<QString> mitVorherigemPasswort;
         // Whether the list differs from the one given: entries were received.
         bool listeGeaendert() const { return empfangen > 0; }
     };
 
+    struct Optionen
+    {
+        // While the data password changes the service may hold texts under either one.
+        QString vorherigesPasswort;
+        // A whole update from revision 0: an entry missing here whose revision this
+        // calendar had already received was removed here, and comes in as a deletion.
+        qint32 entferntBis = -1;
+    };
+
     // `termine` stays untouched; on Ok the result is in Bericht::termine.
     static Bericht UpdateDB(const TerminListe& termine, QByteArrayView daten, const QString& datenpasswort);
+    static Bericht UpdateDB(const TerminListe& termine, QByteArrayView daten, const QString& datenpasswort,
+                            const Optionen& optionen);
 
     // The merge rule for received entries (texts already readable): the first stored
     // entry with the same TUID is looked up; when the received Rev is greater, the stored

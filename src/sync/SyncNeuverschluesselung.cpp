@@ -28,8 +28,8 @@ QString SyncNeuverschluesselung::fertigText(int anzahl)
     return QStringLiteral("Das Datenverschlüsselungspasswort wurde geändert; alle %1 Termine und Aufgaben "
                           "wurden damit neu verschlüsselt übertragen.\r\nTragen Sie das neue "
                           "Datenverschlüsselungspasswort jetzt auf allen anderen Geräten unter "
-                          "Einstellungen->Synchronisation ein. Bis dahin meldet der Dienst dort, dass sich "
-                          "das Passwort unterscheidet, und überträgt nichts.")
+                          "Einstellungen->Synchronisation ein. Bis dahin meldet der Dienst dort, dass das "
+                          "Passwort geändert wurde, und überträgt nichts.")
         .arg(anzahl);
 }
 
@@ -44,7 +44,8 @@ Result SyncNeuverschluesselung::starten(const SyncKonto& konto, const QString& a
         return nein(
             QStringLiteral("Es ist noch kein Datenverschlüsselungspasswort gesetzt. Tragen Sie zuerst "
                            "das Passwort ein, mit dem das Konto verschlüsselt ist."));
-    if (altesPasswort != konto.datenpasswort)
+    // The new one may already be stored here: a change cut short is finished this way.
+    if (altesPasswort != konto.datenpasswort && neuesPasswort != konto.datenpasswort)
         return nein(QStringLiteral("Das bisherige Datenverschlüsselungspasswort stimmt nicht mit dem "
                                    "eingetragenen überein. Es wurde nichts geändert."));
     if (neuesPasswort.isEmpty() || neuesPasswort == altesPasswort)
@@ -55,13 +56,19 @@ Result SyncNeuverschluesselung::starten(const SyncKonto& konto, const QString& a
             QStringLiteral("Ein Benutzer, dessen Name mit \"R_\" beginnt, darf nur lesen und kann das "
                            "Datenverschlüsselungspasswort des Kontos nicht ändern."));
     m_konto = konto;
+    m_konto.datenpasswort = altesPasswort;
+    m_alt = altesPasswort;
     m_neu = neuesPasswort;
     m_vorher.clear();
     m_laeufe = 0;
     m_anzahl = 0;
     m_abgebrochen = false;
+    m_uebernommen = false;
+    m_neuGilt = false;
     m_phase = Phase::Holen;
     m_lauf.setKonto(m_konto);
+    m_lauf.setVorherigesPasswort({});
+    m_lauf.setVonAnfang(false);
     m_lauf.setTeilschritt(true);
     if (naechsterLauf())
         return Result::success();
@@ -79,16 +86,17 @@ void SyncNeuverschluesselung::abbrechen()
     m_lauf.abbrechen();
 }
 
-bool SyncNeuverschluesselung::naechsterLauf()
+bool SyncNeuverschluesselung::naechsterLauf(SyncLauf::Art art)
 {
     if (++m_laeufe > kMaxLaeufe)
         return false;
-    return m_lauf.starten(SyncLauf::Art::Commit);
+    return m_lauf.starten(art);
 }
 
 // Every entry goes again, deleted ones too: a device with the new password takes no
-// answer with a text it cannot decrypt.
-void SyncNeuverschluesselung::alleMarkieren()
+// answer with a text it cannot decrypt. The marks reach the disk before anything is
+// sent, so that whatever cuts the change short, the next sync sends them.
+bool SyncNeuverschluesselung::alleMarkieren()
 {
     const TerminListe& termine = m_kalender.termine();
     m_vorher.reserve(termine.size());
@@ -97,6 +105,7 @@ void SyncNeuverschluesselung::alleMarkieren()
         t->changed();
     }
     m_anzahl = static_cast<int>(termine.size());
+    return m_kalender.TermineSpeichern();
 }
 
 void SyncNeuverschluesselung::markierungZuruecknehmen()
@@ -106,6 +115,22 @@ void SyncNeuverschluesselung::markierungZuruecknehmen()
         v.termin->Timestamp = v.timestamp;
     }
     m_vorher.clear();
+    m_kalender.TermineSpeichern();
+}
+
+void SyncNeuverschluesselung::mitPasswort(const QString& passwort, const QString& vorheriges)
+{
+    m_konto.datenpasswort = passwort;
+    m_lauf.setKonto(m_konto);
+    m_lauf.setVorherigesPasswort(vorheriges);
+}
+
+void SyncNeuverschluesselung::passwortGilt()
+{
+    if (m_neuGilt)
+        return;
+    m_neuGilt = true;
+    Q_EMIT passwortGewechselt(m_neu);
 }
 
 void SyncNeuverschluesselung::laufBeendet(bool abgeschlossen)
@@ -117,72 +142,138 @@ void SyncNeuverschluesselung::laufBeendet(bool abgeschlossen)
     case Phase::Ruhe:
         return;
     case Phase::Holen:
-        if (!abgeschlossen || m_abgebrochen) {
-            ende(Ergebnis::Unveraendert,
-                 QStringLiteral("Das Datenverschlüsselungspasswort wurde nicht geändert: Die Synchronisation "
-                                "mit dem bisherigen Passwort wurde nicht abgeschlossen."));
-            return;
-        }
-        if (offen && naechsterLauf())
-            return;
-        if (offen) {
-            ende(Ergebnis::Unveraendert,
-                 QStringLiteral("Das Datenverschlüsselungspasswort wurde nicht geändert: "
-                                "Es konnten nicht alle Termine übertragen werden."));
-            return;
-        }
-        alleMarkieren();
-        m_konto.datenpasswort = m_neu;
-        m_lauf.setKonto(m_konto);
-        m_phase = Phase::ErsterTeil;
-        m_uebernommen = false;
-        if (!naechsterLauf()) {
-            markierungZuruecknehmen();
-            ende(Ergebnis::Unveraendert,
-                 QStringLiteral("Das Datenverschlüsselungspasswort wurde nicht geändert."));
-        }
+    case Phase::HolenNeu:
+        holenBeendet(abgeschlossen, offen);
+        return;
+    case Phase::Alles:
+        allesBeendet(abgeschlossen);
         return;
     case Phase::ErsterTeil:
-        if (!abgeschlossen && !m_uebernommen) {
-            // Nothing was taken: the entries are as they were, with the old password.
-            const bool abgelehnt = m_lauf.abgelehnt();
-            markierungZuruecknehmen();
-            m_kalender.TermineSpeichern();
-            QString text = QStringLiteral("Das Datenverschlüsselungspasswort wurde nicht geändert.");
-            if (abgelehnt)
-                text +=
-                    QStringLiteral(
-                        " Der Synchronisationsdienst kennt noch das bisherige Passwort. Der Betreiber des "
-                        "Dienstes muss es erst vergessen lassen (\"tirsanel-syncd account forget-pwh %1\"); "
-                        "wiederholen Sie die Änderung gleich danach.")
-                        .arg(m_konto.zugriffsschluessel);
-            ende(Ergebnis::Unveraendert, text);
-            return;
-        }
-        m_vorher.clear();
-        Q_EMIT passwortGewechselt(m_neu);
-        m_phase = Phase::Rest;
-        [[fallthrough]];
+        ersterTeilBeendet(abgeschlossen, offen);
+        return;
     case Phase::Rest:
-        if (abgeschlossen && !m_abgebrochen && offen && naechsterLauf())
-            return;
-        if (offen)
-            ende(Ergebnis::Teilweise,
-                 QStringLiteral(
-                     "Das neue Datenverschlüsselungspasswort gilt jetzt für das Konto, aber es wurden "
-                     "noch nicht alle Termine neu übertragen. Die übrigen %1 folgen mit der nächsten "
-                     "Synchronisation (F9).")
-                     .arg(SyncAnfrage::anzahlUnsynchronisiert(m_kalender.termine())));
-        else
-            ende(Ergebnis::Fertig, fertigText(m_anzahl));
+        restBeendet(abgeschlossen, offen);
         return;
     }
+}
+
+void SyncNeuverschluesselung::holenBeendet(bool abgeschlossen, bool offen)
+{
+    if (!abgeschlossen && !m_abgebrochen && m_lauf.abgelehnt()) {
+        if (m_phase == Phase::Holen) {
+            // The service no longer takes the old password: an earlier change may have
+            // got as far as giving it the new one.
+            m_phase = Phase::HolenNeu;
+            mitPasswort(m_neu, m_alt);
+            if (naechsterLauf())
+                return;
+        }
+        ende(
+            Ergebnis::Unveraendert,
+            QStringLiteral("Das Datenverschlüsselungspasswort wurde nicht geändert: Der "
+                           "Synchronisationsdienst nimmt weder das bisherige noch das neue Passwort an. "
+                           "Wurde es auf einem anderen Gerät geändert, tragen Sie das dort gesetzte Passwort "
+                           "unter Einstellungen->Synchronisation ein."));
+        return;
+    }
+    if (!abgeschlossen || m_abgebrochen) {
+        nichtAbgeschlossen();
+        return;
+    }
+    if (m_phase == Phase::HolenNeu)
+        passwortGilt();
+    if (offen && naechsterLauf())
+        return;
+    if (offen) {
+        nichtAbgeschlossen();
+        return;
+    }
+    // Read with both passwords: after a change cut short the service holds either.
+    m_phase = Phase::Alles;
+    if (m_neuGilt)
+        mitPasswort(m_neu, m_alt);
+    else
+        mitPasswort(m_alt, m_neu);
+    m_lauf.setVonAnfang(true);
+    if (!naechsterLauf(SyncLauf::Art::Update))
+        nichtAbgeschlossen();
+}
+
+void SyncNeuverschluesselung::allesBeendet(bool abgeschlossen)
+{
+    m_lauf.setVonAnfang(false);
+    if (!abgeschlossen || m_abgebrochen) {
+        nichtAbgeschlossen();
+        return;
+    }
+    if (!alleMarkieren()) {
+        markierungZuruecknehmen();
+        nichtAbgeschlossen();
+        return;
+    }
+    mitPasswort(m_neu, m_alt);
+    m_phase = Phase::ErsterTeil;
+    m_uebernommen = false;
+    if (!naechsterLauf())
+        nichtAbgeschlossen();
+}
+
+void SyncNeuverschluesselung::ersterTeilBeendet(bool abgeschlossen, bool offen)
+{
+    if (!abgeschlossen && !m_uebernommen && !m_neuGilt) {
+        if (m_lauf.abgelehnt()) {
+            // Refused: the service kept its password, so the marks are taken back.
+            markierungZuruecknehmen();
+            ende(Ergebnis::Unveraendert,
+                 QStringLiteral(
+                     "Das Datenverschlüsselungspasswort wurde nicht geändert: Der "
+                     "Synchronisationsdienst kennt ein anderes als das bisherige Passwort. Wurde es "
+                     "auf einem anderen Gerät geändert, tragen Sie das dort gesetzte Passwort unter "
+                     "Einstellungen->Synchronisation ein."));
+            return;
+        }
+        // The service may or may not have taken the new password: the marks stay.
+        nichtAbgeschlossen();
+        return;
+    }
+    m_vorher.clear();
+    passwortGilt();
+    m_phase = Phase::Rest;
+    restBeendet(abgeschlossen, offen);
+}
+
+void SyncNeuverschluesselung::restBeendet(bool abgeschlossen, bool offen)
+{
+    if (abgeschlossen && !m_abgebrochen && offen && naechsterLauf())
+        return;
+    if (offen)
+        ende(Ergebnis::Teilweise,
+             QStringLiteral("Das neue Datenverschlüsselungspasswort gilt jetzt für das Konto, aber es wurden "
+                            "noch nicht alle Termine neu übertragen. Die übrigen %1 folgen mit der nächsten "
+                            "Synchronisation (F9).")
+                 .arg(SyncAnfrage::anzahlUnsynchronisiert(m_kalender.termine())));
+    else
+        ende(Ergebnis::Fertig, fertigText(m_anzahl));
+}
+
+void SyncNeuverschluesselung::nichtAbgeschlossen()
+{
+    if (m_neuGilt) {
+        restBeendet(false, true);
+        return;
+    }
+    ende(Ergebnis::Unveraendert,
+         QStringLiteral("Die Änderung des Datenverschlüsselungspasswortes wurde nicht abgeschlossen; bis auf "
+                        "Weiteres gilt das bisherige Passwort. Wiederholen Sie die Änderung mit denselben "
+                        "Passwörtern, um sie abzuschließen."));
 }
 
 void SyncNeuverschluesselung::ende(Ergebnis ergebnis, const QString& text)
 {
     m_phase = Phase::Ruhe;
     m_lauf.setTeilschritt(false);
+    m_lauf.setVorherigesPasswort({});
+    m_lauf.setVonAnfang(false);
     Q_EMIT beendet(ergebnis, text);
 }
 

@@ -3,6 +3,7 @@
 #include "model/TerminListe.h"
 #include "platform/Result.h"
 #include "sync/SyncKonto.h"
+#include "sync/SyncLauf.h"
 
 #include <QList>
 #include <QObject>
@@ -11,15 +12,17 @@
 namespace tirsanel {
 
 class Kalender;
-class SyncLauf;
 
-// Changing the data encryption password of the account: first everything is fetched
-// (and what waits here sent) under the old password, then every entry, deleted ones
-// included, is marked changed and committed again under the new one, so that a device
-// set up with the new password can read the whole account. The service takes the new
-// password hash only when it has forgotten the old one ("account forget-pwh"); until
-// the first part of the new commit was taken nothing changes here, and from then on
-// the new password is the account's and has to be stored at once.
+// Changing the data encryption password of the account: first what waits here is sent and
+// what is new fetched, then everything the service holds is fetched from revision 0
+// (entries removed here come in as deletions), every entry, deleted ones included, is
+// marked changed and stored so, and all are committed again under the new password, so
+// that a device set up with it can read the whole account and nothing stays under the
+// old one. The first of these commits names the old password's hash, which lets the
+// service take the new one in its place; from then on the new password is the account's
+// and is stored at once. Cut short at any point, the same change started again (or, once
+// the new password is stored, a plain sync) finishes it: the service may then hold texts
+// under either password, which are read with both and sent again under the new one.
 class SyncNeuverschluesselung : public QObject
 {
     Q_OBJECT
@@ -51,25 +54,36 @@ private:
     enum class Phase
     {
         Ruhe,
-        Holen,
+        Holen,    // pending changes out, news in, under the old password
+        HolenNeu, // the same under the new one: the service took it before
+        Alles,    // everything from revision 0
         ErsterTeil,
         Rest,
     };
     void laufBeendet(bool abgeschlossen);
-    bool naechsterLauf();
-    void alleMarkieren();
+    void holenBeendet(bool abgeschlossen, bool offen);
+    void allesBeendet(bool abgeschlossen);
+    void ersterTeilBeendet(bool abgeschlossen, bool offen);
+    void restBeendet(bool abgeschlossen, bool offen);
+    void nichtAbgeschlossen();
+    void passwortGilt();
+    void mitPasswort(const QString& passwort, const QString& vorheriges);
+    bool naechsterLauf(SyncLauf::Art art = SyncLauf::Art::Commit);
+    bool alleMarkieren();
     void markierungZuruecknehmen();
     void ende(Ergebnis ergebnis, const QString& text);
 
     Kalender& m_kalender;
     SyncLauf& m_lauf;
     SyncKonto m_konto;
+    QString m_alt;
     QString m_neu;
     Phase m_phase = Phase::Ruhe;
     int m_laeufe = 0;
     int m_anzahl = 0;
     bool m_abgebrochen = false;
     bool m_uebernommen = false; // the service's answer to the new password was merged
+    bool m_neuGilt = false;     // the service holds the new password's hash
     struct Vorher
     {
         TerminPtr termin;

@@ -45,6 +45,10 @@ QStringList migrationStep(int version)
             // Unique: whatever goes wrong elsewhere, no revision is ever given twice.
             QStringLiteral("CREATE UNIQUE INDEX entries_by_rev ON entries (account_id, rev)"),
         };
+    case 2:
+        // The hash a change of the data password replaced: a device still on it is told
+        // that the password was changed, not that it differs.
+        return {QStringLiteral("ALTER TABLE accounts ADD COLUMN old_pwh TEXT")};
     default:
         return {};
     }

@@ -8,7 +8,7 @@ class SyncDatabase;
 
 // The schema version this program writes. Every later change of the tables is a new
 // step in Schema.cpp; databases of older versions are brought up to date at start.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Creates the tables of an empty database or runs the missing migration steps, one
 // transaction for all of them. Several processes starting at once on one PostgreSQL

@@ -22,6 +22,20 @@ namespace {
 constexpr int kMaxAccessKeyLength = 64;
 constexpr int kMaxCachedLogins = 10000;
 
+bool sameSecret(const QString& given, const QString& stored)
+{
+    const QByteArray a = given.toUtf8();
+    const QByteArray b = stored.toUtf8();
+    return !a.isEmpty() && a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), a.size()) == 0;
+}
+
+// A device that still sends the hash the last change replaced learns what happened.
+QString refusal(const QString& replacedPwh, const QString& pwh)
+{
+    return !replacedPwh.isEmpty() && replacedPwh == pwh ? SyncService::passwordChangedMessage()
+                                                        : SyncService::passwordCheckMessage();
+}
+
 // Guesses are counted per user of an account: someone guessing one user's password
 // must not lock the others out of their first login.
 QString throttleUser(const SyncRequest& request, const QString& user)
@@ -273,6 +287,14 @@ QString SyncService::passwordCheckMessage()
         "übertragen.");
 }
 
+QString SyncService::passwordChangedMessage()
+{
+    return QStringLiteral(
+        "Das Datenverschlüsselungspasswort dieses Kontos wurde auf einem anderen Gerät geändert.|Bitte "
+        "geben Sie unter Einstellungen->Synchronisation das neue Datenverschlüsselungspasswort ein. Es "
+        "wurden keine Daten übertragen.");
+}
+
 SyncDatabase* SyncService::connection(QString& problem)
 {
     if (!m_connections.hasLocalData() || !m_connections.localData()) {
@@ -301,7 +323,8 @@ SyncResponse SyncService::unavailable(const QString& problem)
 
 bool SyncService::findAccount(SyncDatabase& db, const QString& accessKey, Account& account, bool& found)
 {
-    QSqlQuery& q = db.query(QStringLiteral("SELECT id, rev, pwh FROM accounts WHERE access_key = ?"));
+    QSqlQuery& q =
+        db.query(QStringLiteral("SELECT id, rev, pwh, old_pwh FROM accounts WHERE access_key = ?"));
     q.addBindValue(accessKey);
     if (!q.exec()) {
         db.noteFailure(q);
@@ -313,6 +336,7 @@ bool SyncService::findAccount(SyncDatabase& db, const QString& accessKey, Accoun
         account.rev = q.value(1).toLongLong();
         account.pwhSet = !q.value(2).isNull();
         account.pwh = q.value(2).toString();
+        account.oldPwh = q.value(3).toString();
     }
     q.finish();
     return true;
@@ -465,6 +489,11 @@ SyncResponse SyncService::handle(const SyncRequest& request)
         if (!queryValue(request.query, SyncProtocol::kPasswordHash, pwh) || pwh.isEmpty() || pwh.size() > 64)
             return plain(400, QStringLiteral("Der Parameter \"%1\" fehlt.")
                                   .arg(QLatin1String(SyncProtocol::kPasswordHash)));
+        QByteArray oldPwh;
+        if (queryValue(request.query, SyncProtocol::kOldPasswordHash, oldPwh) &&
+            (oldPwh.isEmpty() || oldPwh.size() > 64))
+            return plain(400, QStringLiteral("Der Parameter \"%1\" ist leer oder zu lang.")
+                                  .arg(QLatin1String(SyncProtocol::kOldPasswordHash)));
         if (!commit)
             return update(*db, account, r, QString::fromUtf8(pwh));
         if (request.accessOnly) {
@@ -476,7 +505,7 @@ SyncResponse SyncService::handle(const SyncRequest& request)
         QString bodyProblem;
         if (!parseCommitBody(request.body, body, bodyProblem))
             return plain(400, bodyProblem);
-        return this->commit(*db, account, r, QString::fromUtf8(pwh), body);
+        return this->commit(*db, account, r, QString::fromUtf8(pwh), QString::fromUtf8(oldPwh), body);
     }();
     r.login = SyncResponse::Login::Succeeded;
     r.user = user;
@@ -488,7 +517,7 @@ SyncResponse SyncService::update(SyncDatabase& db, const Account& account, qint6
     SyncResponse res;
     res.contentType = QByteArrayLiteral("application/json; charset=utf-8");
     if (account.pwhSet && account.pwh != pwh) {
-        res.body = SyncProtocol::answerWithMessage(passwordCheckMessage(), "[]");
+        res.body = SyncProtocol::answerWithMessage(refusal(account.oldPwh, pwh), "[]");
         res.entries = 0;
         return res;
     }
@@ -505,7 +534,7 @@ SyncResponse SyncService::update(SyncDatabase& db, const Account& account, qint6
 }
 
 SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint64 r, const QString& pwh,
-                                 const CommitBody& body)
+                                 const QString& replacedPwh, const CommitBody& body)
 {
     auto failed = [&] {
         const QString problem = db.lastProblem();
@@ -516,9 +545,9 @@ SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint6
         return failed();
     // The account row is the lock that serialises commits of one account, also
     // between several service processes on one PostgreSQL database.
-    QSqlQuery& lock =
-        db.query(db.postgres() ? QStringLiteral("SELECT rev, pwh FROM accounts WHERE id = ? FOR UPDATE")
-                               : QStringLiteral("SELECT rev, pwh FROM accounts WHERE id = ?"));
+    QSqlQuery& lock = db.query(
+        db.postgres() ? QStringLiteral("SELECT rev, pwh, old_pwh FROM accounts WHERE id = ? FOR UPDATE")
+                      : QStringLiteral("SELECT rev, pwh, old_pwh FROM accounts WHERE id = ?"));
     lock.addBindValue(account.id);
     if (!lock.exec()) {
         db.noteFailure(lock);
@@ -531,12 +560,16 @@ SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint6
     const qint64 accountRev = lock.value(0).toLongLong();
     const bool pwhSet = !lock.value(1).isNull();
     const QString storedPwh = lock.value(1).toString();
+    const QString oldPwh = lock.value(2).toString();
     lock.finish();
 
     SyncResponse res;
-    if (pwhSet && storedPwh != pwh) {
+    // Whoever proves the hash in force may put a new one in its place (the data password
+    // changed); without that proof nobody can lock the account's devices out.
+    const bool change = pwhSet && storedPwh != pwh && sameSecret(replacedPwh, storedPwh);
+    if (pwhSet && storedPwh != pwh && !change) {
         db.rollback();
-        res.body = SyncProtocol::answerWithMessage(passwordCheckMessage(), "[]");
+        res.body = SyncProtocol::answerWithMessage(refusal(oldPwh, pwh), "[]");
         res.entries = 0;
         return res;
     }
@@ -583,7 +616,18 @@ SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint6
     }
     if (!storeEntries(db, account.id, rows))
         return failed();
-    if (next != accountRev || !pwhSet) {
+    if (change) {
+        QSqlQuery& q =
+            db.query(QStringLiteral("UPDATE accounts SET rev = ?, pwh = ?, old_pwh = ? WHERE id = ?"));
+        q.addBindValue(next);
+        q.addBindValue(pwh);
+        q.addBindValue(storedPwh);
+        q.addBindValue(account.id);
+        if (!q.exec()) {
+            db.noteFailure(q);
+            return failed();
+        }
+    } else if (next != accountRev || !pwhSet) {
         QSqlQuery& q = db.query(QStringLiteral("UPDATE accounts SET rev = ?, pwh = ? WHERE id = ?"));
         q.addBindValue(next);
         q.addBindValue(pwh);

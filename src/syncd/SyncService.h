@@ -88,6 +88,8 @@ public:
     // German message of the answer to a request whose data password hash differs from
     // the account's; it goes to the user between the two "#".
     static QString passwordCheckMessage();
+    // The same for a request that carries the hash a change of the password replaced.
+    static QString passwordChangedMessage();
 
 private:
     struct Account
@@ -96,6 +98,7 @@ private:
         qint64 rev = 0;
         QString pwh;
         bool pwhSet = false;
+        QString oldPwh; // replaced by the last change of the data password; empty when none
     };
     struct CachedLogin
     {
@@ -116,8 +119,10 @@ private:
     bool findAccount(SyncDatabase& db, const QString& accessKey, Account& account, bool& found);
     Login authenticate(SyncDatabase& db, qint64 account, const SyncRequest& request, const QString& user,
                        const QByteArray& password, qint64& waitMs);
+    // `replacedPwh` (may be empty) proves the knowledge of the hash in force; with it the
+    // commit makes `pwh` the account's hash.
     SyncResponse commit(SyncDatabase& db, const Account& account, qint64 r, const QString& pwh,
-                        const CommitBody& body);
+                        const QString& replacedPwh, const CommitBody& body);
     SyncResponse update(SyncDatabase& db, const Account& account, qint64 r, const QString& pwh);
     SyncResponse unavailable(const QString& problem);
 

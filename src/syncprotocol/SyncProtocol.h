@@ -17,6 +17,9 @@ inline constexpr char kCommitRevision[] = "r";
 inline constexpr char kUpdateRevision[] = "data";
 inline constexpr char kNonce[] = "z";
 inline constexpr char kPasswordHash[] = "pwh";
+// A commit may also name the hash in force when the data password changes; the service
+// then takes "pwh" in its place.
+inline constexpr char kOldPasswordHash[] = "oldpwh";
 
 // A commit's body: this prefix, then the escaped JSON array of the entries.
 inline constexpr char kCommitBodyPrefix[] = "data=";

@@ -1,10 +1,14 @@
 #include "DayNoteWindow.h"
 
+#include "platform/FolderLock.h"
 #include "platform/UserDialogs.h"
+#include "storage/SeitendateiWaechter.h"
 #include "storage/SettingsStore.h"
 #include "storage/SideFiles.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -86,6 +90,12 @@ DayNoteWindow::DayNoteWindow(const SideFiles& dateien, SettingsStore* settings, 
     if (m_settings)
         if (const auto g = m_settings->geometry(objectName()))
             setGeometry(g->rect);
+
+    connect(&SeitendateiWaechter::fuer(m_dateien.dataFolder()), &SeitendateiWaechter::geaendert, this,
+            [this](const QString& pfad) {
+                if (!m_beobachtet.isEmpty() && pfad == m_beobachtet)
+                    vonAussen();
+            });
 }
 
 QStringList DayNoteWindow::zeilen(const QString& text)
@@ -111,6 +121,68 @@ void DayNoteWindow::setNotiz(const TagesNotizInhalt& inhalt)
     m_memo->setPlainText(inhalt.zeilen.join(u'\n'));
     m_geaendert = false;
     m_gespeichert = false;
+    m_abgleich.setBasis(inhalt.zeilen);
+    beobachten(m_name.isEmpty() ? QString() : pfad());
+}
+
+QString DayNoteWindow::pfad() const
+{
+    return m_dateien.notizPfad(m_name);
+}
+
+void DayNoteWindow::beobachten(const QString& datei)
+{
+    if (datei == m_beobachtet)
+        return;
+    SeitendateiWaechter& waechter = SeitendateiWaechter::fuer(m_dateien.dataFolder());
+    if (!m_beobachtet.isEmpty())
+        waechter.vergessen(m_beobachtet);
+    m_beobachtet = datei;
+    if (datei.isEmpty())
+        return;
+    waechter.beobachten(datei);
+}
+
+void DayNoteWindow::memoSetzen(const QStringList& text, bool geaendert)
+{
+    const QString neu = text.join(u'\n');
+    if (m_memo->toPlainText() != neu) {
+        // Where the user was typing stays where it was, as far as the text allows.
+        const int position = m_memo->textCursor().position();
+        m_memo->setPlainText(neu);
+        QTextCursor cursor = m_memo->textCursor();
+        cursor.setPosition(std::min(position, int(neu.size())));
+        m_memo->setTextCursor(cursor);
+    }
+    m_geaendert = geaendert;
+}
+
+SeitendateiAbgleich::Ergebnis DayNoteWindow::abgleichen(QStringList& platte)
+{
+    QStringList neu;
+    const auto ergebnis =
+        m_abgleich.abgleichen(pfad(), zeilen(m_memo->toPlainText()), m_geaendert, platte, neu);
+    if (ergebnis == SeitendateiAbgleich::Ergebnis::Uebernommen ||
+        ergebnis == SeitendateiAbgleich::Ergebnis::Vereint)
+        memoSetzen(neu, neu != platte);
+    return ergebnis;
+}
+
+void DayNoteWindow::vonAussen()
+{
+    // A note that cannot be read is not shown; the next opening reads it again.
+    if (m_name.isEmpty() || !m_lesbar)
+        return;
+    QStringList platte;
+    if (abgleichen(platte) != SeitendateiAbgleich::Ergebnis::Konflikt)
+        return;
+    // The user decides; the other version is not lost but lies in the clipboard.
+    const bool meine = UserDialogs::instance().question(Konflikt) == UserDialogs::Answer::Yes;
+    if (QClipboard* ablage = QGuiApplication::clipboard())
+        ablage->setText(meine ? platte.join(u'\n') : m_memo->toPlainText());
+    m_abgleich.setBasis(platte);
+    if (!meine)
+        memoSetzen(platte, false);
 }
 
 bool DayNoteWindow::bearbeiten(const TagesNotizInhalt& inhalt)
@@ -129,8 +201,27 @@ void DayNoteWindow::ok()
         abbrechen();
         return;
     }
-    // A note that could not be written stays in the editor: nothing typed is lost.
-    if (!m_dateien.saveNotiz(m_name, zeilen(m_memo->toPlainText())))
+    // The look at the file and the write are one step for every writer; a change made
+    // elsewhere meanwhile is merged first, or the user decides.
+    bool geschrieben = false;
+    for (int versuch = 0; versuch < 3 && !geschrieben; ++versuch) {
+        {
+            std::optional<FolderLock> sperre;
+            TextDatei::lockFolderOf(pfad(), sperre);
+            QStringList platte;
+            if (abgleichen(platte) != SeitendateiAbgleich::Ergebnis::Konflikt) {
+                const QStringList text = zeilen(m_memo->toPlainText());
+                // A note that could not be written stays in the editor: nothing typed is lost.
+                if (!m_dateien.saveNotiz(m_name, text))
+                    return;
+                m_abgleich.setBasis(text);
+                geschrieben = true;
+                continue;
+            }
+        }
+        vonAussen();
+    }
+    if (!geschrieben)
         return;
     m_geaendert = false;
     m_gespeichert = true;
@@ -181,6 +272,7 @@ void DayNoteWindow::showEvent(QShowEvent* event)
 
 void DayNoteWindow::hideEvent(QHideEvent* event)
 {
+    beobachten({});
     if (m_settings)
         m_settings->setGeometry(objectName(), SettingsStore::Geometry{geometry(), 0});
     QDialog::hideEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/TagesNotiz.h"
+#include "storage/SeitendateiAbgleich.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -24,6 +25,11 @@ class DayNoteWindow : public QDialog
     Q_OBJECT
 public:
     static inline const QString Frage = QStringLiteral("Möchten Sie die Änderungen der Notiz speichern?");
+    static inline const QString Konflikt = QStringLiteral(
+        "Die Notiz dieses Tages wurde außerhalb von Tirsanel geändert (von einem anderen Programm oder "
+        "Benutzer), während Sie sie bearbeitet haben, und zwar an denselben Stellen.\r\n\r\n"
+        "Ja: Ihre Fassung behalten.\r\nNein: die geänderte Fassung übernehmen.\r\n\r\n"
+        "Die jeweils andere Fassung wird in die Zwischenablage gelegt.");
     static inline const QString Gesperrt =
         QStringLiteral("Die Notizdatei dieses Tages kann nicht gelesen werden. Sie bleibt unverändert, bis "
                        "sie wieder lesbar ist.");
@@ -60,6 +66,10 @@ public Q_SLOTS:
     void loeschen();
     void druckenClick();
     void reject() override; // Esc and the close box: the close query
+    // Takes over what another program wrote into the open note: shown at once when
+    // nothing is typed here, merged with what is, or the user decides. Also the
+    // handler of the folder's watch.
+    void vonAussen();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,7 +77,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString pfad() const;
+    SeitendateiAbgleich::Ergebnis abgleichen(QStringList& platte);
+    void memoSetzen(const QStringList& zeilen, bool geaendert);
+    void beobachten(const QString& pfad);
+
     const SideFiles& m_dateien;
+    SeitendateiAbgleich m_abgleich{true}; // base: the note's lines as loaded or saved here
+    QString m_beobachtet;
     SettingsStore* m_settings;
     QPlainTextEdit* m_memo;
     QPushButton* m_okKnopf;

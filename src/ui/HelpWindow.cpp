@@ -1,16 +1,20 @@
 #include "HelpWindow.h"
 
+#include "platform/FolderLock.h"
 #include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
 #include "platform/WebLinks.h"
 #include "storage/Einstellungen.h"
+#include "storage/SeitendateiWaechter.h"
 #include "storage/SettingsStore.h"
 #include "storage/SideFiles.h"
 #include "ui/RtfText.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -98,7 +102,19 @@ HelpWindow::HelpWindow(const QString& programFolder, const SideFiles& dateien, S
 
     hilfeLaden(programFolder + Hilfedatei);
     meineHilfeLaden();
-    connect(m_meineHilfe, &QTextEdit::textChanged, this, [this] { m_marke = kGeaendert; });
+    connect(m_meineHilfe, &QTextEdit::textChanged, this, [this] {
+        if (m_setzen)
+            return;
+        m_marke = kGeaendert;
+        m_ungespeichert = true;
+    });
+    const QString datei = m_dateien.path(DateiNamen::MeineHilfe);
+    SeitendateiWaechter& waechter = SeitendateiWaechter::fuer(m_dateien.dataFolder());
+    waechter.beobachten(datei);
+    connect(&waechter, &SeitendateiWaechter::geaendert, this, [this, datei](const QString& pfad) {
+        if (pfad == datei)
+            vonAussen();
+    });
 
     if (m_settings) {
         if (const auto g = m_settings->geometry(objectName()))
@@ -137,27 +153,96 @@ void HelpWindow::hilfeLaden(const QString& pfad)
 void HelpWindow::meineHilfeLaden()
 {
     const bool vorhanden = QFileInfo::exists(m_dateien.path(DateiNamen::MeineHilfe));
-    const QString text = (vorhanden ? m_dateien.loadMeineHilfe() : standardNotizen()).join(u'\n');
+    const QStringList zeilen = vorhanden ? m_dateien.loadMeineHilfe() : standardNotizen();
+    m_abgleich.setBasis(vorhanden ? zeilen : QStringList());
+    notizenSetzen(zeilen, false);
+    m_marke = 0;
+}
+
+QStringList HelpWindow::notizZeilen() const
+{
+    const QString text = m_rtf ? RtfText::write(*m_meineHilfe->document()) : m_meineHilfe->toPlainText();
+    QStringList zeilen = text.split(u'\n');
+    if (m_rtf && zeilen.last().isEmpty())
+        zeilen.removeLast(); // the line break after the closing brace
+    return zeilen;
+}
+
+void HelpWindow::notizenSetzen(const QStringList& zeilen, bool ungespeichert)
+{
+    const QString text = zeilen.join(u'\n');
+    m_setzen = true;
     m_rtf = RtfText::isRtf(text);
     // Pasted formatting only where it can be saved.
     m_meineHilfe->setAcceptRichText(m_rtf);
+    const int position = m_meineHilfe->textCursor().position();
     if (m_rtf)
         RtfText::read(text, *m_meineHilfe->document());
     else
         m_meineHilfe->setPlainText(text);
-    m_marke = 0;
+    // Where the user was typing stays where it was, as far as the text allows.
+    QTextCursor cursor = m_meineHilfe->textCursor();
+    cursor.setPosition(std::min(position, m_meineHilfe->document()->characterCount() - 1));
+    m_meineHilfe->setTextCursor(cursor);
+    m_setzen = false;
+    m_ungespeichert = ungespeichert;
+}
+
+// Rich text is not merged line by line: its lines are markup, not the user's lines.
+SeitendateiAbgleich::Ergebnis HelpWindow::abgleichen(QStringList& platte)
+{
+    QStringList neu;
+    const bool bearbeitet = m_ungespeichert && !m_rtf;
+    auto ergebnis =
+        m_abgleich.abgleichen(m_dateien.path(DateiNamen::MeineHilfe), notizZeilen(), bearbeitet, platte, neu);
+    if (m_ungespeichert && m_rtf && ergebnis == SeitendateiAbgleich::Ergebnis::Uebernommen)
+        return SeitendateiAbgleich::Ergebnis::Konflikt;
+    if (ergebnis == SeitendateiAbgleich::Ergebnis::Uebernommen ||
+        ergebnis == SeitendateiAbgleich::Ergebnis::Vereint)
+        notizenSetzen(neu, neu != platte);
+    return ergebnis;
+}
+
+void HelpWindow::vonAussen()
+{
+    QStringList platte;
+    if (abgleichen(platte) != SeitendateiAbgleich::Ergebnis::Konflikt)
+        return;
+    // The user decides; the other version is not lost but lies in the clipboard.
+    const bool meine = UserDialogs::instance().question(Konflikt) == UserDialogs::Answer::Yes;
+    if (QClipboard* ablage = QGuiApplication::clipboard())
+        ablage->setText(meine ? platte.join(u'\n') : m_meineHilfe->toPlainText());
+    m_abgleich.setBasis(platte);
+    // Mine goes to the file with the next save, at the latest when the window closes.
+    if (!meine)
+        notizenSetzen(platte, false);
 }
 
 bool HelpWindow::meineHilfeSpeichern()
 {
     if (m_marke != kGeaendert)
         return true;
-    // The mark stays: a later close writes again, as the notes may change further.
-    const QString text = m_rtf ? RtfText::write(*m_meineHilfe->document()) : m_meineHilfe->toPlainText();
-    QStringList zeilen = text.split(u'\n');
-    if (m_rtf && zeilen.last().isEmpty())
-        zeilen.removeLast(); // the line break after the closing brace
-    return m_dateien.saveMeineHilfe(zeilen);
+    // The mark stays: a later close writes again, as the notes may change further. The
+    // look at the file and the write are one step for every writer.
+    for (int versuch = 0; versuch < 3; ++versuch) {
+        {
+            std::optional<FolderLock> sperre;
+            TextDatei::lockFolderOf(m_dateien.path(DateiNamen::MeineHilfe), sperre);
+            QStringList platte;
+            if (abgleichen(platte) != SeitendateiAbgleich::Ergebnis::Konflikt) {
+                const QStringList zeilen = notizZeilen();
+                if (!m_dateien.saveMeineHilfe(zeilen))
+                    return false;
+                m_abgleich.setBasis(zeilen);
+                m_ungespeichert = false;
+                return true;
+            }
+        }
+        vonAussen();
+        if (!m_ungespeichert)
+            return true;
+    }
+    return false;
 }
 
 void HelpWindow::zeigen()

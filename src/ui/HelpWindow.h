@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/SeitendateiAbgleich.h"
+
 #include <QDialog>
 
 class QPrinter;
@@ -43,6 +45,18 @@ public:
 
     static QStringList standardNotizen();
 
+    static inline const QString Konflikt = QStringLiteral(
+        "Ihre Notizen unter \"Meine Hilfe\" wurden außerhalb von Tirsanel geändert (von einem anderen "
+        "Programm oder Benutzer), während Sie sie bearbeitet haben, und zwar an denselben Stellen.\r\n\r\n"
+        "Ja: Ihre Fassung behalten.\r\nNein: die geänderte Fassung übernehmen.\r\n\r\n"
+        "Die jeweils andere Fassung wird in die Zwischenablage gelegt.");
+    // Whether the notes hold typing not yet saved.
+    bool ungespeichert() const { return m_ungespeichert; }
+    // Takes over what another program wrote into "MeineHilfe.txt": shown at once when
+    // nothing is typed here, merged with what is (plain notes), or the user decides.
+    // Also the handler of the folder's watch.
+    void vonAussen();
+
 public Q_SLOTS:
     void onlineHilfe();
     void druckenClick();
@@ -54,6 +68,9 @@ protected:
 private:
     void hilfeLaden(const QString& pfad);
     void meineHilfeLaden();
+    QStringList notizZeilen() const;
+    void notizenSetzen(const QStringList& zeilen, bool ungespeichert);
+    SeitendateiAbgleich::Ergebnis abgleichen(QStringList& platte);
 
     const SideFiles& m_dateien;
     SettingsStore* m_settings;
@@ -62,6 +79,9 @@ private:
     QTextEdit* m_meineHilfe;
     int m_marke = 0;
     bool m_rtf = false;
+    bool m_ungespeichert = false;
+    bool m_setzen = false;          // the text is put in by the program, not typed
+    SeitendateiAbgleich m_abgleich; // base: the file's lines as loaded or saved here
 };
 
 } // namespace tirsanel

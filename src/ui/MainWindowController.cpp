@@ -840,6 +840,10 @@ void MainWindowController::connectOutsideChanges()
     connect(&m_kalender, &Kalender::termineVonAussenGeaendert, this,
             &MainWindowController::takeOverOutsideChanges);
     connect(&m_kalender, &Kalender::termineUebernommen, this, &MainWindowController::showTakenOverEntries);
+    connect(&m_kalender, &Kalender::kategorienVonAussenGeaendert, this, [this] {
+        applyCategories();
+        m_filterBar->zustandUebernehmen();
+    });
 }
 
 void MainWindowController::takeOverOutsideChanges()

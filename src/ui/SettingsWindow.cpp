@@ -197,6 +197,8 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
     feiertageWiederherstellen();
     passwoerterWiederherstellen();
     kategorienAusKalender();
+    // Taken over from another program's write (the user chose it while editing here).
+    connect(&m_kalender, &Kalender::kategorienVonAussenGeaendert, this, &TForm3::kategorienAusKalender);
     autostartAusSystemLesen();
     if (const auto g = m_settings.geometry(objectName()))
         move(g->rect.topLeft());

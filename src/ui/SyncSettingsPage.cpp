@@ -167,8 +167,8 @@ QWidget* SyncSettingsPage::passwortFelder()
     QPushButton* neuVerschluesseln = knopf(
         "DatenNeuVerschluesseln", NeuVerschluesselnText,
         QStringLiteral("Ändert das Datenverschlüsselungspasswort des Kontos: alle Termine werden mit dem "
-                       "neuen Passwort verschlüsselt erneut übertragen. Der Betreiber des Dienstes muss "
-                       "vorher das alte Passwort vergessen lassen (account forget-pwh)."));
+                       "neuen Passwort verschlüsselt erneut übertragen. Eine abgebrochene Änderung wird "
+                       "mit denselben Passwörtern wiederholt und so abgeschlossen."));
     connect(neuVerschluesseln, &QPushButton::clicked, this, &SyncSettingsPage::neuVerschluesselnClick);
     grid->addWidget(neuVerschluesseln, 3, 1, 1, 2, Qt::AlignLeft);
     return felder;
@@ -313,10 +313,8 @@ void SyncSettingsPage::neuVerschluesselnClick()
     dialog.setWindowTitle(QStringLiteral("Datenverschlüsselungspasswort ändern"));
     auto* form = new QFormLayout(&dialog);
     form->addRow(umbrechend(QStringLiteral(
-        "Alle Termine werden mit dem neuen Passwort verschlüsselt erneut zum Dienst übertragen. Vorher muss "
-        "der Betreiber des Dienstes das alte Passwort vergessen lassen (\"tirsanel-syncd account "
-        "forget-pwh\"). "
-        "Danach muss das neue Passwort auf allen anderen Geräten eingetragen werden.")));
+        "Alle Termine werden mit dem neuen Passwort verschlüsselt erneut zum Dienst übertragen, auch "
+        "gelöschte. Danach muss das neue Passwort auf allen anderen Geräten eingetragen werden.")));
     QLineEdit* felder[3];
     const char* namen[3] = {"AltesDatenpasswort", "NeuesDatenpasswort", "NeuesDatenpasswort2"};
     const QString beschriftung[3] = {QStringLiteral("Bisheriges Passwort:"),

@@ -6,8 +6,8 @@
 #include "platform/FolderLock.h"
 #include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
+#include "storage/SeitendateiWaechter.h"
 #include "storage/SettingsStore.h"
-#include "storage/TextAbgleich.h"
 #include "storage/TextDatei.h"
 
 #include <QClipboard>
@@ -15,7 +15,6 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -310,8 +309,8 @@ void TaskPanel::todoLaden()
     m_todoGesperrt = !zeilen;
     m_todo->setReadOnly(m_todoGesperrt);
     m_todo->setPlaceholderText(m_todoGesperrt ? TodoGesperrt : QString());
-    m_todoBasis = zeilen ? *zeilen : QStringList();
-    todoSetzen(m_todoBasis, false);
+    m_todoAbgleich.setBasis(zeilen ? *zeilen : QStringList());
+    todoSetzen(m_todoAbgleich.basis(), false);
     todoBeobachten();
 }
 
@@ -336,26 +335,15 @@ void TaskPanel::todoSetzen(const QStringList& zeilen, bool geaendert)
 
 // Compares the file with what this panel last loaded or saved and merges an outside
 // change into the memo. `platte` gets the file's lines.
-TaskPanel::TodoAbgleich TaskPanel::todoAbgleichen(QStringList& platte)
+SeitendateiAbgleich::Ergebnis TaskPanel::todoAbgleichen(QStringList& platte)
 {
-    const QString pfad = m_kalender.seitendateien().path(DateiNamen::Todo);
-    if (!TextDatei::exists(pfad))
-        return TodoAbgleich::Gleich; // nothing to lose: the next save creates it
-    if (TextDatei::readFile(pfad, platte) != TextDatei::ReadStatus::Read)
-        return TodoAbgleich::Unlesbar;
-    if (platte == m_todoBasis)
-        return TodoAbgleich::Gleich;
-    if (m_todoTag != 17) {
-        m_todoBasis = platte;
-        todoSetzen(platte, false);
-        return TodoAbgleich::Vereint;
-    }
-    const std::optional<QStringList> vereint = TextAbgleichen(m_todoBasis, todoZeilen(), platte);
-    if (!vereint)
-        return TodoAbgleich::Konflikt;
-    m_todoBasis = platte;
-    todoSetzen(*vereint, *vereint != platte);
-    return TodoAbgleich::Vereint;
+    QStringList neu;
+    const auto ergebnis = m_todoAbgleich.abgleichen(m_kalender.seitendateien().path(DateiNamen::Todo),
+                                                    todoZeilen(), m_todoTag == 17, platte, neu);
+    if (ergebnis == SeitendateiAbgleich::Ergebnis::Uebernommen ||
+        ergebnis == SeitendateiAbgleich::Ergebnis::Vereint)
+        todoSetzen(neu, neu != platte);
+    return ergebnis;
 }
 
 void TaskPanel::todoVonAussen()
@@ -367,13 +355,13 @@ void TaskPanel::todoVonAussen()
         return;
     }
     QStringList platte;
-    if (todoAbgleichen(platte) != TodoAbgleich::Konflikt)
+    if (todoAbgleichen(platte) != SeitendateiAbgleich::Ergebnis::Konflikt)
         return;
     // The user decides; the other version is not lost but lies in the clipboard.
     const bool meine = UserDialogs::instance().question(TodoKonflikt) == UserDialogs::Answer::Yes;
     if (QClipboard* ablage = QGuiApplication::clipboard())
         ablage->setText(meine ? platte.join(u'\n') : m_todo->toPlainText());
-    m_todoBasis = platte;
+    m_todoAbgleich.setBasis(platte);
     if (meine) {
         m_todoTag = 17;
         todoSpeichernWennGeaendert();
@@ -394,8 +382,9 @@ bool TaskPanel::todoSpeichernWennGeaendert()
             TextDatei::lockFolderOf(m_kalender.seitendateien().path(DateiNamen::Todo), sperre);
             QStringList platte;
             switch (todoAbgleichen(platte)) {
-            case TodoAbgleich::Gleich:
-            case TodoAbgleich::Vereint:
+            case SeitendateiAbgleich::Ergebnis::Gleich:
+            case SeitendateiAbgleich::Ergebnis::Uebernommen:
+            case SeitendateiAbgleich::Ergebnis::Vereint:
                 if (m_todoTag != 17)
                     return true; // the file holds the text already
                 {
@@ -403,14 +392,14 @@ bool TaskPanel::todoSpeichernWennGeaendert()
                     // After a failed write the mark stays, so the next occasion tries again.
                     if (!m_kalender.seitendateien().saveTodo(zeilen))
                         return false;
-                    m_todoBasis = zeilen;
+                    m_todoAbgleich.setBasis(zeilen);
                     m_todoTag = 0;
                 }
                 return true;
-            case TodoAbgleich::Unlesbar:
+            case SeitendateiAbgleich::Ergebnis::Unlesbar:
                 // The side files refuse to write over a file they cannot read, and say why.
                 return m_kalender.seitendateien().saveTodo(todoZeilen());
-            case TodoAbgleich::Konflikt:
+            case SeitendateiAbgleich::Ergebnis::Konflikt:
                 break;
             }
         }
@@ -423,26 +412,16 @@ bool TaskPanel::todoSpeichernWennGeaendert()
 
 void TaskPanel::todoBeobachten()
 {
-    if (m_todoWaechter)
+    if (m_todoBeobachtet)
         return;
-    m_todoWaechter = new QFileSystemWatcher(this);
-    m_todoVerzoegerung = new QTimer(this);
-    // A writer's rename shows up as several events; one look after they settled.
-    m_todoVerzoegerung->setSingleShot(true);
-    m_todoVerzoegerung->setInterval(150);
+    m_todoBeobachtet = true;
     const QString datei = m_kalender.seitendateien().path(DateiNamen::Todo);
-    auto beobachten = [this, datei] {
-        // A file replaced by a rename loses its watch; the folder's watch sees it.
-        if (QFileInfo::exists(datei) && !m_todoWaechter->files().contains(datei))
-            m_todoWaechter->addPath(datei);
-        m_todoVerzoegerung->start();
-    };
-    connect(m_todoWaechter, &QFileSystemWatcher::fileChanged, this, beobachten);
-    connect(m_todoWaechter, &QFileSystemWatcher::directoryChanged, this, beobachten);
-    connect(m_todoVerzoegerung, &QTimer::timeout, this, &TaskPanel::todoVonAussen);
-    m_todoWaechter->addPath(QFileInfo(datei).absolutePath());
-    if (QFileInfo::exists(datei))
-        m_todoWaechter->addPath(datei);
+    SeitendateiWaechter& waechter = SeitendateiWaechter::fuer(m_kalender.datenordner());
+    waechter.beobachten(datei);
+    connect(&waechter, &SeitendateiWaechter::geaendert, this, [this, datei](const QString& pfad) {
+        if (pfad == datei)
+            todoVonAussen();
+    });
 }
 
 // --- events ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "calendar/Aufgaben.h"
 #include "model/TTermin.h"
+#include "storage/SeitendateiAbgleich.h"
 
 #include <QDate>
 #include <QFrame>
@@ -13,9 +14,6 @@ class QPlainTextEdit;
 class QSplitter;
 class QToolButton;
 class QVBoxLayout;
-
-class QFileSystemWatcher;
-class QTimer;
 
 namespace tirsanel {
 
@@ -147,18 +145,10 @@ private:
     bool m_fuellen = false;
     int m_todoTag = 0;
     bool m_todoGesperrt = false;
-    QStringList m_todoBasis; // the file's lines as last loaded or saved here
-    QFileSystemWatcher* m_todoWaechter = nullptr;
-    QTimer* m_todoVerzoegerung = nullptr;
+    SeitendateiAbgleich m_todoAbgleich; // base: the file's lines as last loaded or saved here
+    bool m_todoBeobachtet = false;
 
-    enum class TodoAbgleich
-    {
-        Gleich,   // the file is as loaded or saved here
-        Vereint,  // merged; the memo holds the result
-        Konflikt, // both changed the same lines
-        Unlesbar,
-    };
-    TodoAbgleich todoAbgleichen(QStringList& platte);
+    SeitendateiAbgleich::Ergebnis todoAbgleichen(QStringList& platte);
     void todoSetzen(const QStringList& zeilen, bool geaendert);
     QStringList todoZeilen() const;
     bool m_angelegt = false; // laid out on screen once; the heights are the splitter's own

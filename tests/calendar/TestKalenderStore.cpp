@@ -2,6 +2,7 @@
 // the store is damaged: what the show sequence reads, what a change writes.
 #include "calendar/Kalender.h"
 #include "model/TerminStore.h"
+#include "platform/UserDialogs.h"
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 
@@ -175,6 +176,72 @@ private Q_SLOTS:
         auszug.termine() << eintrag(TerminTyp::Termin, von, QStringLiteral("Neu"));
         QVERIFY(!auszug.TermineSpeichern());
         QCOMPARE(test::readAll(pfad), vorher);
+    }
+
+    // The category files written by another program: taken over at once while the list
+    // here is as read; with an edit here the user decides, and a save asks too when the
+    // watch has not reported the change yet.
+    void outsideCategoriesMeetTheListHere_data()
+    {
+        QTest::addColumn<bool>("bearbeitet");
+        QTest::addColumn<bool>("gemeldetVorDemSpeichern");
+        QTest::addColumn<int>("antwort"); // -1: no question, 1 yes (mine), 0 no (theirs)
+        QTest::addColumn<QString>("ersteKategorie");
+        QTest::newRow("nothing edited") << false << true << -1 << QStringLiteral("Verein");
+        QTest::newRow("edited, keep mine") << true << true << 1 << QStringLiteral("Arbeit neu");
+        QTest::newRow("edited, take theirs") << true << true << 0 << QStringLiteral("Verein");
+        QTest::newRow("edited, saved before the watch") << true << false << 1 << QStringLiteral("Arbeit neu");
+    }
+
+    void outsideCategoriesMeetTheListHere()
+    {
+        QFETCH(bool, bearbeitet);
+        QFETCH(bool, gemeldetVorDemSpeichern);
+        QFETCH(int, antwort);
+        QFETCH(QString, ersteKategorie);
+        KalenderFixture f(kJetzt);
+        const QString datei = f.pfad(QStringLiteral("Kategorien.dat"));
+        test::writeAll(datei, "Arbeit\r\nPrivat\r\n");
+        f.kalender.KategorienLaden();
+        if (gemeldetVorDemSpeichern)
+            f.kalender.aenderungenBeobachten();
+        QSignalSpy uebernommen(&f.kalender, &Kalender::kategorienVonAussenGeaendert);
+        if (bearbeitet) {
+            QList<KategorieEintrag> liste = f.kalender.kategorien().liste();
+            liste[0].name = QStringLiteral("Arbeit neu");
+            f.kalender.kategorien().setListe(liste);
+        }
+        if (antwort >= 0)
+            f.dialoge->scriptedAnswers = {antwort ? UserDialogs::Answer::Yes : UserDialogs::Answer::No};
+
+        test::writeAll(datei, "Verein\r\nPrivat\r\n");
+        if (gemeldetVorDemSpeichern) {
+            QTRY_COMPARE(f.kalender.kategorienBasis().first().name, QStringLiteral("Verein"));
+            QCOMPARE(uebernommen.count(), antwort == 1 ? 0 : 1);
+        }
+        QCOMPARE(f.dialoge->questions.size(), gemeldetVorDemSpeichern && antwort >= 0 ? 1 : 0);
+        QVERIFY(f.kalender.KategorienSpeichern());
+        QCOMPARE(f.dialoge->questions.size(), antwort >= 0 ? 1 : 0);
+        if (antwort >= 0)
+            QCOMPARE(f.dialoge->questions.first(), Kalender::KategorienKonflikt);
+        QCOMPARE(f.kalender.kategorien().liste().first().name, ersteKategorie);
+        QCOMPARE(f.kalender.seitendateien().loadKategorien()->first().name, ersteKategorie);
+    }
+
+    // A day note written or deleted by another program shows or hides the day's mark.
+    void outsideNoteFilesMarkTheirDays()
+    {
+        KalenderFixture f(kJetzt);
+        f.kalender.NotizdateienLaden();
+        f.kalender.TermineLaden();
+        f.kalender.aenderungenBeobachten();
+        const QDate morgen = kJetzt.date().addDays(1);
+        QVERIFY(!f.kalender.GetTag(morgen)->notizfileavailable);
+        const QString notiz = f.pfad(QStringLiteral("2026-12-14.txt"));
+        test::writeAll(notiz, "Zahnarzt\r\n");
+        QTRY_VERIFY(f.kalender.GetTag(morgen)->notizfileavailable);
+        QVERIFY(QFile::remove(notiz));
+        QTRY_VERIFY(!f.kalender.GetTag(morgen)->notizfileavailable);
     }
 };
 

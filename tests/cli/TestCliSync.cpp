@@ -425,21 +425,45 @@ private Q_SLOTS:
         return passwort;
     }
 
-    // A new data password: refused while the service still holds the old one, then,
-    // once the operator let it forget that, every entry goes out again under the new
-    // one: a new device reads all of them, one with the old password is told what to do.
+    // Removed here as the clean-up of old entries does it: no deletion, just gone.
+    static void entfernen(const QString& ordner, const QString& text)
+    {
+        TerminStore store(ordner + u'/');
+        TerminListe liste;
+        QVERIFY(store.TermineLaden(liste));
+        QVERIFY(liste.removeIf([&](const TerminPtr& t) { return t->Text == text; }) == 1);
+        QVERIFY(store.TermineSpeichern(liste));
+    }
+
+    static QStringList texte(const QString& ordner)
+    {
+        QStringList out;
+        for (const TerminPtr& t : gespeichert(ordner))
+            out << t->Text + (t->del ? QStringLiteral(" (gelöscht)") : QString());
+        out.sort();
+        return out;
+    }
+
+    QString meldungen() const { return m_dialoge->dialogs().messages.join(u'\n'); }
+
+    // A new data password: every entry the service holds goes out again under it, the ones
+    // cleaned up here as deletions, so a new device reads all of them; one still on the old
+    // password is told what happened, and reads everything once it has the new one.
     void rekeyCommitsEverythingUnderTheNewPassword()
     {
         QString key;
         const auto [a, b] = zweiGeraete(QStringLiteral("neuerSchluessel"), &key);
-        QCOMPARE(
-            imOrdner(a, {QStringLiteral("add"), QStringLiteral("03.03.2026"), QStringLiteral("Eins")}).status,
-            0);
+        for (const char* text : {"Alt", "Eins"})
+            QCOMPARE(
+                imOrdner(a, {QStringLiteral("add"), QStringLiteral("03.03.2026"), QString::fromLatin1(text)})
+                    .status,
+                0);
         const QString zwei =
             imOrdner(a, {QStringLiteral("add"), QStringLiteral("04.03.2026"), QStringLiteral("Zwei")})
                 .out.trimmed();
         QCOMPARE(imOrdner(a, {QStringLiteral("sync")}).status, 0);
         QCOMPARE(imOrdner(b, {QStringLiteral("sync")}).status, 0);
+        entfernen(a, QStringLiteral("Alt"));
         QCOMPARE(imOrdner(a, {QStringLiteral("delete"), zwei}).status, 0);
         QCOMPARE(
             imOrdner(a, {QStringLiteral("add"), QStringLiteral("05.03.2026"), QStringLiteral("Drei")}).status,
@@ -448,43 +472,34 @@ private Q_SLOTS:
 
         Lauf l = cli(rekey, "Falsch\nNeu-2\n");
         QCOMPARE(l.status, 1);
-        QVERIFY(m_dialoge->dialogs().messages.join(u'\n').contains(QStringLiteral("stimmt nicht")));
+        QVERIFY(meldungen().contains(QStringLiteral("stimmt nicht")));
 
         m_dialoge->dialogs().messages.clear();
         l = cli(rekey, "Daten-1\nNeu-2\n");
-        QCOMPARE(l.status, 1);
-        QVERIFY2(
-            m_dialoge->dialogs().messages.join(u'\n').contains(QStringLiteral("account forget-pwh ") + key),
-            qPrintable(m_dialoge->dialogs().messages.join(u'\n')));
-        QCOMPARE(datenpasswort(a), QStringLiteral("Daten-1"));
-        for (const TerminPtr& t : gespeichert(a))
-            QVERIFY(t->Rev > 0); // the pending ones were sent under the old password first
-
-        QCOMPARE(runAdmin(m_db, {QStringLiteral("account"), QStringLiteral("forget-pwh"), key}).exitCode, 0);
-        m_dialoge->dialogs().messages.clear();
-        l = cli(rekey, "Daten-1\nNeu-2\n");
-        QVERIFY2(l.status == 0, qPrintable(kombiniert(l) + m_dialoge->dialogs().messages.join(u'\n')));
-        QVERIFY(m_dialoge->dialogs().messages.join(u'\n').contains(SyncNeuverschluesselung::fertigText(3)));
+        QVERIFY2(l.status == 0, qPrintable(kombiniert(l) + meldungen()));
+        QVERIFY2(meldungen().contains(SyncNeuverschluesselung::fertigText(4)), qPrintable(meldungen()));
         QCOMPARE(datenpasswort(a), QStringLiteral("Neu-2"));
+        const QStringList erwartet{QStringLiteral("Alt (gelöscht)"), QStringLiteral("Drei"),
+                                   QStringLiteral("Eins"), QStringLiteral("Zwei (gelöscht)")};
+        QCOMPARE(texte(a), erwartet);
 
         const QString c = datenordner(QStringLiteral("neuerSchluessel-c"));
         QCOMPARE(einrichten(c, key, 0, "Neu-2").status, 0);
         m_dialoge->dialogs().messages.clear();
         l = imOrdner(c, {QStringLiteral("sync")});
-        QVERIFY2(l.status == 0, qPrintable(kombiniert(l) + m_dialoge->dialogs().messages.join(u'\n')));
-        QStringList texte;
-        for (const TerminPtr& t : gespeichert(c))
-            texte << t->Text + (t->del ? QStringLiteral(" (gelöscht)") : QString());
-        texte.sort();
-        QCOMPARE(texte, (QStringList{QStringLiteral("Drei"), QStringLiteral("Eins"),
-                                     QStringLiteral("Zwei (gelöscht)")}));
+        QVERIFY2(l.status == 0, qPrintable(kombiniert(l) + meldungen()));
+        QCOMPARE(texte(c), erwartet);
 
         m_dialoge->dialogs().messages.clear();
         l = imOrdner(b, {QStringLiteral("sync")});
         QCOMPARE(l.status, 1);
-        QVERIFY(m_dialoge->dialogs().messages.join(u'\n').contains(
-            QStringLiteral("Datenverschlüsselungspasswort")));
-        QCOMPARE(gespeichert(b).size(), 2);
+        QVERIFY2(meldungen().contains(QStringLiteral("wurde auf einem anderen Gerät geändert")),
+                 qPrintable(meldungen()));
+        QCOMPARE(gespeichert(b).size(), 3);
+        QCOMPARE(einrichten(b, key, 0, "Neu-2").status, 0);
+        l = imOrdner(b, {QStringLiteral("sync")});
+        QVERIFY2(l.status == 0, qPrintable(kombiniert(l) + meldungen()));
+        QCOMPARE(texte(b), erwartet);
     }
 
     void helpNamesBothCommands()

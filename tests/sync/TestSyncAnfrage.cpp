@@ -55,6 +55,14 @@ private Q_SLOTS:
                      pwh);
         QVERIFY(!SyncAnfrage::ohnePwh(SyncAnfrage::commitUrl(k, 17, 1)).contains(pwh));
         QVERIFY(SyncAnfrage::ohnePwh(SyncAnfrage::commitUrl(k, 17, 1)).endsWith(QStringLiteral("&pwh=***")));
+
+        // The change of the data password names the hash it replaces, last.
+        const QString alt = getspecialHashofPassword(QStringLiteral("vorherAbC123"));
+        const QUrl wechsel = SyncAnfrage::commitUrl(k, 17, 123456, QStringLiteral("vorher"));
+        QCOMPARE(wechsel.toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://sync.example.org/TirOnline/AbC123/commit.php?r=17&z=123456&pwh=") +
+                     pwh + QStringLiteral("&oldpwh=") + alt);
+        QVERIFY(SyncAnfrage::ohnePwh(wechsel).endsWith(QStringLiteral("&pwh=***&oldpwh=***")));
     }
 
     void randomZStaysInItsRange()

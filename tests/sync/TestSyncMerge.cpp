@@ -260,6 +260,67 @@ private Q_SLOTS:
         QCOMPARE(vorher.first()->Text, QStringLiteral("alt"));
     }
 
+    // While the data password changes the service holds texts under either password:
+    // both are read, and those read only with the previous one are named; a whole update
+    // from revision 0 brings entries cleaned up here back as deletions only.
+    void changeOfThePassword_data()
+    {
+        QTest::addColumn<QString>("hier"); // local list "tuid:rev"
+        QTest::addColumn<QString>("neu");  // received under the current password
+        QTest::addColumn<QString>("alt");  // received under the previous one
+        QTest::addColumn<int>("entferntBis");
+        QTest::addColumn<QString>("ergebnis"); // "tuid:rev" with "!" for a deletion
+        QTest::addColumn<QStringList>("vorherig");
+        QTest::newRow("both passwords") << ""
+                                        << "a:1"
+                                        << "b:2" << -1 << "a:1 b:2" << QStringList{"b"};
+        QTest::newRow("only the current") << ""
+                                          << "a:1 b:2"
+                                          << "" << -1 << "a:1 b:2" << QStringList{};
+        QTest::newRow("cleaned up here") << "b:2"
+                                         << "a:1 b:2"
+                                         << "c:3" << 3 << "b:2 a:1! c:3!" << QStringList{"c"};
+        QTest::newRow("new since") << "a:1"
+                                   << "a:1 b:4"
+                                   << "" << 3 << "a:1 b:4" << QStringList{};
+        QTest::newRow("not a whole update") << ""
+                                            << "a:1"
+                                            << "" << -1 << "a:1" << QStringList{};
+    }
+
+    void changeOfThePassword()
+    {
+        QFETCH(QString, hier);
+        QFETCH(QString, neu);
+        QFETCH(QString, alt);
+        QFETCH(int, entferntBis);
+        QFETCH(QString, ergebnis);
+        QFETCH(QStringList, vorherig);
+        const QString vorher = QStringLiteral("Vorheriges-Passwort");
+        SyncMerge::Optionen optionen;
+        optionen.vorherigesPasswort = vorher;
+        optionen.entferntBis = entferntBis;
+        // Short texts under the other password may still decrypt to readable characters;
+        // fresh salts every round show that the right password wins all the same.
+        for (int runde = 0; runde < 50; ++runde) {
+            QByteArray daten = antwort(liste(neu));
+            if (!alt.isEmpty())
+                daten = daten.chopped(1) + (neu.isEmpty() ? "" : ",") + antwort(liste(alt), vorher).mid(1);
+            const SyncMerge::Bericht b = SyncMerge::UpdateDB(liste(hier), daten, kPasswort, optionen);
+            QCOMPARE(b.ergebnis, SyncMerge::Ergebnis::Ok);
+            QStringList teile;
+            for (const TerminPtr& t : b.termine) {
+                teile << t->TUID + u':' + QString::number(t->Rev) +
+                             (t->del == 1 ? QStringLiteral("!") : QString());
+                QCOMPARE(t->Text, t->TUID + QStringLiteral(" Rev ") + QString::number(t->Rev));
+            }
+            QCOMPARE(teile.join(u' '), ergebnis);
+            QStringList genannt(b.mitVorherigemPasswort.cbegin(), b.mitVorherigemPasswort.cend());
+            genannt.sort();
+            QCOMPARE(genannt, vorherig);
+        }
+    }
+
     void readableTexts_data()
     {
         QTest::addColumn<QString>("text");

@@ -311,6 +311,66 @@ private Q_SLOTS:
         QCOMPARE(tuids(updated(update(key, 0))), QStringList{"first001:1"});
     }
 
+    // A commit may put a new data password hash in place of the one in force only when it
+    // names that one; a device still on the replaced hash is told the password changed.
+    void dataPasswordChangeNeedsTheHashInForce_data()
+    {
+        QTest::addColumn<QByteArray>("proof"); // "oldpwh", absent when null
+        QTest::addColumn<QByteArray>("newPwh");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("refusal"); // start of the message; empty: taken
+        QTest::addColumn<QByteArray>("inForce");
+        const QString differs = QStringLiteral("Das Datenverschlüsselungspasswort dieses Geräts");
+        QTest::newRow("proof") << QByteArray("111") << QByteArray("222") << 200 << QString()
+                               << QByteArray("222");
+        QTest::newRow("no proof") << QByteArray() << QByteArray("222") << 200 << differs << QByteArray("111");
+        QTest::newRow("wrong proof") << QByteArray("333") << QByteArray("222") << 200 << differs
+                                     << QByteArray("111");
+        QTest::newRow("proof is a prefix")
+            << QByteArray("11") << QByteArray("222") << 200 << differs << QByteArray("111");
+        QTest::newRow("same hash") << QByteArray("111") << QByteArray("111") << 200 << QString()
+                                   << QByteArray("111");
+        QTest::newRow("empty proof") << QByteArray("") << QByteArray("222") << 400 << QString()
+                                     << QByteArray("111");
+    }
+
+    void dataPasswordChangeNeedsTheHashInForce()
+    {
+        QFETCH(QByteArray, proof);
+        QFETCH(QByteArray, newPwh);
+        QFETCH(int, status);
+        QFETCH(QString, refusal);
+        QFETCH(QByteArray, inForce);
+        const QString key = newAccount();
+        committed(commit(key, 0, {entry("first001", "1")}, "anna", "geheim", "111"));
+        QByteArray target = commitTarget(key, 1, newPwh);
+        if (!proof.isNull())
+            target += "&oldpwh=" + proof;
+        const HttpAnswer a = m_http->exchange(RawHttp::request(
+            "POST", target, "anna", "geheim", "data=" + escape('[' + entry("second01", "2") + ']')));
+        QCOMPARE(a.status, status);
+        if (status == 200 && refusal.isEmpty())
+            QCOMPARE(tuids(committed(a)), QStringList{"second01:2"});
+        else if (status == 200)
+            QVERIFY2(QString::fromUtf8(a.body).startsWith(u'#' + refusal), a.body.constData());
+        QVERIFY(update(key, 0, "anna", "geheim", inForce).body.startsWith('['));
+        if (inForce == "111")
+            return;
+        // The replaced hash is refused with its own message, and cannot take the account back.
+        for (const HttpAnswer& old : {update(key, 0, "anna", "geheim", "111"),
+                                      commit(key, 2, {entry("third001", "3")}, "anna", "geheim", "111")}) {
+            QVERIFY2(old.body.startsWith("#Das Datenverschlüsselungspasswort dieses Kontos wurde auf einem "
+                                         "anderen Gerät geändert."),
+                     old.body.constData());
+        }
+        const HttpAnswer back = m_http->exchange(
+            RawHttp::request("POST", commitTarget(key, 2, "333") + "&oldpwh=111", "anna", "geheim",
+                             "data=" + escape('[' + entry("third001", "3") + ']')));
+        QVERIFY2(back.body.startsWith('#'), back.body.constData());
+        QCOMPARE(tuids(updated(update(key, 0, "anna", "geheim", "222"))),
+                 (QStringList{"first001:1", "second01:2"}));
+    }
+
     void escapedCharactersComeBackUnchanged()
     {
         const QString key = newAccount();

@@ -4,6 +4,7 @@
 #include "platform/WebLinks.h"
 #include "storage/SettingsStore.h"
 #include "storage/SideFiles.h"
+#include "storage/TextDatei.h"
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 #include "ui/AboutWindow.h"
@@ -11,7 +12,9 @@
 #include "ui/HelpWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -401,6 +404,87 @@ private Q_SLOTS:
 
     // The pictures stand where the headings and links are, each with its hint, all inside
     // the window; the product picture and the payment button open the home page.
+    // Another program writes the file an open editor shows: untouched, the editor shows
+    // it at once; with typing here the two are merged, or where both changed the same
+    // line the user decides (the other version goes to the clipboard); the save writes
+    // what the editor then holds.
+    void outsideChangeMeetsTheOpenEditor_data()
+    {
+        QTest::addColumn<bool>("hilfe"); // "MeineHilfe.txt", else the day note
+        QTest::addColumn<QString>("getippt");
+        QTest::addColumn<QByteArray>("draussen");
+        QTest::addColumn<int>("antwort"); // -1: no question, 1 yes (mine), 0 no (theirs)
+        QTest::addColumn<QString>("erwartet");
+        for (const bool hilfe : {false, true}) {
+            const QByteArray name = hilfe ? "help: " : "note: ";
+            QTest::newRow(QByteArray(name + "untouched").constData())
+                << hilfe << QString() << QByteArray("Metzger\r\nPost\r\n") << -1
+                << QStringLiteral("Metzger\nPost");
+            QTest::newRow(QByteArray(name + "other lines").constData())
+                << hilfe << QStringLiteral("\nKino") << QByteArray("Metzger\r\nPost\r\n") << -1
+                << QStringLiteral("Metzger\nPost\nKino");
+            QTest::newRow(QByteArray(name + "same line, mine").constData())
+                << hilfe << QStringLiteral(" heute") << QByteArray("Bäcker\r\nPost 9 Uhr\r\n") << 1
+                << QStringLiteral("Bäcker\nPost heute");
+            QTest::newRow(QByteArray(name + "same line, theirs").constData())
+                << hilfe << QStringLiteral(" heute") << QByteArray("Bäcker\r\nPost 9 Uhr\r\n") << 0
+                << QStringLiteral("Bäcker\nPost 9 Uhr");
+        }
+    }
+
+    void outsideChangeMeetsTheOpenEditor()
+    {
+        QFETCH(bool, hilfe);
+        QFETCH(QString, getippt);
+        QFETCH(QByteArray, draussen);
+        QFETCH(int, antwort);
+        QFETCH(QString, erwartet);
+        const QString datei = hilfe ? m_dateien->path(DateiNamen::MeineHilfe) : notizDatei();
+        QVERIFY(hilfe ? m_dateien->saveMeineHilfe({QStringLiteral("Bäcker"), QStringLiteral("Post")})
+                      : m_dateien->saveNotiz(QStringLiteral("2025-03-03"),
+                                             {QStringLiteral("Bäcker"), QStringLiteral("Post")}));
+        std::unique_ptr<HelpWindow> hilfeFenster;
+        QWidget* editor = nullptr;
+        std::function<QString()> text;
+        if (hilfe) {
+            hilfeFenster = std::make_unique<HelpWindow>(test::programDir() + u'/', *m_dateien);
+            hilfeFenster->show();
+            hilfeFenster->seiten()->setCurrentIndex(1);
+            hilfeFenster->meineHilfe()->moveCursor(QTextCursor::End);
+            editor = hilfeFenster->meineHilfe();
+            text = [&] { return hilfeFenster->meineHilfe()->toPlainText(); };
+        } else {
+            m_notiz->setNotiz(tagesNotizInhalt(*m_dateien, kTag));
+            m_notiz->show();
+            editor = m_notiz->memo();
+            text = [&] { return m_notiz->memo()->toPlainText(); };
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(editor->window()));
+        tippen(editor, getippt);
+        if (antwort >= 0)
+            dialoge().scriptedAnswers = {antwort ? UserDialogs::Answer::Yes : UserDialogs::Answer::No};
+
+        // Written as another program writes: a new file renamed over the old one.
+        test::writeAll(datei + QStringLiteral(".neu"), draussen);
+        QVERIFY(QFile::remove(datei) && QFile::rename(datei + QStringLiteral(".neu"), datei));
+        if (antwort >= 0)
+            QTRY_COMPARE_WITH_TIMEOUT(dialoge().questions.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(), erwartet, 10000);
+        QCOMPARE(dialoge().questions.size(), antwort >= 0 ? 1 : 0);
+        if (antwort >= 0 && QGuiApplication::clipboard())
+            QCOMPARE(QGuiApplication::clipboard()->text(),
+                     antwort ? QStringLiteral("Bäcker\nPost 9 Uhr") : QStringLiteral("Bäcker\nPost heute"));
+
+        if (hilfe)
+            hilfeFenster->close();
+        else
+            m_notiz->ok();
+        QStringList zeilen;
+        QCOMPARE(TextDatei::readFile(datei, zeilen), TextDatei::ReadStatus::Read);
+        QCOMPARE(zeilen.join(u'\n'), erwartet);
+        QCOMPARE(dialoge().questions.size(), antwort >= 0 ? 1 : 0);
+    }
+
     void aboutShowsItsPictures()
     {
         ScopedLinkRecorder links;

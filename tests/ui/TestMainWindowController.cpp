@@ -735,6 +735,20 @@ private Q_SLOTS:
         QVERIFY(alle.contains(QStringLiteral("Party")));
     }
 
+    // Category files written by another program reach the filter bar at once.
+    void outsideCategoriesReachTheFilterBar()
+    {
+        auto* filter = m_fenster->mainWindow().findChild<CategoryFilterBar*>();
+        const QStringList namen{"Arbeit", "Privat", "Sport", "Familie", "Verein", "Garten", "Chor"};
+        const QString datei = m_daten + QStringLiteral("Kategorien.dat");
+        // Written as another program writes: a new file renamed over the old one.
+        test::writeAll(datei + QStringLiteral(".neu"), namen.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+        QFile::remove(datei);
+        QVERIFY(QFile::rename(datei + QStringLiteral(".neu"), datei));
+        QTRY_COMPARE_WITH_TIMEOUT(filter->weitereMenue()->actions().size(), 3, 10000);
+        QCOMPARE(filter->weitereMenue()->actions().at(2)->text(), QStringLiteral("Chor"));
+    }
+
     // Every show re-reads the categories; a filter the user switched off stays off.
     void showingAgainKeepsTheFilters()
     {

@@ -477,9 +477,9 @@ private Q_SLOTS:
         QVERIFY(!fortschritt || !fortschritt->isVisible());
     }
 
-    // The settings page's new data password goes through the window's sync: every entry
-    // is sent again under it, the page holds it from then on, and another calendar set
-    // up with it reads the entries.
+    // The settings page's new data password goes through the window's sync, without the
+    // operator: every entry is sent again under it, the page holds it from then on, and
+    // another calendar set up with it reads the entries.
     void aNewDataPasswordReachesEveryEntry()
     {
         SyncKonto konto = neuesKonto();
@@ -491,10 +491,6 @@ private Q_SLOTS:
             a->kalender().TerminHinzufuegen(t);
         }
         QVERIFY(a->f9());
-        QCOMPARE(runAdmin(m_db,
-                          {QStringLiteral("account"), QStringLiteral("forget-pwh"), konto.zugriffsschluessel})
-                     .exitCode,
-                 0);
         m_uhr->clock().advanceSecs(60);
         TForm3* einstellungen = a->controller().settingsWindow();
         Q_EMIT einstellungen->syncSeite()->neuVerschluesselnAngefordert(kDatenpasswort,
