@@ -1,6 +1,7 @@
 #include "AboutWindow.h"
 
 #include "platform/WebLinks.h"
+#include "storage/WindowSections.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -177,7 +178,7 @@ QHBoxLayout* mitBild(QLabel* bild, QWidget* zeile)
 
 AboutWindow::AboutWindow(const QString& host, QWidget* parent) : QDialog(parent), m_host(host)
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(WindowSections::Info);
     setWindowTitle(QStringLiteral("Info"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);

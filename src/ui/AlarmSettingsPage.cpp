@@ -1,6 +1,7 @@
 #include "AlarmSettingsPage.h"
 
 #include "storage/Einstellungen.h"
+#include "ui/SettingsFields.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -11,18 +12,8 @@
 
 namespace tirsanel {
 
-namespace {
-
-QLabel* ueberschrift(const QString& text)
-{
-    auto* l = new QLabel(text);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-} // namespace
+using SettingsFields::check;
+using SettingsFields::ueberschrift;
 
 AlarmSettingsPage::AlarmSettingsPage(QWidget* parent) : QWidget(parent)
 {
@@ -92,14 +83,6 @@ AlarmSettingsPage::AlarmSettingsPage(QWidget* parent) : QWidget(parent)
     arten->addStretch();
     l->addLayout(arten);
     l->addStretch();
-}
-
-QCheckBox* AlarmSettingsPage::check(const char* name, const QString& text, const QString& hinweis)
-{
-    auto* b = new QCheckBox(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hinweis);
-    return b;
 }
 
 QToolButton* AlarmSettingsPage::artKnopf(const char* name, const QString& text, const QString& hinweis)

@@ -40,7 +40,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QCheckBox* check(const char* name, const QString& text, const QString& hinweis);
     QToolButton* artKnopf(const char* name, const QString& text, const QString& hinweis);
     void ShowRClick(QToolButton* knopf);
 

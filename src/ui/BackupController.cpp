@@ -7,6 +7,7 @@
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
 #include "storage/Einstellungen.h"
+#include "storage/SettingsModel.h"
 #include "storage/Sicherung.h"
 #include "ui/BackupRunner.h"
 #include "ui/BackupSettingsSection.h"
@@ -55,9 +56,7 @@ void BackupController::registerWindows(ProgramWindows& windows)
         k.datenordner = m_kalender.datenordner();
         k.programmordner = m_programFolder;
         k.vorversionsordner = m_vorversionsordner;
-        k.einstellungen = [this] {
-            return m_settingsWindow ? m_settingsWindow->einstellungen() : Einstellungen();
-        };
+        k.einstellungen = [this] { return m_einstellungen ? m_einstellungen->werte() : Einstellungen(); };
         k.sichern = BackupRunner::fuer(&main);
         m_takeOver = new TakeOverWindow(k, &main);
         connect(m_takeOver, &TakeOverWindow::programmBeenden, this, &BackupController::programmBeenden);
@@ -65,9 +64,11 @@ void BackupController::registerWindows(ProgramWindows& windows)
     });
 }
 
-void BackupController::attach(MainWindow& window, TForm3& settingsWindow, TaskPanel& taskPanel)
+void BackupController::attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow,
+                              TaskPanel& taskPanel)
 {
     m_window = &window;
+    m_einstellungen = &einstellungen;
     m_settingsWindow = &settingsWindow;
     m_taskPanel = &taskPanel;
     MainWindow::Hooks& h = window.hooks();
@@ -104,7 +105,7 @@ QWidget* BackupController::fenster() const
 
 bool BackupController::automatischeSicherungFaellig() const
 {
-    const Einstellungen e = m_settingsWindow->einstellungen();
+    const Einstellungen& e = m_einstellungen->werte();
     return Sicherung::faellig(e.AutoBackupActive, dayNumber(toDateValue(Clock::instance().currentDate())),
                               e.AutoBackupEveryXDays, e.AutoBackupLastBackupTag);
 }
@@ -113,7 +114,7 @@ void BackupController::doAutomaticBackup()
 {
     const QString daten = m_kalender.datenordner();
     const std::optional<QString> ordner =
-        Sicherung::automatischerOrdner(m_settingsWindow->einstellungen(), daten, m_programFolder);
+        Sicherung::automatischerOrdner(m_einstellungen->werte(), daten, m_programFolder);
     if (!ordner)
         return;
     const QDateTime jetzt = Clock::instance().currentDateTime();
@@ -124,10 +125,10 @@ void BackupController::doAutomaticBackup()
         UserDialogs::instance().message(Sicherung::fehlerMeldung(ziel, r.fehler), UserDialogs::Icon::Error);
         return;
     }
-    Einstellungen e = m_settingsWindow->einstellungen();
+    Einstellungen e = m_einstellungen->werte();
     e.AutoBackupLastBackupCaption = Sicherung::letzteSicherungText(jetzt);
     e.AutoBackupLastBackupTag = int(dayNumber(toDateValue(jetzt.date())));
-    m_settingsWindow->uebernehmen(e);
+    m_einstellungen->uebernehmen(e);
 }
 
 void BackupController::Button3Click()

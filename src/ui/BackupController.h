@@ -12,6 +12,7 @@ namespace tirsanel {
 class Kalender;
 class MainWindow;
 class ProgramWindows;
+class SettingsModel;
 class TForm3;
 class TakeOverWindow;
 class TaskPanel;
@@ -39,7 +40,8 @@ public:
     // Before ProgramWindows::createAll(): the window "Dateninhalt".
     void registerWindows(ProgramWindows& windows);
     // After createAll(): hooks of the show sequence, keys and the settings page.
-    void attach(MainWindow& window, TForm3& settingsWindow, TaskPanel& taskPanel);
+    void attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow,
+                TaskPanel& taskPanel);
 
     TakeOverWindow* takeOverWindow() const { return m_takeOver; }
 
@@ -70,6 +72,7 @@ private:
     QString m_programFolder;
     QString m_vorversionsordner;
     MainWindow* m_window = nullptr;
+    SettingsModel* m_einstellungen = nullptr;
     TForm3* m_settingsWindow = nullptr;
     TaskPanel* m_taskPanel = nullptr;
     TakeOverWindow* m_takeOver = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/WebLinks.h"
 #include "storage/Einstellungen.h"
 #include "storage/Sicherung.h"
+#include "ui/SettingsFields.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,18 +21,7 @@
 
 namespace tirsanel {
 
-namespace {
-
-QPushButton* knopf(const char* name, const QString& text, const QString& hinweis)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hinweis);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+using SettingsFields::knopf;
 
 BackupSettingsSection::BackupSettingsSection(const QString& datenordner, const QString& programmordner,
                                              QObject* parent)

@@ -3,6 +3,7 @@
 #include "calendar/Kategorien.h"
 #include "calendar/Sichtbarkeit.h"
 #include "storage/SettingsStore.h"
+#include "storage/WindowSections.h"
 #include "view/Farben.h"
 
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@ namespace tirsanel {
 
 namespace {
 
-const QString kFenster = QStringLiteral("Form1");
+const QString& kFenster = WindowSections::Main;
 const QString kAn = QStringLiteral("●");
 const QString kAus = QStringLiteral("◐");
 

@@ -3,6 +3,7 @@
 #include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
 #include "storage/SideFiles.h"
+#include "storage/WindowSections.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -17,8 +18,6 @@
 namespace tirsanel {
 
 namespace {
-
-constexpr auto kFenster = "Form7";
 
 QPushButton* knopf(QWidget* parent, const QString& text, const QString& name, const QString& hinweis)
 {
@@ -36,7 +35,7 @@ QPushButton* knopf(QWidget* parent, const QString& text, const QString& name, co
 DayNoteWindow::DayNoteWindow(const SideFiles& dateien, SettingsStore* settings, QWidget* parent)
     : QDialog(parent), m_dateien(dateien), m_settings(settings)
 {
-    setObjectName(QString::fromLatin1(kFenster));
+    setObjectName(WindowSections::DayNote);
     setModal(true);
     setMinimumSize(420, 200);
     resize(524, 315);

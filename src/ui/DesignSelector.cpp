@@ -1,6 +1,7 @@
 #include "DesignSelector.h"
 
 #include "storage/SettingsStore.h"
+#include "storage/WindowSections.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QAction>
@@ -15,7 +16,7 @@
 namespace tirsanel {
 
 namespace {
-const QString kFenster = QStringLiteral("Form1");
+const QString& kFenster = WindowSections::Main;
 const QString kHint = QStringLiteral("CBDesign.Hint");
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "EggTimerWindow.h"
 
+#include "storage/WindowSections.h"
 #include "ui/TimeEdit.h"
 
 #include <QEvent>
@@ -88,7 +89,7 @@ QPixmap EggTimerWindow::bild(int groesse)
 
 EggTimerWindow::EggTimerWindow(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form10"));
+    setObjectName(WindowSections::EggTimer);
     setWindowTitle(QStringLiteral("Eieruhr"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral("QDialog#Form10 { background: rgb(206, 231, 255); }"));

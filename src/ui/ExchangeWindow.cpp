@@ -4,6 +4,7 @@
 #include "exchange/AustauschDatei.h"
 #include "exchange/ICalendar.h"
 #include "platform/UserDialogs.h"
+#include "storage/WindowSections.h"
 #include "ui/QtUserDialogs.h"
 
 #include <QDragEnterEvent>
@@ -60,7 +61,7 @@ QString standardDateiWahl(QWidget* parent, bool speichern, const QString& filter
 TForm5::TForm5(Kalender& kalender, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_kalender(kalender)
 {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(WindowSections::ImportExport);
     setWindowTitle(Caption);
     resize(590, 490);
     setMinimumSize(400, 400);

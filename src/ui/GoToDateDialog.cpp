@@ -1,6 +1,7 @@
 #include "GoToDateDialog.h"
 
 #include "DayList.h"
+#include "storage/WindowSections.h"
 #include "ui/DatumFeld.h"
 
 #include <QDateEdit>
@@ -10,7 +11,7 @@ namespace tirsanel {
 
 GoToDateDialog::GoToDateDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(WindowSections::GoTo);
     setWindowTitle(QStringLiteral("Gehe zu..."));
     setFixedSize(212, 96);
     setModal(true);

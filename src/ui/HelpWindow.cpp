@@ -6,6 +6,7 @@
 #include "storage/Einstellungen.h"
 #include "storage/SettingsStore.h"
 #include "storage/SideFiles.h"
+#include "storage/WindowSections.h"
 #include "ui/RtfText.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ HelpWindow::HelpWindow(const QString& programFolder, const SideFiles& dateien, S
                        QWidget* parent)
     : QDialog(parent), m_dateien(dateien), m_settings(settings)
 {
-    setObjectName(QStringLiteral("Form6"));
+    setObjectName(WindowSections::Help);
     setWindowTitle(QStringLiteral("Hilfe, Tipps und Tastenkombinationen"));
     setWindowFlag(Qt::Window);
     setModal(false);

@@ -4,6 +4,7 @@
 #include "platform/DayChangeWatcher.h"
 #include "platform/GermanFormats.h"
 #include "platform/UserDialogs.h"
+#include "storage/WindowSections.h"
 #include "ui/TrayIcon.h"
 #include "ui/accessibility/Accessibility.h"
 
@@ -66,7 +67,7 @@ MainWindow::MainWindow(QWidget* parent)
       m_random([](int bound) { return int(QRandomGenerator::global()->bounded(bound)); }),
       m_trayAvailable(&TrayIcon::systemTrayAvailable)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(WindowSections::Main);
     setWindowTitle(caption);
     resize(1000, 720);
     Accessibility::install();

@@ -9,6 +9,7 @@
 #include "platform/WebLinks.h"
 #include "storage/Einstellungen.h"
 #include "storage/KeyringBackend.h"
+#include "storage/SettingsModel.h"
 #include "storage/SettingsStore.h"
 #include "sync/SyncKonto.h"
 #include "sync/SyncLauf.h"
@@ -16,23 +17,27 @@
 #include "ui/AboutWindow.h"
 #include "ui/BackupController.h"
 #include "ui/CategoryFilterBar.h"
+#include "ui/CategoryToggles.h"
 #include "ui/CircumflexKey.h"
 #include "ui/DatePanel.h"
 #include "ui/DayList.h"
 #include "ui/DayNoteWindow.h"
 #include "ui/DesignSelector.h"
+#include "ui/EntryMenus.h"
 #include "ui/ExchangeController.h"
 #include "ui/GoToDateDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/KlappListenTasten.h"
 #include "ui/MainWindow.h"
 #include "ui/MonthStrip.h"
+#include "ui/OutsideChanges.h"
 #include "ui/ProgramWindows.h"
 #include "ui/ReminderController.h"
 #include "ui/SearchWindow.h"
 #include "ui/SeriesListTab.h"
 #include "ui/SettingsWindow.h"
 #include "ui/SyncController.h"
+#include "ui/SyncRunWiring.h"
 #include "ui/SyncStatusPanel.h"
 #include "ui/TaskPanel.h"
 #include "ui/TerminForm.h"
@@ -91,21 +96,19 @@ bool klappListeSchliessen()
 
 } // namespace
 
-namespace {
-const QString kHauptfenster = QStringLiteral("Form1");
-} // namespace
-
 MainWindowController::MainWindowController(const QString& programFolder, const QString& dataFolder,
                                            SettingsStore& settings, std::shared_ptr<KeyringBackend> keyring,
                                            QObject* parent)
     : QObject(parent), m_programFolder(programFolder), m_keyring(std::move(keyring)), m_settings(settings),
-      m_kalender(dataFolder, &settings), m_designs(programFolder),
+      m_einstellungen(std::make_unique<SettingsModel>(settings)), m_kalender(dataFolder, &settings),
+      m_designs(programFolder),
       m_reminders(std::make_unique<ReminderController>(m_kalender, settings, programFolder)),
       m_backups(std::make_unique<BackupController>(m_kalender, programFolder)),
       m_exchange(std::make_unique<ExchangeController>(m_kalender, m_designs)),
       m_wallpaper(std::make_unique<WallpaperController>(
           m_kalender, m_designs, QFileInfo(settings.fileName()).absolutePath() + QLatin1Char('/'))),
-      m_sync(std::make_unique<SyncController>(m_kalender, settings))
+      m_sync(std::make_unique<SyncController>(m_kalender, settings)),
+      m_fensterZustand(std::make_unique<MainWindowState>(settings, m_kalender.seitendateien()))
 {
 }
 
@@ -113,13 +116,17 @@ MainWindowController::~MainWindowController() = default;
 
 void MainWindowController::registerWindows(ProgramWindows& windows)
 {
-    // The settings window comes right after the main window and restores the options at
-    // once: everything else reads them from it.
+    // The settings window comes right after the main window; it edits the options that
+    // everything else reads from the model.
     windows.setFactory(WindowId::Settings, [this](MainWindow& main, const WindowInfo&) {
-        m_settingsWindow = new TForm3(
-            SettingsWindowContext{
-                m_settings, m_kalender, m_programFolder, m_kalender.datenordner(), m_keyring, {}},
-            &main);
+        m_settingsWindow = new TForm3(SettingsWindowContext{m_settings,
+                                                            m_kalender,
+                                                            m_programFolder,
+                                                            m_kalender.datenordner(),
+                                                            m_keyring,
+                                                            {},
+                                                            m_einstellungen.get()},
+                                      &main);
         return m_settingsWindow;
     });
     windows.setFactory(WindowId::Info, [this](MainWindow& main, const WindowInfo&) {
@@ -163,33 +170,50 @@ void MainWindowController::attach(ProgramWindows& windows)
     m_window = &windows.mainWindow();
     m_befehle = std::make_unique<TerminBefehle>(m_kalender, *m_editor);
     m_window->setCentralContent(buildCentralContent(*m_window));
+    m_menus = new EntryMenus(m_kalender, *m_dayList, *m_befehle, *m_exchange, this);
+    m_toggles = new CategoryToggles(m_kalender.sichtbarkeit(), *m_filterBar, this);
+    connect(m_toggles, &CategoryToggles::umgeschaltet, this, [this] {
+        m_dayList->CneuFuellenClick();
+        m_taskPanel->fillCBListe();
+        m_taskPanel->AufgabenRefresh();
+    });
     fillHooks(*m_window);
     connectDayList();
     connectPanels();
-    connectOutsideChanges();
+    m_outside = new OutsideChanges(m_kalender, this);
+    connect(m_outside, &OutsideChanges::uebernommen, this, &MainWindowController::showTakenOverEntries);
     connectSettings();
-    m_reminders->attach(*m_window, *m_settingsWindow, *m_dayList, *m_befehle);
-    m_backups->attach(*m_window, *m_settingsWindow, *m_taskPanel);
+    m_reminders->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_dayList, *m_befehle);
+    m_backups->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_taskPanel);
     m_exchange->attach(*m_window, *m_dayList, *m_befehle, *m_settingsWindow, *m_taskPanel);
     m_exchange->connectYearlyTab(*m_yearlyTab);
-    m_wallpaper->attach(*m_window, *m_settingsWindow, *m_settingsWindow->hintergrundSeite(),
+    m_wallpaper->attach(*m_window, *m_einstellungen, *m_settingsWindow->hintergrundSeite(),
                         [this] { return m_dayList->zeichenOptionen(); });
     QList<QWidget*> andereFenster = windows.inCreationOrder();
     andereFenster.removeOne(m_window);
-    m_sync->attach(*m_window, *m_settingsWindow, *m_dayList, andereFenster);
-    connectSyncRun();
+    m_sync->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_dayList, andereFenster);
+    m_syncRun =
+        std::make_unique<SyncRunWiring>(m_kalender, *m_einstellungen, m_settings, *m_settingsWindow, *m_sync);
+    connect(m_sync.get(), &SyncController::kalenderNeuAnzeigen, this,
+            &MainWindowController::showSyncedEntries);
     installShortcuts(*m_window);
-    tagesAktionenAnlegen();
+    m_toggles->tastenEinrichten(*m_window);
+    m_menus->tagesAktionenAnlegen();
     // "^" reaches the window's key handling wherever the focus is, text fields included.
     CircumflexKey::install();
-    qApp->installEventFilter(this);
+    m_toggles->zirkumflexEinrichten();
     KlappListenTasten::einrichten();
     m_heuteLabel = m_window->todayLabel();
     m_heuteLabel->installEventFilter(this);
     m_heuteLabel->setToolTip(QStringLiteral("Springt zum heutigen Tag [F5]"));
     if (QTimer* t = m_window->timer(QStringLiteral("MouseRestore")))
         connect(t, &QTimer::timeout, this, &MainWindowController::mouseRestoreCheck);
-    restoreWindowSettings();
+    m_fensterZustand->laden(fensterTeile());
+}
+
+MainWindowState::Teile MainWindowController::fensterTeile() const
+{
+    return {m_taskPanel, m_yearlyTab, m_datePanel, m_yearOverview, m_search, m_filterBar, m_splitter};
 }
 
 QWidget* MainWindowController::buildCentralContent(MainWindow& window)
@@ -220,7 +244,7 @@ QWidget* MainWindowController::buildCentralContent(MainWindow& window)
     m_splitter->addWidget(buildSidePanel(m_splitter));
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
-    const int breite = m_settings.intValue(kHauptfenster, QStringLiteral("Panel1.Width"), 300);
+    const int breite = m_fensterZustand->seitenleisteBreite();
     m_splitter->setSizes({qMax(200, window.width() - breite), breite});
     layout->addWidget(m_splitter, 1);
 
@@ -320,17 +344,17 @@ QWidget* MainWindowController::buildSidePanel(QWidget* parent)
 
 int MainWindowController::anzeigeMonate() const
 {
-    return m_settingsWindow->einstellungen().AnzeigeMonate;
+    return m_einstellungen->werte().AnzeigeMonate;
 }
 
 int MainWindowController::heuteYOffset() const
 {
-    return m_settingsWindow->einstellungen().HeuteYOffset;
+    return m_einstellungen->werte().HeuteYOffset;
 }
 
 void MainWindowController::applyDisplaySettings()
 {
-    const Einstellungen& e = m_settingsWindow->einstellungen();
+    const Einstellungen& e = m_einstellungen->werte();
     ZeichenOptionen o = ZeichenOptionen::aus(e);
     const QString spezial = m_kalender.feiertage().spezialFlags();
     for (int i = 0; i < 4; ++i)
@@ -419,12 +443,10 @@ void MainWindowController::fillHooks(MainWindow& window)
     h.loadTodoNote = [this] { m_taskPanel->todoLaden(); };
     h.readAutostartSetting = [this] { m_settingsWindow->autostartAusSystemLesen(); };
     h.applyDisplaySettings = [this] { applyDisplaySettings(); };
-    h.minimizeOnClose = [this] { return m_settingsWindow->einstellungen().MinimizeOnClose; };
-    h.startMinimized = [this] { return m_settingsWindow->einstellungen().startminimized; };
-    h.mouseRestoreOnTray = [this] { return m_settingsWindow->einstellungen().DoMouseRestore; };
-    h.autoSyncActive = [this] { return m_settingsWindow->einstellungen().SynchronisationAktiv; };
-    h.loadCustomColours = [this] { loadCustomColours(); };
-    h.saveCustomColours = [this] { saveCustomColours(); };
+    h.minimizeOnClose = [this] { return m_einstellungen->werte().MinimizeOnClose; };
+    h.startMinimized = [this] { return m_einstellungen->werte().startminimized; };
+    h.mouseRestoreOnTray = [this] { return m_einstellungen->werte().DoMouseRestore; };
+    h.autoSyncActive = [this] { return m_einstellungen->werte().SynchronisationAktiv; };
     h.loadCategories = [this] {
         // Every show reads the list again; the marks of the further categories come back
         // from their hint, as long as it fits the list.
@@ -457,18 +479,9 @@ void MainWindowController::fillHooks(MainWindow& window)
         m_taskPanel->fillCBListe();
         m_taskPanel->AufgabenRefresh();
     };
-    h.storeWindowSettings = [this] { storeWindowSettings(); };
+    h.storeWindowSettings = [this] { m_fensterZustand->speichern(fensterTeile()); };
     h.focusDayList = [this] { m_dayList->setFocus(); };
-    // The main window's place is kept in its section of the settings file.
-    h.loadPlacement = [this]() -> std::optional<WindowPlacement> {
-        const auto geometry = m_settings.geometry(kHauptfenster);
-        if (!geometry)
-            return std::nullopt;
-        return WindowPlacement{geometry->rect, geometry->state == 2};
-    };
-    h.savePlacement = [this](const WindowPlacement& placement) {
-        m_settings.setGeometry(kHauptfenster, SettingsStore::Geometry{placement.geometry, placement.maximized ? 2 : 0});
-    };
+    m_fensterZustand->hooksFuellen(window);
     h.focusTodayButton = [this, &window] {
         if (auto* heute = window.findChild<QPushButton*>(QStringLiteral("BitBtn2")))
             heute->setFocus();
@@ -478,36 +491,10 @@ void MainWindowController::fillHooks(MainWindow& window)
     h.clearWorkingLists = [this] { m_kalender.tage().neuFuellen(); };
 }
 
-// The 16 custom colours of the colour dialog live in "Farben.ini"; the file is
-// written back only when they changed.
-void MainWindowController::loadCustomColours()
-{
-    const SideFiles::FarbenDatei datei = m_kalender.seitendateien().loadFarben();
-    if (!datei.vorhanden)
-        return;
-    m_farbenText = datei.text;
-    for (int i = 0; i < int(datei.farben.size()); ++i) {
-        if (datei.farben[i])
-            QColorDialog::setCustomColor(i, qfarbe(static_cast<TColor>(*datei.farben[i])));
-    }
-}
-
-void MainWindowController::saveCustomColours()
-{
-    EigeneFarben farben;
-    for (int i = 0; i < int(farben.size()); ++i) {
-        const QColor c = QColorDialog::customColor(i);
-        // The dialog fills unset slots with white; only colours the user chose count.
-        if (c.isValid() && c != QColor(Qt::white))
-            farben[i] = static_cast<quint32>(c.red() | (c.green() << 8) | (c.blue() << 16));
-    }
-    m_kalender.seitendateien().saveFarbenIfChanged(farben, m_farbenText);
-}
-
 // While the window is hidden, the mouse at the chosen screen edge brings it back.
 void MainWindowController::mouseRestoreCheck()
 {
-    const Einstellungen& e = m_settingsWindow->einstellungen();
+    const Einstellungen& e = m_einstellungen->werte();
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -538,59 +525,27 @@ void MainWindowController::applyCategories()
     m_befehle->setStandardKategorie(m_kalender.kategorien().standard());
 }
 
-void MainWindowController::restoreWindowSettings()
-{
-    m_taskPanel->einstellungenLaden(m_settings, kHauptfenster);
-    m_yearlyTab->einstellungenLaden(m_settings, kHauptfenster);
-    m_datePanel->einstellungenLaden(m_settings, kHauptfenster);
-    m_yearOverview->einstellungenLaden(m_settings, kHauptfenster);
-    m_search->einstellungenLaden(m_settings);
-}
-
-void MainWindowController::storeWindowSettings()
-{
-    SettingsStore::Batch batch(m_settings);
-    m_filterBar->einstellungenSchreiben(m_settings);
-    m_datePanel->einstellungenSpeichern(m_settings, kHauptfenster);
-    m_yearOverview->einstellungenSpeichern(m_settings, kHauptfenster);
-    m_taskPanel->einstellungenSpeichern(m_settings, kHauptfenster);
-    m_yearlyTab->einstellungenSpeichern(m_settings, kHauptfenster);
-    m_search->einstellungenSpeichern(m_settings);
-    if (m_splitter->sizes().size() == 2)
-        m_settings.setInt(kHauptfenster, QStringLiteral("Panel1.Width"), m_splitter->sizes().at(1));
-}
-
-void MainWindowController::syncCommandState()
-{
-    m_befehle->setAktuellerTag(m_dayList->aktuellerTag());
-    QList<QDate> tage;
-    for (int row : m_dayList->selectedRows())
-        tage.append(m_dayList->dateOfRow(row));
-    m_befehle->setMarkierteTage(tage);
-    m_befehle->setPopupZiel(-1);
-}
-
 void MainWindowController::connectDayList()
 {
     TerminBefehle* b = m_befehle.get();
     connect(m_dayList, &DayList::neuerTermin, this, [this, b](const QDate&) {
-        syncCommandState();
+        m_menus->befehlsstandSetzen();
         b->NeuenTermin1Click();
     });
     connect(m_dayList, &DayList::terminAendern, this, [this, b](const TerminPtr& t, const QDate&) {
-        syncCommandState();
+        m_menus->befehlsstandSetzen();
         b->TerminAendern(t, QStringLiteral("Termin ändern..."));
     });
     connect(m_dayList, &DayList::terminLoeschen, this, [this, b](const TerminPtr& t, const QDate& tag) {
-        syncCommandState();
+        m_menus->befehlsstandSetzen();
         b->TerminAmTagLoeschen(t, tag);
     });
     connect(m_dayList, &DayList::terminVerschieben, b, &TerminBefehle::TerminVerschieben);
     connect(m_dayList, &DayList::duplikatAnlegen, b, &TerminBefehle::DuplikatAnlegen);
-    connect(m_dayList, &DayList::tagesKontextMenue, this, &MainWindowController::showDayMenu);
+    connect(m_dayList, &DayList::tagesKontextMenue, m_menus, &EntryMenus::tagesMenueZeigen);
     connect(m_dayList, &DayList::terminKontextMenue, this, [this](const TerminPtr&, const QPoint& global) {
-        syncCommandState();
-        showEntryMenu(global);
+        m_menus->befehlsstandSetzen();
+        m_menus->terminMenueZeigen(global);
     });
     connect(m_dayList, &DayList::jahresuebersichtOeffnen, this, [this] { m_yearOverview->show(); });
     connect(m_yearOverview, &YearOverviewWindow::tagAnspringen, m_dayList,
@@ -609,92 +564,6 @@ void MainWindowController::connectDayList()
         m_window->todayLabel()->setStyleSheet(gelb ? QStringLiteral("background: yellow;") : QString());
     });
     connect(b, &TerminBefehle::programmBeenden, qApp, &QApplication::quit);
-}
-
-// The day menu's actions live on the list: their shortcuts work whenever it has the focus,
-// not only while the menu is open.
-void MainWindowController::tagesAktionenAnlegen()
-{
-    for (const MenuEintrag& e : tagesKontextMenue()) {
-        if (e.trenner())
-            continue;
-        auto* a = new QAction(e.text, m_dayList);
-        a->setObjectName(e.name);
-        if (!e.kuerzel.isEmpty())
-            a->setShortcut(QKeySequence(e.kuerzel));
-        a->setShortcutContext(Qt::WidgetShortcut);
-        a->setEnabled(!e.immerAus);
-        m_dayList->addAction(a);
-        const Befehl befehl = *e.befehl;
-        connect(a, &QAction::triggered, this, [this, befehl] { tagesBefehl(befehl); });
-        m_tagesAktionen.append(a);
-    }
-}
-
-void MainWindowController::tagesBefehl(Befehl befehl)
-{
-    // A shortcut may come while more rows are selected than the command takes.
-    if (!tagesMenueAktiv(befehl, m_dayList->selectedCount()))
-        return;
-    syncCommandState();
-    if (befehl == Befehl::MarkierteTageZwischenablage) {
-        QList<TagPtr> tage;
-        for (int row : m_dayList->selectedRows())
-            tage.append(m_kalender.GetTag(m_dayList->dateOfRow(row)));
-        const Sichtbarkeit& sicht = m_kalender.sichtbarkeit();
-        QApplication::clipboard()->setText(MarkierteTageText::zeilen(tage, [&sicht](const TTermin& t) {
-                                               return sicht.showThisT(t);
-                                           }).join(QStringLiteral("\r\n")));
-        return;
-    }
-    if (m_exchange->tagesBefehl(befehl))
-        return;
-    m_befehle->ausfuehren(befehl);
-}
-
-void MainWindowController::showDayMenu(const QPoint& global)
-{
-    syncCommandState();
-    QMenu menu(m_dayList);
-    const int markiert = m_dayList->selectedCount();
-    int i = 0;
-    for (const MenuEintrag& e : tagesKontextMenue()) {
-        if (e.trenner()) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* a = m_tagesAktionen.at(i++);
-        a->setEnabled(!e.immerAus && tagesMenueAktiv(*e.befehl, markiert));
-        menu.addAction(a);
-    }
-    menu.exec(global);
-    // The shortcuts stay on; the command checks the selection when it comes.
-    int k = 0;
-    for (const MenuEintrag& e : tagesKontextMenue()) {
-        if (!e.trenner())
-            m_tagesAktionen[k++]->setEnabled(!e.immerAus);
-    }
-}
-
-void MainWindowController::showEntryMenu(const QPoint& global)
-{
-    QMenu menu(m_dayList);
-    for (const MenuEintrag& e : terminPopupMenue()) {
-        if (e.trenner()) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* a = menu.addAction(e.text);
-        a->setObjectName(e.name);
-        a->setEnabled(!e.immerAus);
-        if (e.abhakbar) {
-            a->setCheckable(true);
-            a->setChecked(m_befehle->duplizierModus());
-        }
-        const Befehl befehl = *e.befehl;
-        connect(a, &QAction::triggered, this, [this, befehl] { m_befehle->ausfuehren(befehl); });
-    }
-    menu.exec(global);
 }
 
 void MainWindowController::installShortcuts(MainWindow& window)
@@ -722,12 +591,7 @@ void MainWindowController::installShortcuts(MainWindow& window)
     kurz(QKeySequence(Qt::Key_F6), [this] { ordnerOeffnen(m_kalender.datenordner()); });
     kurz(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ordnerOeffnen(m_programFolder); });
 
-    // Ctrl+1 ... Ctrl+4 toggle the colour categories, Ctrl+5 ... Ctrl+0 the further ones.
-    const int ziffern[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
-                           Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0};
-    for (int i = 0; i < 10; ++i)
-        kurz(QKeySequence(Qt::CTRL | ziffern[i]), [this, i] { kategorieUmschalten(i + 1); });
-    // "^" and Ctrl+^ are no shortcuts: as a dead key "^" is no key sequence (eventFilter).
+    // Ctrl+1 ... Ctrl+0, "^" and Ctrl+^ switch the category filters (CategoryToggles).
     kurz(QKeySequence(Qt::Key_Escape), [this] {
         // An open drop-down list (list or design selector) takes Esc for itself.
         if (klappListeSchliessen() || KlappListenTasten::gehoertKlappListe(Qt::Key_Escape))
@@ -744,27 +608,12 @@ void MainWindowController::installShortcuts(MainWindow& window)
 
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_heuteLabel) {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            heuteZeigen();
-            return true;
-        }
-        return false;
+    if (watched == m_heuteLabel && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        heuteZeigen();
+        return true;
     }
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* taste = static_cast<QKeyEvent*>(event);
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != m_window || !CircumflexKey::matches(*taste))
-        return false;
-    // Also in the to-do note: the key switches and is never typed there.
-    if (taste->modifiers() & Qt::ControlModifier)
-        kategorieUmschalten(0);
-    else
-        alleFilterUmschalten();
-    taste->accept();
-    return true;
+    return false;
 }
 
 void MainWindowController::connectPanels()
@@ -786,9 +635,9 @@ void MainWindowController::connectPanels()
             qOverload<>(&QWidget::update));
     connect(m_taskPanel, &TaskPanel::kalenderFokus, m_dayList, qOverload<>(&QWidget::setFocus));
     connect(m_taskPanel, &TaskPanel::terminPopupAngefordert, this, [this](int index, const QPoint& global) {
-        syncCommandState();
+        m_menus->befehlsstandSetzen();
         m_befehle->setPopupZiel(index);
-        showEntryMenu(global);
+        m_menus->terminMenueZeigen(global);
     });
     connect(b, &TerminBefehle::aufgabenGeaendert, m_taskPanel, [this] {
         m_taskPanel->fillCBListe();
@@ -821,29 +670,6 @@ void MainWindowController::connectPanels()
     });
 }
 
-// Entries that tirsanel-cli or another user of the folder stored while the window is
-// open appear without a restart. An open editor (or any other modal dialog) may hold an
-// entry; the changes then wait until it is closed.
-void MainWindowController::connectOutsideChanges()
-{
-    m_outsideRetry = new QTimer(this);
-    m_outsideRetry->setSingleShot(true);
-    m_outsideRetry->setInterval(500);
-    connect(m_outsideRetry, &QTimer::timeout, this, &MainWindowController::takeOverOutsideChanges);
-    connect(&m_kalender, &Kalender::termineVonAussenGeaendert, this,
-            &MainWindowController::takeOverOutsideChanges);
-    connect(&m_kalender, &Kalender::termineUebernommen, this, &MainWindowController::showTakenOverEntries);
-}
-
-void MainWindowController::takeOverOutsideChanges()
-{
-    if (QApplication::activeModalWidget()) {
-        m_outsideRetry->start();
-        return;
-    }
-    m_kalender.aenderungenVonAussenUebernehmen();
-}
-
 void MainWindowController::showTakenOverEntries()
 {
     m_dayList->CneuFuellenClick();
@@ -853,76 +679,6 @@ void MainWindowController::showTakenOverEntries()
         m_yearlyTab->TabSheet3Show();
     if (m_seriesTab->isVisible())
         m_seriesTab->TabSheet2Show();
-}
-
-// The sync run works on the window's calendar with the account as the settings window
-// holds it at the start of each run, passwords included.
-void MainWindowController::connectSyncRun()
-{
-    m_syncLauf = std::make_unique<SyncLauf>(m_kalender);
-    SyncLauf* lauf = m_syncLauf.get();
-    m_sync->setLauf(
-        [this, lauf](bool nurUpdate) {
-            SyncKonto konto = SyncKonto::aus(m_settingsWindow->einstellungen(), &m_settings);
-            konto.benutzerpasswort = m_settingsWindow->passwort(PasswortArt::Benutzerpasswort);
-            konto.datenpasswort = m_settingsWindow->passwort(PasswortArt::Datenpasswort);
-            konto.proxyPasswort = m_settingsWindow->passwort(PasswortArt::Proxypasswort);
-            lauf->setKonto(konto);
-            return lauf->starten(nurUpdate ? SyncLauf::Art::Update : SyncLauf::Art::Commit);
-        },
-        [lauf] { lauf->abbrechen(); });
-    SyncController* sync = m_sync.get();
-    connect(lauf, &SyncLauf::ledGeaendert, sync, &SyncController::setSyncLED);
-    connect(lauf, &SyncLauf::logZeile, sync, &SyncController::logZeile);
-    connect(lauf, &SyncLauf::serverLogZeile, sync, &SyncController::serverLogZeile);
-    connect(lauf, &SyncLauf::einstellungenOeffnen, sync, &SyncController::einstellungenOeffnen);
-    connect(lauf, &SyncLauf::trayHinweis, sync, &SyncController::trayHinweis);
-    connect(lauf, &SyncLauf::termineZusammengefuehrt, sync, &SyncController::termineZusammengefuehrt);
-    connect(lauf, &SyncLauf::beendet, sync, &SyncController::laufBeendet);
-    connect(sync, &SyncController::exitSyncRunningGeaendert, lauf, &SyncLauf::setExitSyncRunning);
-    connect(sync, &SyncController::kalenderNeuAnzeigen, this, &MainWindowController::showSyncedEntries);
-    connectNewDataPassword();
-}
-
-// A new data password is asked for in the settings window; the entries go out again
-// through the window's sync run, with a small window that can cancel it.
-void MainWindowController::connectNewDataPassword()
-{
-    m_neuVerschluesselung = new SyncNeuverschluesselung(m_kalender, *m_syncLauf, this);
-    SyncSettingsPage* seite = m_settingsWindow->syncSeite();
-    connect(m_neuVerschluesselung, &SyncNeuverschluesselung::passwortGewechselt, seite,
-            &SyncSettingsPage::datenpasswortUebernehmen);
-    connect(seite, &SyncSettingsPage::neuVerschluesselnAngefordert, this,
-            [this, seite](const QString& alt, const QString& neu) {
-                if (m_sync->laeuft()) {
-                    UserDialogs::instance().message(
-                        QStringLiteral("Es läuft gerade eine Synchronisation. "
-                                       "Bitte versuchen Sie es gleich noch einmal."));
-                    return;
-                }
-                SyncKonto konto = SyncKonto::aus(m_settingsWindow->einstellungen(), &m_settings);
-                konto.benutzerpasswort = m_settingsWindow->passwort(PasswortArt::Benutzerpasswort);
-                konto.datenpasswort = m_settingsWindow->passwort(PasswortArt::Datenpasswort);
-                konto.proxyPasswort = m_settingsWindow->passwort(PasswortArt::Proxypasswort);
-                auto* fortschritt = new QProgressDialog(
-                    QStringLiteral("Die Termine werden mit dem neuen Passwort verschlüsselt übertragen..."),
-                    QStringLiteral("Abbrechen"), 0, 0, seite->window());
-                fortschritt->setObjectName(QStringLiteral("NeuVerschluesselnFortschritt"));
-                fortschritt->setWindowTitle(QStringLiteral("Datenverschlüsselungspasswort ändern"));
-                fortschritt->setWindowModality(Qt::WindowModal);
-                fortschritt->setMinimumDuration(0);
-                fortschritt->setAutoClose(false);
-                fortschritt->setAutoReset(false);
-                connect(fortschritt, &QProgressDialog::canceled, m_neuVerschluesselung,
-                        &SyncNeuverschluesselung::abbrechen);
-                connect(m_neuVerschluesselung, &SyncNeuverschluesselung::beendet, fortschritt,
-                        &QObject::deleteLater);
-                if (!m_neuVerschluesselung->starten(konto, alt, neu)) {
-                    fortschritt->deleteLater();
-                    return;
-                }
-                fortschritt->show();
-            });
 }
 
 // The merge put new objects in the place of the entries it received: every view and
@@ -945,36 +701,6 @@ void MainWindowController::openSearch(bool fortsetzen)
     m_search->oeffnen(fortsetzen);
     m_dayList->setSuchfensterOffen(false);
     m_dayList->viewport()->update();
-}
-
-void MainWindowController::kategorieUmschalten(int k)
-{
-    Sichtbarkeit& sicht = m_kalender.sichtbarkeit();
-    if (bool* schalter = sicht.farbSchalter(k))
-        *schalter = !*schalter;
-    else if (k - 5 < sicht.weitere().size())
-        sicht.setWeitere(k, !sicht.KatAktiviert(k));
-    else
-        return;
-    filterAnwenden();
-}
-
-void MainWindowController::alleFilterUmschalten()
-{
-    Sichtbarkeit& s = m_kalender.sichtbarkeit();
-    const bool alleAus =
-        !s.ShowR && !s.ShowG && !s.ShowB && !s.ShowY && !s.ShowN && !s.ShowST && !s.ShowJ && !s.ShowM;
-    s.ShowR = s.ShowG = s.ShowB = s.ShowY = s.ShowN = s.ShowST = s.ShowJ = s.ShowM = alleAus;
-    s.alleWeiterenSetzen(alleAus);
-    filterAnwenden();
-}
-
-void MainWindowController::filterAnwenden()
-{
-    m_filterBar->zustandUebernehmen();
-    m_dayList->CneuFuellenClick();
-    m_taskPanel->fillCBListe();
-    m_taskPanel->AufgabenRefresh();
 }
 
 void MainWindowController::ordnerOeffnen(const QString& ordner)

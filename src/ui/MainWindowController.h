@@ -2,6 +2,7 @@
 
 #include "calendar/Kalender.h"
 #include "calendar/TerminBefehle.h"
+#include "ui/MainWindowState.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QObject>
@@ -18,6 +19,10 @@ class QTabWidget;
 namespace tirsanel {
 
 class CategoryFilterBar;
+class CategoryToggles;
+class EntryMenus;
+class OutsideChanges;
+class SyncRunWiring;
 class DataFolder;
 class DatePanel;
 class DayList;
@@ -39,10 +44,9 @@ class TForm3;
 class SeriesListTab;
 class TaskPanel;
 class YearlyListTab;
+class SettingsModel;
 class SettingsStore;
 class SyncController;
-class SyncLauf;
-class SyncNeuverschluesselung;
 class TTerminForm;
 class TerminBefehle;
 class YearOverviewWindow;
@@ -73,6 +77,8 @@ public:
     TaskPanel* taskPanel() const { return m_taskPanel; }
     QTabWidget* pages() const { return m_pages; }
     SearchWindow* searchWindow() const { return m_search; }
+    // The program's options; the settings window edits them.
+    SettingsModel& einstellungen() const { return *m_einstellungen; }
     TForm3* settingsWindow() const { return m_settingsWindow; }
     HelpWindow* helpWindow() const { return m_help; }
     ReminderController* reminders() const { return m_reminders.get(); }
@@ -89,18 +95,12 @@ private:
     void kalenderFokusAufSeite();
     void heuteZeigen();
     void geheZuOeffnen();
-    void tagesAktionenAnlegen();
-    void tagesBefehl(Befehl befehl);
     QWidget* buildCentralContent(MainWindow& window);
     QWidget* buildTopBar(QWidget* parent);
     QWidget* buildCalendarPage(QWidget* parent);
     QWidget* buildSidePanel(QWidget* parent);
     void connectPanels();
-    void connectOutsideChanges();
-    void takeOverOutsideChanges();
     void showTakenOverEntries();
-    void connectSyncRun();
-    void connectNewDataPassword();
     void showSyncedEntries();
     void openSearch(bool fortsetzen);
     void connectSettings();
@@ -111,25 +111,17 @@ private:
     void fillHooks(MainWindow& window);
     void connectDayList();
     void installShortcuts(MainWindow& window);
-    void kategorieUmschalten(int k);
-    void alleFilterUmschalten();
-    void filterAnwenden();
     void ordnerOeffnen(const QString& ordner);
-    void showDayMenu(const QPoint& global);
-    void showEntryMenu(const QPoint& global);
-    void syncCommandState();
     void applyCategories();
-    void loadCustomColours();
-    void saveCustomColours();
     void mouseRestoreCheck();
-    void restoreWindowSettings();
-    void storeWindowSettings();
+    MainWindowState::Teile fensterTeile() const;
     int anzeigeMonate() const;
     int heuteYOffset() const;
 
     QString m_programFolder;
     std::shared_ptr<KeyringBackend> m_keyring;
     SettingsStore& m_settings;
+    std::unique_ptr<SettingsModel> m_einstellungen;
     Kalender m_kalender;
     DesignVerwaltung m_designs;
     std::unique_ptr<TerminBefehle> m_befehle;
@@ -139,8 +131,11 @@ private:
     std::unique_ptr<WallpaperController> m_wallpaper;
     std::unique_ptr<SyncController> m_sync;
     // Declared after the controller it reports to, so it goes first.
-    std::unique_ptr<SyncLauf> m_syncLauf;
-    SyncNeuverschluesselung* m_neuVerschluesselung = nullptr;
+    std::unique_ptr<SyncRunWiring> m_syncRun;
+    std::unique_ptr<MainWindowState> m_fensterZustand;
+    EntryMenus* m_menus = nullptr;
+    CategoryToggles* m_toggles = nullptr;
+    OutsideChanges* m_outside = nullptr;
 
     MainWindow* m_window = nullptr;
     DayList* m_dayList = nullptr;
@@ -158,13 +153,9 @@ private:
     AboutWindow* m_about = nullptr;
     DayNoteWindow* m_dayNote = nullptr;
     bool m_filterGelesen = false;
-    // Retries taking over another process's changes while an editor holds an entry.
-    QTimer* m_outsideRetry = nullptr;
-    QString m_farbenText; // "Farben.ini" as read, to write it back only after a change
     QSplitter* m_splitter = nullptr;
     QPushButton* m_einstellungenKnopf = nullptr;
     QLabel* m_heuteLabel = nullptr;
-    QList<QAction*> m_tagesAktionen; // the day menu's items, in menu order
     GoToDateDialog* m_goTo = nullptr;
     YearOverviewWindow* m_yearOverview = nullptr;
     TTerminForm* m_editor = nullptr;

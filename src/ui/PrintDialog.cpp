@@ -61,7 +61,7 @@ QString eigenschaft(const QWidget* w, const char* name)
 
 TForm9::TForm9(QWidget* parent, SettingsStore* settings) : QDialog(parent), m_settings(settings)
 {
-    setObjectName(QStringLiteral("Form9"));
+    setObjectName(Fenster);
     setWindowTitle(DruckenTitel);
     auto* layout = new QVBoxLayout(this);
     m_stufen = new QStackedWidget(this);

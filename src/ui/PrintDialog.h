@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/WindowSections.h"
 #include "ui/MarkedDaysPicture.h"
 
 #include <QDialog>
@@ -30,7 +31,7 @@ class TForm9 : public QDialog
 public:
     static inline const QString DruckenTitel = QStringLiteral("Drucken...");
     static inline const QString JpegTitel = QStringLiteral("JPEG-Export...");
-    static inline const QString Fenster = QStringLiteral("Form9");
+    static inline const QString Fenster = WindowSections::Print;
 
     explicit TForm9(QWidget* parent = nullptr, SettingsStore* settings = nullptr);
 

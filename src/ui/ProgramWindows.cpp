@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "storage/WindowSections.h"
 #include "ui/MainWindow.h"
 #include "ui/PlaceholderWindow.h"
 
@@ -8,22 +9,21 @@ namespace tirsanel {
 const QList<WindowInfo>& ProgramWindows::table()
 {
     static const QList<WindowInfo> windows = {
-        {WindowId::Main, QStringLiteral("Form1"), MainWindow::caption, true},
-        {WindowId::Settings, QStringLiteral("Form3"), QStringLiteral("Einstellungen"), false},
-        {WindowId::Info, QStringLiteral("Form2"), QStringLiteral("Info"), false},
-        {WindowId::GoTo, QStringLiteral("Form4"), QStringLiteral("Gehe zu..."), false},
-        {WindowId::ImportExport, QStringLiteral("Form5"),
+        {WindowId::Main, WindowSections::Main, MainWindow::caption, true},
+        {WindowId::Settings, WindowSections::Settings, QStringLiteral("Einstellungen"), false},
+        {WindowId::Info, WindowSections::Info, QStringLiteral("Info"), false},
+        {WindowId::GoTo, WindowSections::GoTo, QStringLiteral("Gehe zu..."), false},
+        {WindowId::ImportExport, WindowSections::ImportExport,
          QStringLiteral("Import / Export von einzelnen Terminen"), false},
-        {WindowId::Help, QStringLiteral("Form6"), QStringLiteral("Hilfe, Tipps und Tastenkombinationen"),
-         false},
+        {WindowId::Help, WindowSections::Help, QStringLiteral("Hilfe, Tipps und Tastenkombinationen"), false},
         // Completed with the date whenever a note is opened.
-        {WindowId::DayNote, QStringLiteral("Form7"), QStringLiteral("Notizen zum "), false},
-        {WindowId::Print, QStringLiteral("Form9"), QStringLiteral("Drucken..."), false},
-        {WindowId::EggTimer, QStringLiteral("Form10"), QStringLiteral("Eieruhr"), false},
-        {WindowId::BackupContent, QStringLiteral("Form11"), QStringLiteral("Dateninhalt"), false},
-        {WindowId::Search, QStringLiteral("Form12"), QStringLiteral("Suchen..."), false},
-        {WindowId::EntryEditor, QStringLiteral("TerminForm"), QStringLiteral("Termin bearbeiten..."), false},
-        {WindowId::YearOverview, QStringLiteral("FormJahresUebersicht"),
+        {WindowId::DayNote, WindowSections::DayNote, QStringLiteral("Notizen zum "), false},
+        {WindowId::Print, WindowSections::Print, QStringLiteral("Drucken..."), false},
+        {WindowId::EggTimer, WindowSections::EggTimer, QStringLiteral("Eieruhr"), false},
+        {WindowId::BackupContent, WindowSections::BackupContent, QStringLiteral("Dateninhalt"), false},
+        {WindowId::Search, WindowSections::Search, QStringLiteral("Suchen..."), false},
+        {WindowId::EntryEditor, WindowSections::EntryEditor, QStringLiteral("Termin bearbeiten..."), false},
+        {WindowId::YearOverview, WindowSections::YearOverview,
          QStringLiteral("Tirsanel Jahresübersicht (mit dem Mausrad oder mit den Pfeiltasten links/rechts "
                         "scrollen)"),
          true},

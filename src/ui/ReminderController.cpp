@@ -6,7 +6,9 @@
 #include "platform/UserDialogs.h"
 #include "reminders/StartHinweis.h"
 #include "storage/Einstellungen.h"
+#include "storage/SettingsModel.h"
 #include "storage/SettingsStore.h"
+#include "storage/WindowSections.h"
 #include "ui/AlarmSettingsPage.h"
 #include "ui/CategoryFilterBar.h"
 #include "ui/DayList.h"
@@ -35,7 +37,7 @@ namespace tirsanel {
 
 namespace {
 
-const QString kHauptfenster = QStringLiteral("Form1");
+const QString& kHauptfenster = WindowSections::Main;
 const QString kWeckerAktiv = QStringLiteral("WeckerActive.Down");
 const QString kMinuetlichIntervall = QStringLiteral("MinuetlichKlingeln.Interval");
 // Beside the settings file, as it belongs to the user: what rang today.
@@ -129,10 +131,11 @@ QWidget* ReminderController::buildToolButtons(QWidget* parent)
     return leiste;
 }
 
-void ReminderController::attach(MainWindow& window, TForm3& settingsWindow, DayList& dayList,
-                                TerminBefehle& befehle)
+void ReminderController::attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow,
+                                DayList& dayList, TerminBefehle& befehle)
 {
     m_window = &window;
+    m_einstellungen = &einstellungen;
     m_settingsWindow = &settingsWindow;
     m_dayList = &dayList;
 
@@ -186,7 +189,7 @@ void ReminderController::connectRearming(DayList& dayList, TerminBefehle& befehl
 
 Einstellungen ReminderController::einstellungen() const
 {
-    return m_settingsWindow->einstellungen();
+    return m_einstellungen->werte();
 }
 
 QTimer* ReminderController::timer(const char* name) const
@@ -305,7 +308,7 @@ void ReminderController::startHinweis()
     if (s.gemerkterTag != e.NurEinmalTermineZeigenTag) {
         Einstellungen neu = e;
         neu.NurEinmalTermineZeigenTag = int(s.gemerkterTag);
-        m_settingsWindow->uebernehmen(neu);
+        m_einstellungen->uebernehmen(neu);
     }
     if (s.zeigen) {
         QString melodieFehler;

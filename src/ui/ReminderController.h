@@ -21,6 +21,7 @@ class Kalender;
 class MainWindow;
 class ProgramWindows;
 class SettingsStore;
+class SettingsModel;
 class TForm3;
 class TerminBefehle;
 struct Einstellungen;
@@ -55,7 +56,8 @@ public:
     // The alarm and egg-timer buttons for the main tool bar.
     QWidget* buildToolButtons(QWidget* parent);
     // After createAll(): timers, hooks of the show sequence and the re-arming signals.
-    void attach(MainWindow& window, TForm3& settingsWindow, DayList& dayList, TerminBefehle& befehle);
+    void attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow, DayList& dayList,
+                TerminBefehle& befehle);
 
     // Tests replace the sound output and the desktop notification.
     void setKlangAusgabe(std::unique_ptr<KlangAusgabe> ausgabe);
@@ -112,6 +114,7 @@ private:
     DesktopNotifier* m_notifier = nullptr;
 
     MainWindow* m_window = nullptr;
+    SettingsModel* m_einstellungen = nullptr;
     TForm3* m_settingsWindow = nullptr;
     DayList* m_dayList = nullptr;
     EggTimerWindow* m_eggTimer = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/Suche.h"
+#include "storage/WindowSections.h"
 #include "view/TagZeichner.h"
 
 #include <QDialog>
@@ -40,7 +41,7 @@ class SearchWindow : public QDialog
 {
     Q_OBJECT
 public:
-    static inline const QString Fenster = QStringLiteral("Form12");
+    static inline const QString Fenster = WindowSections::Search;
     static inline const QString Titel = QStringLiteral("Suchen...");
     static inline const QString KopierenText = QStringLiteral("Markierte Tage in die Zwischenablage");
     static constexpr int kDatumsBreite = 100;

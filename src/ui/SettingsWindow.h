@@ -1,36 +1,31 @@
 #pragma once
 
-#include "calendar/Kategorien.h"
-#include "platform/Autostart.h"
 #include "storage/Einstellungen.h"
 #include "storage/PasswordStore.h"
 #include "ui/SyncSettingsPage.h"
 
 #include <QDialog>
-#include <QList>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QAbstractSlider;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
 class QTabWidget;
 
 namespace tirsanel {
 
 class AlarmSettingsPage;
-class WallpaperSettingsPage;
 class BackupSettingsSection;
+class CategorySettingsPage;
+class DisplaySettingsPage;
+class HolidaySettingsPage;
+class MaintenanceSettingsPage;
+class StartSettingsPage;
 class SyncDebugPage;
+class WallpaperSettingsPage;
 class Kalender;
 class KeyringBackend;
+class SettingsModel;
 class SettingsStore;
 
 // What the settings window works with.
@@ -42,12 +37,14 @@ struct SettingsWindowContext
     QString datenordner;                     // data folder as shown on "Wartung", with trailing separator
     std::shared_ptr<KeyringBackend> keyring; // null: passwords take the protected form
     QString autostartOrdner;                 // empty: the user's XDG autostart folder
+    SettingsModel* model = nullptr;          // null: the window keeps a model of its own
 };
 
-// The settings window "Form3" (caption "Einstellungen"). Its options are restored from
-// "settings41.ini" when it is created and written whenever it closes; the rest of the
-// program reads them through einstellungen(). The window edits the live holiday
-// settings and category list of the calendar.
+// The settings window "Form3" (caption "Einstellungen"): the editor of the program's
+// SettingsModel. Its controls show the model's values and follow every change made
+// elsewhere; each edit goes into the model at once, so what the controls show is what
+// the program works with, and every close writes the values to "settings41.ini". The
+// window also edits the live holiday settings and category list of the calendar.
 class TForm3 : public QDialog
 {
     Q_OBJECT
@@ -70,10 +67,9 @@ public:
     explicit TForm3(const SettingsWindowContext& kontext, QWidget* parent = nullptr);
     ~TForm3() override;
 
-    // The options as the controls hold them now.
+    // The options as the controls hold them now (the model's values once applied).
     Einstellungen einstellungen() const;
-    // Sets options from elsewhere (e.g. the day of the last notice) and stores them.
-    void uebernehmen(const Einstellungen& werte);
+    SettingsModel& model() const { return *m_model; }
     // The password held in memory (empty when none is set).
     QString passwort(PasswortArt art) const;
 
@@ -86,31 +82,20 @@ public:
     void autostartAusSystemLesen();
 
     // The clean-up of old entries (the entry commands own it): gets the months.
-    void setAlteTermineLoeschen(std::function<int(int monate)> aktion)
-    {
-        m_alteTermineLoeschen = std::move(aktion);
-    }
+    void setAlteTermineLoeschen(std::function<int(int monate)> aktion);
     // The colour dialog of the category page: the current colour in, the chosen one
     // out (nothing when cancelled). Tests replace it.
     using FarbWaehler = std::function<std::optional<qint32>(qint32 farbe)>;
-    void setFarbWaehler(FarbWaehler waehler) { m_farbWaehler = std::move(waehler); }
+    void setFarbWaehler(FarbWaehler waehler);
 
     QTabWidget* seiten() const { return m_seiten; }
     AlarmSettingsPage* weckerSeite() const { return m_weckerSeite; }
     WallpaperSettingsPage* hintergrundSeite() const { return m_hintergrundSeite; }
     SyncSettingsPage* syncSeite() const { return m_syncSeite; }
-    BackupSettingsSection* sicherung() const { return m_sicherung; }
+    BackupSettingsSection* sicherung() const;
     SyncDebugPage* debugSeite() const { return m_debugSeite; }
     QPlainTextEdit* letzteServerAntwort() const;
-    bool feiertageGeaendert() const { return m_feiertageGeaendert; }
-
-    // The handlers of the window's buttons and options, callable from outside.
-    void Button6Click();   // open the program folder
-    void Button7Click();   // open the data folder
-    void dxButton2Click(); // clean up old entries
-    void BitBtn6Click();   // reset the sync information
-    void BitBtn7Click();   // delete all entries
-    void BtnKatUebernehmenClick();
+    bool feiertageGeaendert() const;
 
 Q_SIGNALS:
     void anzeigeMonateGeaendert(int monate); // rebuild the rows of the day list
@@ -132,99 +117,31 @@ public:
     void done(int r) override;
 
 private:
-    template <class W> struct Bindung
-    {
-        W* widget;
-        bool Einstellungen::*wahr = nullptr;
-        int Einstellungen::*zahl = nullptr;
-        QString Einstellungen::*text = nullptr;
-    };
-
-    QWidget* seiteDarstellung();
-    QWidget* seiteStartEnde();
-    QWidget* seiteFeiertage();
-    QWidget* seiteWartung();
-    QWidget* seiteKategorien();
-
-    QCheckBox* check(const char* name, const QString& text, const QString& hinweis,
-                     bool Einstellungen::*feld);
-    QSpinBox* zahl(const char* name, int min, int max, const QString& hinweis, int Einstellungen::*feld);
-    QLineEdit* textfeld(const char* name, const QString& hinweis, QString Einstellungen::*feld);
-    QPushButton* knopf(const char* name, const QString& text, const QString& hinweis);
-
     void inSteuerelemente(const Einstellungen& e);
     void ausSteuerelementen(Einstellungen& e) const;
+    void anwendenBeiAenderung();
+    void anwenden();
     void speichern();
-
-    // Holiday page.
-    void feiertageWiederherstellen();
-    void bundeslaenderFuellen();
-    void FeiertagLandChange();
-    void FeiertagBundeslandChange();
-    void feiertageNachSchliessen();
-
-    void passwoerterWiederherstellen();
-
-    // Categories page.
-    void kategorienAusKalender();
-    void kategorienAnzeigen();
-    void kategorieAendern(const KategorienBearbeitung& neu);
-    void kategorieFarbeWaehlen();
-    void kategorieTitelAendern();
-
-    // Start page.
-    void SilentModeClick();
-    void HideModeClick();
-    void AnzTageErinnernChange();
-    void CBAutostartClick();
-    void AnzeigeMonateChange();
-
-    void ordnerOeffnen(const QString& ordner);
+    void syncInformationZuruecksetzen();
 
     SettingsStore& m_settings;
     Kalender& m_kalender;
-    QString m_programmordner;
-    QString m_datenordner;
     PasswordStore m_passwoerter;
-    Autostart m_autostart;
-    Einstellungen m_werte;
-
-    QList<Bindung<QCheckBox>> m_checks;
-    QList<Bindung<QSpinBox>> m_zahlen;
-    QList<Bindung<QLineEdit>> m_texte;
+    std::unique_ptr<SettingsModel> m_eigenesModel;
+    SettingsModel* m_model = nullptr;
+    bool m_laedt = false;    // the controls are being filled from the options
+    bool m_wendetAn = false; // the model's change comes from this window
 
     QTabWidget* m_seiten = nullptr;
-    AlarmSettingsPage* m_weckerSeite = nullptr;
+    DisplaySettingsPage* m_darstellung = nullptr;
+    StartSettingsPage* m_start = nullptr;
     WallpaperSettingsPage* m_hintergrundSeite = nullptr;
+    HolidaySettingsPage* m_feiertage = nullptr;
+    AlarmSettingsPage* m_weckerSeite = nullptr;
     SyncSettingsPage* m_syncSeite = nullptr;
+    MaintenanceSettingsPage* m_wartung = nullptr;
+    CategorySettingsPage* m_kategorien = nullptr;
     SyncDebugPage* m_debugSeite = nullptr;
-    BackupSettingsSection* m_sicherung = nullptr;
-    QLabel* m_anzeigeLabel = nullptr;
-    QAbstractSlider* m_anzeigeMonate = nullptr;
-    QAbstractSlider* m_anzTageErinnern = nullptr;
-    QLabel* m_anzTageLabel = nullptr;
-    QComboBox* m_welcherRand = nullptr;
-    QCheckBox* m_autostartBox = nullptr;
-    QCheckBox* m_silentMode = nullptr;
-    QCheckBox* m_silentAlways = nullptr;
-    QCheckBox* m_hideMode = nullptr;
-    QLineEdit* m_datapath = nullptr;
-    QLineEdit* m_apppath = nullptr;
-    QSpinBox* m_delTermineAlter = nullptr;
-
-    QComboBox* m_land = nullptr;
-    QComboBox* m_bundesland = nullptr;
-    QListWidget* m_spezial = nullptr;
-    QListWidget* m_additional = nullptr;
-    bool m_feiertageGeaendert = false;
-
-    QListWidget* m_lbKat = nullptr;
-    KategorienBearbeitung m_kat;
-
-    bool m_autostartBereit = false;
-    bool m_wiederherstellen = false;
-    std::function<int(int)> m_alteTermineLoeschen;
-    FarbWaehler m_farbWaehler;
 };
 
 } // namespace tirsanel

@@ -2,6 +2,7 @@
 
 #include "calendar/Kalender.h"
 #include "platform/Clock.h"
+#include "storage/SettingsModel.h"
 #include "storage/SettingsStore.h"
 #include "sync/SyncLauf.h"
 #include "sync/SyncStatus.h"
@@ -53,10 +54,11 @@ QPushButton* SyncController::buildToolButton(QWidget* parent)
     return m_knopf;
 }
 
-void SyncController::attach(MainWindow& window, TForm3& settingsWindow, DayList& dayList,
-                            const QList<QWidget*>& andereFenster)
+void SyncController::attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow,
+                            DayList& dayList, const QList<QWidget*>& andereFenster)
 {
     m_window = &window;
+    m_einstellungen = &einstellungen;
     m_settingsWindow = &settingsWindow;
     m_dayList = &dayList;
     m_andereFenster = andereFenster;
@@ -135,12 +137,12 @@ bool SyncController::eventFilter(QObject* watched, QEvent* event)
 
 bool SyncController::zugriffsschluesselGesetzt() const
 {
-    return m_settingsWindow && !m_settingsWindow->einstellungen().ServerURL.trimmed().isEmpty();
+    return m_einstellungen && !m_einstellungen->werte().ServerURL.trimmed().isEmpty();
 }
 
 bool SyncController::automatisch() const
 {
-    return m_settingsWindow && m_settingsWindow->einstellungen().SynchronisationAktiv;
+    return m_einstellungen && m_einstellungen->werte().SynchronisationAktiv;
 }
 
 bool SyncController::anderesFensterOffen() const

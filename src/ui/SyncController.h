@@ -18,6 +18,7 @@ class MainWindow;
 class SettingsStore;
 class SyncFortschritt;
 class SyncStatusPanel;
+class SettingsModel;
 class TForm3;
 
 // Puts the sync into the main window: when a run starts by itself (after a change, once
@@ -54,7 +55,7 @@ public:
     QPushButton* buildToolButton(QWidget* parent);
     // Timers, hooks of the main window and F9. While one of `andereFenster` is visible
     // (or any modal dialog is open) the automatic run waits.
-    void attach(MainWindow& window, TForm3& settingsWindow, DayList& dayList,
+    void attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow, DayList& dayList,
                 const QList<QWidget*>& andereFenster);
 
     // The handlers of the main window.
@@ -108,6 +109,7 @@ private:
     LaufStarten m_starten;
     LaufAbbrechen m_abbrechen;
     QPointer<MainWindow> m_window;
+    SettingsModel* m_einstellungen = nullptr;
     QPointer<TForm3> m_settingsWindow;
     QPointer<DayList> m_dayList;
     QList<QWidget*> m_andereFenster;

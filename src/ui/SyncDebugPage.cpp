@@ -2,6 +2,7 @@
 
 #include "storage/Einstellungen.h"
 #include "storage/PasswordStore.h"
+#include "ui/SettingsFields.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -12,6 +13,8 @@
 
 namespace tirsanel {
 
+using SettingsFields::check;
+
 namespace {
 
 QLineEdit* proxyFeld(const char* name)
@@ -20,13 +23,6 @@ QLineEdit* proxyFeld(const char* name)
     e->setObjectName(QString::fromLatin1(name));
     e->setPlaceholderText(QString::fromLatin1(name));
     return e;
-}
-
-QCheckBox* check(const char* name, const QString& text)
-{
-    auto* b = new QCheckBox(text);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 } // namespace

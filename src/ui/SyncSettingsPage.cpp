@@ -4,6 +4,7 @@
 #include "platform/WebLinks.h"
 #include "storage/Einstellungen.h"
 #include "sync/SyncKonto.h"
+#include "ui/SettingsFields.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -18,36 +19,15 @@
 
 namespace tirsanel {
 
+using SettingsFields::check;
+using SettingsFields::feld;
+using SettingsFields::knopf;
+
 namespace {
 
 int index(PasswortArt art)
 {
     return art == PasswortArt::Datenpasswort ? 1 : 0;
-}
-
-QPushButton* knopf(const char* name, const QString& text, const QString& hinweis)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hinweis);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* feld(const char* name, const QString& hinweis = {})
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setToolTip(hinweis);
-    return e;
-}
-
-QCheckBox* check(const char* name, const QString& text, const QString& hinweis)
-{
-    auto* b = new QCheckBox(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hinweis);
-    return b;
 }
 
 QLabel* umbrechend(const QString& text)

@@ -1,6 +1,7 @@
 #include "TakeOverWindow.h"
 
 #include "platform/UserDialogs.h"
+#include "storage/WindowSections.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -29,7 +30,7 @@ QPushButton* knopf(const char* name, const QString& text)
 TakeOverWindow::TakeOverWindow(Kontext kontext, QWidget* parent)
     : QDialog(parent), m_kontext(std::move(kontext)), m_uebernahme(m_kontext.datenordner)
 {
-    setObjectName(QStringLiteral("Form11"));
+    setObjectName(WindowSections::BackupContent);
     setWindowTitle(QStringLiteral("Dateninhalt"));
     setModal(false);
     m_archivWahl = [this](const QString& start) {

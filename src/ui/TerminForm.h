@@ -3,6 +3,7 @@
 #include "calendar/Kategorien.h"
 #include "calendar/SerienRegel.h"
 #include "calendar/TerminEditor.h"
+#include "storage/WindowSections.h"
 
 #include <QDialog>
 #include <functional>
@@ -30,7 +31,7 @@ class TTerminForm : public QDialog, public TerminEditor
 {
     Q_OBJECT
 public:
-    static inline const QString Fenstername = QStringLiteral("TerminForm");
+    static inline const QString Fenstername = WindowSections::EntryEditor;
 
     // settings may be null: then "mit Checkbox" is only kept for this run.
     explicit TTerminForm(QWidget* parent = nullptr, SettingsStore* settings = nullptr);

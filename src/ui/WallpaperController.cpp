@@ -3,8 +3,8 @@
 #include "calendar/Kalender.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
+#include "storage/SettingsModel.h"
 #include "ui/MainWindow.h"
-#include "ui/SettingsWindow.h"
 #include "ui/WallpaperSettingsPage.h"
 #include "wallpaper/DesktopHintergrund.h"
 #include "wallpaper/WallpaperTemplate.h"
@@ -23,7 +23,7 @@ WallpaperController::WallpaperController(Kalender& kalender, DesignVerwaltung& d
                                                 DesktopWallpaper(DesktopWallpaper::erkennen())))
 {
     m_dateiWahl = [this] {
-        const std::unique_ptr<QFileDialog> dialog = vorlagenDialog(m_settings);
+        const std::unique_ptr<QFileDialog> dialog = vorlagenDialog(m_seite ? m_seite->window() : nullptr);
         if (dialog->exec() != QDialog::Accepted)
             return QString();
         return dialog->selectedFiles().value(0);
@@ -57,15 +57,15 @@ QSize WallpaperController::bildschirmGroesse()
     return s->geometry().size() * s->devicePixelRatio();
 }
 
-void WallpaperController::attach(MainWindow& window, TForm3& settingsWindow, WallpaperSettingsPage& seite,
-                                 std::function<ZeichenOptionen()> optionen)
+void WallpaperController::attach(MainWindow& window, SettingsModel& einstellungen,
+                                 WallpaperSettingsPage& seite, std::function<ZeichenOptionen()> optionen)
 {
     m_window = &window;
-    m_settings = &settingsWindow;
+    m_settings = &einstellungen;
     m_seite = &seite;
     m_optionen = std::move(optionen);
     MainWindow::Hooks& h = window.hooks();
-    h.wallpaperActive = [this] { return m_settings->einstellungen().DHGonMinimizing; };
+    h.wallpaperActive = [this] { return m_settings->werte().DHGonMinimizing; };
     h.wallpaperOnTray = [this] { ApplicationMinimize(); };
     h.wallpaperAtExit = [this](bool mayHide) { FormClose(mayHide); };
     if (QTimer* t = window.timer(QStringLiteral("dhgtimer")))
@@ -90,7 +90,7 @@ bool WallpaperController::veraltet() const
 
 bool WallpaperController::doDesktopHG()
 {
-    Einstellungen e = m_settings->einstellungen();
+    Einstellungen e = m_settings->werte();
     const QStringList eigenesVorher{e.EigenesHintergrundbild, e.EigenesHintergrundbildDunkel};
     m_hg->setBildschirm(bildschirmGroesse());
     if (m_optionen)
@@ -112,26 +112,26 @@ void WallpaperController::dhgtimerTimer()
         t->stop();
     QCoreApplication::processEvents();
     const QDate heute = Clock::instance().currentDateTime().date();
-    if (m_hg->tagesbildVeraltet(m_settings->einstellungen(), heute))
+    if (m_hg->tagesbildVeraltet(m_settings->werte(), heute))
         doDesktopHG();
 }
 
 void WallpaperController::ApplicationMinimize()
 {
-    if (m_settings->einstellungen().DHGonMinimizing && vorlageVorhanden())
+    if (m_settings->werte().DHGonMinimizing && vorlageVorhanden())
         doDesktopHG();
 }
 
 void WallpaperController::FormClose(bool mayHideWindow)
 {
-    const Einstellungen e = m_settings->einstellungen();
+    const Einstellungen e = m_settings->werte();
     if (e.DHGonMinimizing && e.DHGonClose && vorlageVorhanden() && veraltet()) {
         if (mayHideWindow)
             m_window->hide();
         doDesktopHG();
     }
     if (vorlageVorhanden() && e.DHGClearOnClose && !e.DHGonClose && m_hg->wallpaperReplaced())
-        m_hg->wiederherstellen(m_settings->einstellungen());
+        m_hg->wiederherstellen(m_settings->werte());
 }
 
 void WallpaperController::Button1Click()

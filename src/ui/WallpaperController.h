@@ -15,7 +15,7 @@ class DesktopHintergrund;
 class DesktopWallpaper;
 class Kalender;
 class MainWindow;
-class TForm3;
+class SettingsModel;
 class WallpaperSettingsPage;
 struct ZeichenOptionen;
 
@@ -38,7 +38,7 @@ public:
     // The dialog DateiWahl shows unless replaced: "Bild öffnen..." for JPEG and PNG files.
     static std::unique_ptr<QFileDialog> vorlagenDialog(QWidget* eltern);
 
-    void attach(MainWindow& window, TForm3& settingsWindow, WallpaperSettingsPage& seite,
+    void attach(MainWindow& window, SettingsModel& einstellungen, WallpaperSettingsPage& seite,
                 std::function<ZeichenOptionen()> optionen);
 
     DesktopHintergrund& hintergrund() { return *m_hg; }
@@ -62,7 +62,7 @@ private:
     QString m_benutzerordner;
     std::unique_ptr<DesktopHintergrund> m_hg;
     MainWindow* m_window = nullptr;
-    TForm3* m_settings = nullptr;
+    SettingsModel* m_settings = nullptr;
     WallpaperSettingsPage* m_seite = nullptr;
     std::function<ZeichenOptionen()> m_optionen;
     DateiWahl m_dateiWahl;

@@ -1,6 +1,7 @@
 #include "WallpaperSettingsPage.h"
 
 #include "storage/Einstellungen.h"
+#include "ui/SettingsFields.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -16,18 +17,12 @@
 
 namespace tirsanel {
 
+using SettingsFields::check;
+using SettingsFields::zahl;
+
 namespace {
 
 constexpr int kFrei = 10000;
-
-QLabel* fett(const QString& text)
-{
-    auto* l = new QLabel(text);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 
 // A row of labelled fields: "x:" field "y:" field ...
 QHBoxLayout* reihe(std::initializer_list<std::pair<QString, QWidget*>> teile)
@@ -44,21 +39,6 @@ QHBoxLayout* reihe(std::initializer_list<std::pair<QString, QWidget*>> teile)
 }
 
 } // namespace
-
-QSpinBox* WallpaperSettingsPage::zahl(const char* name, int von, int bis)
-{
-    auto* s = new QSpinBox;
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(von, bis);
-    return s;
-}
-
-QCheckBox* WallpaperSettingsPage::check(const char* name, const QString& text)
-{
-    auto* c = new QCheckBox(text);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
 
 WallpaperSettingsPage::WallpaperSettingsPage(QWidget* parent) : QWidget(parent)
 {
@@ -122,7 +102,7 @@ WallpaperSettingsPage::WallpaperSettingsPage(QWidget* parent) : QWidget(parent)
     m_yAbstand = zahl("DHGAufgabenListenYAbstand", -kFrei, kFrei);
 
     auto* rechts = new QVBoxLayout;
-    rechts->addWidget(fett(QStringLiteral("Optionen der Kalenderdarstellung")));
+    rechts->addWidget(SettingsFields::ueberschrift(QStringLiteral("Optionen der Kalenderdarstellung")));
     rechts->addLayout(reihe({{QStringLiteral("Position:"), nullptr},
                              {QStringLiteral("x:"), m_x},
                              {QStringLiteral("y:"), m_y},

@@ -36,9 +36,6 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
-    QSpinBox* zahl(const char* name, int von, int bis);
-    QCheckBox* check(const char* name, const QString& text);
-
     QLabel* m_bild = nullptr;
     QCheckBox* m_aktivieren = nullptr;
     QRadioButton* m_belassen = nullptr;

@@ -3,6 +3,7 @@
 #include "calendar/Kalender.h"
 #include "platform/Clock.h"
 #include "storage/SettingsStore.h"
+#include "storage/WindowSections.h"
 #include "ui/accessibility/FocusFrame.h"
 #include "ui/accessibility/YearOverviewAccessible.h"
 #include "view/DesignVerwaltung.h"
@@ -51,7 +52,7 @@ YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& des
       m_zellen(kontext(kalender, designs.jahresDesign(), designs, kategorien, sicht)),
       m_lupenZeichner(kontext(kalender, designs.hauptDesign(), designs, kategorien, sicht))
 {
-    setObjectName(QStringLiteral("FormJahresUebersicht"));
+    setObjectName(WindowSections::YearOverview);
     setWindowTitle(titel);
     resize(1584, 962);
     // A few days of every month stay readable.
