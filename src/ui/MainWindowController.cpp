@@ -29,6 +29,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/KlappListenTasten.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/MonthStrip.h"
 #include "ui/OutsideChanges.h"
 #include "ui/ProgramWindows.h"
@@ -170,6 +171,7 @@ void MainWindowController::attach(ProgramWindows& windows)
     m_window = &windows.mainWindow();
     m_befehle = std::make_unique<TerminBefehle>(m_kalender, *m_editor);
     m_window->setCentralContent(buildCentralContent(*m_window));
+    connectTopBar();
     m_menus = new EntryMenus(m_kalender, *m_dayList, *m_befehle, *m_exchange, this);
     m_toggles = new CategoryToggles(m_kalender.sichtbarkeit(), *m_filterBar, this);
     connect(m_toggles, &CategoryToggles::umgeschaltet, this, [this] {
@@ -211,135 +213,48 @@ void MainWindowController::attach(ProgramWindows& windows)
     m_fensterZustand->laden(fensterTeile());
 }
 
-MainWindowState::Teile MainWindowController::fensterTeile() const
-{
-    return {m_taskPanel, m_yearlyTab, m_datePanel, m_yearOverview, m_search, m_filterBar, m_splitter};
-}
-
 QWidget* MainWindowController::buildCentralContent(MainWindow& window)
 {
-    auto* content = new QWidget(&window);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    m_dayList =
-        new DayList(m_kalender, m_designs, m_kalender.kategorien(), m_kalender.sichtbarkeit(), content);
-    m_dayList->setObjectName(QStringLiteral("C"));
-    m_monthStrip = new MonthStrip(*m_dayList, content);
-    m_datePanel = new DatePanel(*m_dayList, m_goTo, content);
-
-    layout->addWidget(buildTopBar(content));
-
-    m_splitter = new QSplitter(Qt::Horizontal, content);
-    m_splitter->setObjectName(QStringLiteral("Splitter1"));
-    m_pages = new QTabWidget(m_splitter);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->addTab(buildCalendarPage(m_pages), QStringLiteral("Kalender"));
-    m_yearlyTab = new YearlyListTab(m_kalender, m_pages);
-    m_pages->addTab(m_yearlyTab, QStringLiteral("jährliche Termine"));
-    m_seriesTab = new SeriesListTab(m_kalender, m_pages);
-    m_pages->addTab(m_seriesTab, QStringLiteral("Serientermine"));
-    m_splitter->addWidget(m_pages);
-    m_splitter->addWidget(buildSidePanel(m_splitter));
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 0);
-    const int breite = m_fensterZustand->seitenleisteBreite();
-    m_splitter->setSizes({qMax(200, window.width() - breite), breite});
-    layout->addWidget(m_splitter, 1);
-
-    // At the top right of the pages, beside their tabs.
-    m_pages->setCornerWidget(m_datePanel, Qt::TopRightCorner);
+    m_layout = new MainWindowLayout(m_kalender, m_designs, m_settings, this);
+    MainWindowLayout::Werkzeuge w;
+    w.erinnerungen = [this](QWidget* p) { return m_reminders->buildToolButtons(p); };
+    w.austausch = [this](QWidget* p) { return m_exchange->buildToolButton(p); };
+    w.sync = [this](QWidget* p) { return m_sync->buildToolButton(p); };
+    w.syncStatus = [this](QWidget* p) { return m_sync->buildStatusPanel(p); };
+    QWidget* content = m_layout->bauen(window, m_goTo, m_fensterZustand->seitenleisteBreite(), w);
+    m_dayList = m_layout->dayList();
+    m_monthStrip = m_layout->monthStrip();
+    m_datePanel = m_layout->datePanel();
+    m_designSelector = m_layout->designSelector();
+    m_filterBar = m_layout->filterBar();
+    m_taskPanel = m_layout->taskPanel();
+    m_pages = m_layout->pages();
+    m_yearlyTab = m_layout->yearlyTab();
+    m_seriesTab = m_layout->seriesTab();
+    m_splitter = m_layout->splitter();
+    m_einstellungenKnopf = m_layout->einstellungenKnopf();
     return content;
 }
 
-QWidget* MainWindowController::buildTopBar(QWidget* parent)
+void MainWindowController::connectTopBar()
 {
-    auto* bar = new QWidget(parent);
-    auto* barLayout = new TwoGroupBarLayout(bar);
-    barLayout->setContentsMargins(4, 2, 4, 2);
-    auto* links = new QWidget(bar);
-    auto* layout = new QHBoxLayout(links);
-    layout->setContentsMargins(0, 0, 0, 0);
-    barLayout->addWidget(links);
-    m_designSelector = new DesignSelector(m_designs, &m_settings, bar);
-    m_designSelector->setObjectName(QStringLiteral("CBDesign"));
-    layout->addWidget(m_designSelector);
-    m_filterBar = new CategoryFilterBar(m_kalender.sichtbarkeit(), m_kalender.kategorien(), bar);
-    layout->addWidget(m_filterBar);
-    layout->addWidget(m_reminders->buildToolButtons(bar));
-    layout->addWidget(m_exchange->buildToolButton(bar));
-    layout->addWidget(m_sync->buildToolButton(bar));
-
-    auto* rechts = new QWidget(bar);
-    layout = new QHBoxLayout(rechts);
-    layout->setContentsMargins(0, 0, 0, 0);
-    barLayout->addWidget(rechts);
-
-    auto* jahr = new QPushButton(QStringLiteral("Jahr"), bar);
-    jahr->setObjectName(QStringLiteral("BtnJUe"));
-    jahr->setToolTip(QStringLiteral("Zeigt die Jahresübersicht an [F12]"));
-    connect(jahr, &QPushButton::clicked, this, [this] { m_yearOverview->show(); });
-    auto* heute = new QPushButton(QStringLiteral("Heute"), bar);
-    heute->setObjectName(QStringLiteral("BitBtn2"));
-    heute->setToolTip(QStringLiteral("Springt zum heutigen Tag [F5]"));
-    connect(heute, &QPushButton::clicked, this, &MainWindowController::heuteZeigen);
-    auto* geheZu = new QPushButton(QStringLiteral("Gehe zu..."), bar);
-    geheZu->setObjectName(QStringLiteral("dxButton6"));
-    geheZu->setToolTip(
-        QStringLiteral("Öffnet ein Fenster, mit dem zum eingegebenen Datum gesprungen werden kann. [F4]"));
-    connect(geheZu, &QPushButton::clicked, this, &MainWindowController::geheZuOeffnen);
-    // A right-click offers the months, as on the month strip.
-    geheZu->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(geheZu, &QWidget::customContextMenuRequested, this, [this, geheZu](const QPoint& pos) {
-        m_monthStrip->monatePopup()->popup(geheZu->mapToGlobal(pos));
-    });
-    auto* einstellungen = new QPushButton(QStringLiteral(" Einstellungen"), bar);
-    einstellungen->setObjectName(QStringLiteral("dxButton3"));
-    einstellungen->setToolTip(QStringLiteral("Öffnet das Einstellungen-Fenster.[F11]"));
-    connect(einstellungen, &QPushButton::clicked, this, [this] { openSettings(); });
-    m_einstellungenKnopf = einstellungen;
-    auto* hilfe = new QPushButton(QStringLiteral("Hilfe"), bar);
-    hilfe->setToolTip(QStringLiteral("Hilfe, Tipps und Tastenkombinationen [F1]"));
-    connect(hilfe, &QPushButton::clicked, this, [this] {
+    connect(m_layout, &MainWindowLayout::jahrAngefordert, this, [this] { m_yearOverview->show(); });
+    connect(m_layout, &MainWindowLayout::heuteAngefordert, this, &MainWindowController::heuteZeigen);
+    connect(m_layout, &MainWindowLayout::geheZuAngefordert, this, &MainWindowController::geheZuOeffnen);
+    connect(m_layout, &MainWindowLayout::einstellungenAngefordert, this, [this] { openSettings(); });
+    connect(m_layout, &MainWindowLayout::hilfeAngefordert, this, [this] {
         kalenderFokusAufSeite();
         m_help->zeigen();
     });
-    auto* info = new QPushButton(QStringLiteral("Info"), bar);
-    info->setToolTip(QStringLiteral("Info über Tirsanel"));
-    connect(info, &QPushButton::clicked, this, [this] {
+    connect(m_layout, &MainWindowLayout::infoAngefordert, this, [this] {
         m_about->zeigen();
         kalenderFokusAufSeite();
     });
-    layout->addWidget(jahr);
-    layout->addWidget(heute);
-    layout->addWidget(geheZu);
-    layout->addWidget(einstellungen);
-    layout->addWidget(hilfe);
-    layout->addWidget(info);
-    return bar;
 }
 
-QWidget* MainWindowController::buildCalendarPage(QWidget* parent)
+MainWindowState::Teile MainWindowController::fensterTeile() const
 {
-    auto* seite = new QWidget(parent);
-    seite->setObjectName(QStringLiteral("TabSheet1"));
-    auto* layout = new QHBoxLayout(seite);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_dayList->setParent(seite);
-    m_monthStrip->setParent(seite);
-    layout->addWidget(m_monthStrip);
-    layout->addWidget(m_dayList, 1);
-    return seite;
-}
-
-QWidget* MainWindowController::buildSidePanel(QWidget* parent)
-{
-    m_taskPanel = new TaskPanel(m_kalender, parent);
-    m_taskPanel->setObjectName(QStringLiteral("Panel1"));
-    m_taskPanel->setSyncStatusWidget(m_sync->buildStatusPanel(m_taskPanel));
-    return m_taskPanel;
+    return {m_taskPanel, m_yearlyTab, m_datePanel, m_yearOverview, m_search, m_filterBar, m_splitter};
 }
 
 int MainWindowController::anzeigeMonate() const

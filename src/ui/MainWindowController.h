@@ -29,6 +29,7 @@ class DayList;
 class DesignSelector;
 class GoToDateDialog;
 class MainWindow;
+class MainWindowLayout;
 class MonthStrip;
 class ProgramWindows;
 class AboutWindow;
@@ -96,9 +97,7 @@ private:
     void heuteZeigen();
     void geheZuOeffnen();
     QWidget* buildCentralContent(MainWindow& window);
-    QWidget* buildTopBar(QWidget* parent);
-    QWidget* buildCalendarPage(QWidget* parent);
-    QWidget* buildSidePanel(QWidget* parent);
+    void connectTopBar();
     void connectPanels();
     void showTakenOverEntries();
     void showSyncedEntries();
@@ -138,6 +137,7 @@ private:
     OutsideChanges* m_outside = nullptr;
 
     MainWindow* m_window = nullptr;
+    MainWindowLayout* m_layout = nullptr;
     DayList* m_dayList = nullptr;
     MonthStrip* m_monthStrip = nullptr;
     DatePanel* m_datePanel = nullptr;
