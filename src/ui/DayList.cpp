@@ -145,15 +145,7 @@ void DayList::zeilenNeuAufbauen()
 
     m_ersterTag = b.firstDay();
     m_zeilen = b.rowCount();
-    std::vector<char> neu(static_cast<size_t>(m_zeilen), 0);
-    for (int i = 0; i < alteZeilen; ++i) {
-        if (!m_markiert[static_cast<size_t>(i)])
-            continue;
-        const int r = rowOfDay(alterErster + i);
-        if (r >= 0)
-            neu[static_cast<size_t>(r)] = 1;
-    }
-    m_markiert.swap(neu);
+    m_auswahl.umbauen(m_zeilen, [&](int alteZeile) { return rowOfDay(alterErster + alteZeile); });
 
     if (alteZeilen > 0) {
         const int t = rowOfDay(topTag);
@@ -166,7 +158,7 @@ void DayList::zeilenNeuAufbauen()
         m_top = 0;
         m_current = -1;
     }
-    m_anker = m_current;
+    m_auswahl.setAnker(m_current);
     m_flaechen.clear();
     scrollbereichAktualisieren();
 }
@@ -295,33 +287,28 @@ void DayList::sichtbarMachen(int row)
 
 bool DayList::isRowSelected(int row) const
 {
-    return row >= 0 && row < m_zeilen && m_markiert[static_cast<size_t>(row)];
+    return m_auswahl.markiert(row);
 }
 
 QList<int> DayList::selectedRows() const
 {
-    QList<int> rows;
-    for (int i = 0; i < m_zeilen; ++i) {
-        if (m_markiert[static_cast<size_t>(i)])
-            rows.append(i);
-    }
-    return rows;
+    return m_auswahl.zeilen();
 }
 
 int DayList::selectedCount() const
 {
-    return static_cast<int>(std::count(m_markiert.cbegin(), m_markiert.cend(), 1));
+    return m_auswahl.anzahl();
 }
 
 void DayList::selectAll()
 {
-    std::fill(m_markiert.begin(), m_markiert.end(), 1);
+    m_auswahl.alle();
     viewport()->update();
 }
 
 void DayList::clearSelection()
 {
-    std::fill(m_markiert.begin(), m_markiert.end(), 0);
+    m_auswahl.keine();
     viewport()->update();
 }
 
@@ -329,11 +316,8 @@ void DayList::setCurrentRow(int row, bool alleinMarkieren)
 {
     if (row < 0 || row >= m_zeilen)
         return;
-    if (alleinMarkieren) {
-        std::fill(m_markiert.begin(), m_markiert.end(), 0);
-        m_markiert[static_cast<size_t>(row)] = 1;
-        m_anker = row;
-    }
+    if (alleinMarkieren)
+        m_auswahl.allein(row);
     m_current = row;
     sichtbarMachen(row);
     viewport()->update();
@@ -341,16 +325,12 @@ void DayList::setCurrentRow(int row, bool alleinMarkieren)
 
 void DayList::zeileMarkieren(int row, Qt::KeyboardModifiers mods)
 {
-    if (mods & Qt::ShiftModifier && m_anker >= 0) {
-        if (!(mods & Qt::ControlModifier))
-            std::fill(m_markiert.begin(), m_markiert.end(), 0);
-        for (int r = std::min(m_anker, row); r <= std::max(m_anker, row); ++r)
-            m_markiert[static_cast<size_t>(r)] = 1;
+    if (mods & Qt::ShiftModifier && m_auswahl.anker() >= 0) {
+        m_auswahl.bisAnker(row, mods & Qt::ControlModifier);
         m_current = row;
     } else if (mods & Qt::ControlModifier) {
-        m_markiert[static_cast<size_t>(row)] = !m_markiert[static_cast<size_t>(row)];
+        m_auswahl.umschalten(row);
         m_current = row;
-        m_anker = row;
     } else {
         setCurrentRow(row, true);
         return;
@@ -558,7 +538,7 @@ void DayList::AnzeigebereichScrollen(int richtung)
     // Rebuilding by day numbers moves the top and focused rows by the same number of rows.
     CneuFuellenClick();
     if (m_current >= 0)
-        m_markiert[static_cast<size_t>(m_current)] = 1;
+        m_auswahl.setzen(m_current);
     scrollbereichAktualisieren();
 }
 

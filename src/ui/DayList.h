@@ -3,6 +3,7 @@
 #include "calendar/InteraktionLogik.h"
 #include "calendar/NavigationLogik.h"
 #include "model/TTag.h"
+#include "ui/RowSelection.h"
 #include "view/TagZeichner.h"
 #include "view/ZeilenHoehe.h"
 
@@ -212,8 +213,7 @@ private:
     qint64 m_ersterTag = 0; // day of row 0 as the rows were last built
     int m_top = 0;
     int m_current = -1;
-    int m_anker = -1;
-    std::vector<char> m_markiert;
+    RowSelection m_auswahl;
 
     TagPtr m_aktuellerTag;
     QHash<qint64, std::vector<EintragsFlaeche>> m_flaechen;
