@@ -64,8 +64,8 @@ void BackupController::registerWindows(ProgramWindows& windows)
     });
 }
 
-void BackupController::attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow,
-                              TaskPanel& taskPanel)
+void BackupController::attach(MainWindow& window, SettingsModel& einstellungen,
+                              SettingsWindow& settingsWindow, TaskPanel& taskPanel)
 {
     m_window = &window;
     m_einstellungen = &einstellungen;

@@ -47,29 +47,30 @@ ExchangeController::ExchangeController(Kalender& kalender, const DesignVerwaltun
 void ExchangeController::registerWindows(ProgramWindows& windows)
 {
     windows.setFactory(WindowId::ImportExport, [this](MainWindow& main, const WindowInfo&) {
-        m_form5 = new TForm5(m_kalender, &main);
+        m_form5 = new ExchangeWindow(m_kalender, &main);
         return m_form5;
     });
     windows.setFactory(WindowId::Print, [this](MainWindow& main, const WindowInfo&) {
-        m_form9 = new TForm9(&main, m_kalender.settings());
+        m_form9 = new PrintDialog(&main, m_kalender.settings());
         return m_form9;
     });
 }
 
 void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefehle& befehle,
-                                TForm3& settings, TaskPanel& taskPanel)
+                                SettingsWindow& settings, TaskPanel& taskPanel)
 {
     m_window = &window;
     m_dayList = &dayList;
     connectTaskPanel(taskPanel);
     m_form5->setMarkierteTage([this] { return markierteTage(); });
     connect(&befehle, &TerminBefehle::exportAngefordert, this, &ExchangeController::Exportieren1Click);
-    connect(m_form5, &TForm5::kalenderGeaendert, this, [this, &taskPanel] {
+    connect(m_form5, &ExchangeWindow::kalenderGeaendert, this, [this, &taskPanel] {
         m_dayList->CneuFuellenClick();
         taskPanel.AufgabenRefresh();
     });
-    connect(m_form5, &TForm5::wartungOeffnen, this, [&settings] { settings.oeffnen(TForm3::WartungSeite); });
-    connect(m_form5, &TForm5::feiertagsdateien, this, &ExchangeController::feiertageIntegrieren);
+    connect(m_form5, &ExchangeWindow::wartungOeffnen, this,
+            [&settings] { settings.oeffnen(SettingsWindow::WartungSeite); });
+    connect(m_form5, &ExchangeWindow::feiertagsdateien, this, &ExchangeController::feiertageIntegrieren);
     window.hooks().offerExchangeFile = [this](const QString& pfad) {
         // A file handed over by the desktop: the calendar it goes into is shown, the
         // question in front of it.
@@ -262,7 +263,7 @@ QImage ExchangeController::bildDerMarkiertenTage(const QString& titel, QList<QDa
 void ExchangeController::markierteTageAlsJpg()
 {
     QList<QDate> tage;
-    const QImage bild = bildDerMarkiertenTage(TForm9::JpegTitel, tage);
+    const QImage bild = bildDerMarkiertenTage(PrintDialog::JpegTitel, tage);
     if (bild.isNull())
         return;
     const QString ziel = m_jpegWahl();
@@ -279,7 +280,7 @@ void ExchangeController::markierteTageAlsJpg()
 void ExchangeController::markierteTageDrucken()
 {
     QList<QDate> tage;
-    const QImage bild = bildDerMarkiertenTage(TForm9::DruckenTitel, tage);
+    const QImage bild = bildDerMarkiertenTage(PrintDialog::DruckenTitel, tage);
     if (bild.isNull())
         return;
     const QString titel = QStringLiteral("Kalender: ") + tage.first().toString(QStringLiteral("dd.MM.yyyy")) +

@@ -21,9 +21,9 @@ class DesignVerwaltung;
 class Kalender;
 class MainWindow;
 class ProgramWindows;
-class TForm3;
-class TForm5;
-class TForm9;
+class SettingsWindow;
+class ExchangeWindow;
+class PrintDialog;
 class TaskPanel;
 class YearlyListTab;
 
@@ -46,7 +46,7 @@ public:
     // Before ProgramWindows::createAll(): the exchange window and the print dialog.
     void registerWindows(ProgramWindows& windows);
     // After createAll().
-    void attach(MainWindow& window, DayList& dayList, TerminBefehle& befehle, TForm3& settings,
+    void attach(MainWindow& window, DayList& dayList, TerminBefehle& befehle, SettingsWindow& settings,
                 TaskPanel& taskPanel);
     // "Im-/Export" for the main window's tool bar.
     QPushButton* buildToolButton(QWidget* parent);
@@ -54,7 +54,7 @@ public:
     // The day menu's commands handled here; false for all others.
     bool tagesBefehl(Befehl befehl);
 
-    TForm5* window() const { return m_form5; }
+    ExchangeWindow* window() const { return m_form5; }
 
     // The printer of the text printouts: set up by the system dialog; null when cancelled.
     // Tests hand in a PDF writer.
@@ -110,7 +110,7 @@ private:
 
     Kalender& m_kalender;
     const DesignVerwaltung& m_designs;
-    TForm9* m_form9 = nullptr;
+    PrintDialog* m_form9 = nullptr;
     BildStufe m_bildStufe;
     BlattStufe m_blattStufe;
     TaskPanel* m_taskPanel = nullptr;
@@ -118,7 +118,7 @@ private:
     std::function<QString()> m_jpegWahl;
     MainWindow* m_window = nullptr;
     DayList* m_dayList = nullptr;
-    TForm5* m_form5 = nullptr;
+    ExchangeWindow* m_form5 = nullptr;
     DruckerWahl m_druckerWahl;
     std::function<void(const QString&)> m_oeffner;
 };

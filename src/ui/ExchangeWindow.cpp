@@ -58,7 +58,7 @@ QString standardDateiWahl(QWidget* parent, bool speichern, const QString& filter
 
 } // namespace
 
-TForm5::TForm5(Kalender& kalender, QWidget* parent)
+ExchangeWindow::ExchangeWindow(Kalender& kalender, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_kalender(kalender)
 {
     setObjectName(WindowSections::ImportExport);
@@ -89,7 +89,7 @@ TForm5::TForm5(Kalender& kalender, QWidget* parent)
     layout->addWidget(baueWerkzeugleiste());
 }
 
-QWidget* TForm5::baueHinweis()
+QWidget* ExchangeWindow::baueHinweis()
 {
     auto* panel = new QWidget(this);
     auto* l = new QVBoxLayout(panel);
@@ -121,7 +121,7 @@ QWidget* TForm5::baueHinweis()
     return panel;
 }
 
-QListWidget* TForm5::baueListe()
+QListWidget* ExchangeWindow::baueListe()
 {
     auto* liste = new QListWidget(this);
     liste->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -137,7 +137,7 @@ QListWidget* TForm5::baueListe()
     return liste;
 }
 
-void TForm5::baueMenue()
+void ExchangeWindow::baueMenue()
 {
     m_menu = new QMenu(this);
     auto item = [this](const QString& text, auto&& aktion) {
@@ -170,7 +170,7 @@ void TForm5::baueMenue()
     item(QStringLiteral("Liste als iCalendar-Datei (*.ics) speichern..."), [this] { icsSpeichern(); });
 }
 
-QWidget* TForm5::baueWerkzeugleiste()
+QWidget* ExchangeWindow::baueWerkzeugleiste()
 {
     auto* leiste = new QWidget(this);
     auto* l = new QHBoxLayout(leiste);
@@ -203,21 +203,21 @@ QWidget* TForm5::baueWerkzeugleiste()
     return leiste;
 }
 
-void TForm5::exportNeuZeigen()
+void ExchangeWindow::exportNeuZeigen()
 {
     m_exportList->clear();
     for (int i = 0; i < m_export.anzahl(); ++i)
         m_exportList->addItem(m_export.zeilenText(i));
 }
 
-void TForm5::importNeuZeigen()
+void ExchangeWindow::importNeuZeigen()
 {
     m_importList->clear();
     for (int i = 0; i < m_import.anzahl(); ++i)
         m_importList->addItem(m_import.zeilenText(i));
 }
 
-QList<int> TForm5::auswahl(QListWidget* liste) const
+QList<int> ExchangeWindow::auswahl(QListWidget* liste) const
 {
     QList<int> zeilen;
     for (const QModelIndex& i : liste->selectionModel()->selectedRows())
@@ -226,7 +226,7 @@ QList<int> TForm5::auswahl(QListWidget* liste) const
     return zeilen;
 }
 
-void TForm5::zeigeSeite(int seite)
+void ExchangeWindow::zeigeSeite(int seite)
 {
     m_pages->setCurrentIndex(seite);
     show();
@@ -235,31 +235,31 @@ void TForm5::zeigeSeite(int seite)
 }
 
 // The window stays on top: its boxes are its own, or they would open behind it.
-void TForm5::meldung(const QString& text, UserDialogs::Icon icon)
+void ExchangeWindow::meldung(const QString& text, UserDialogs::Icon icon)
 {
     QtUserDialogs::Owner besitzer(this);
     UserDialogs::instance().message(text, icon);
 }
 
-UserDialogs::Answer TForm5::frage(const QString& text, bool mitAbbrechen)
+UserDialogs::Answer ExchangeWindow::frage(const QString& text, bool mitAbbrechen)
 {
     QtUserDialogs::Owner besitzer(this);
     return UserDialogs::instance().question(text, mitAbbrechen);
 }
 
-void TForm5::exportHinzufuegen(const TerminPtr& termin)
+void ExchangeWindow::exportHinzufuegen(const TerminPtr& termin)
 {
     m_export.hinzufuegen(termin);
     exportNeuZeigen();
 }
 
-void TForm5::alleVomTyp(quint8 typ)
+void ExchangeWindow::alleVomTyp(quint8 typ)
 {
     m_export.alleVomTyp(m_kalender.termine(), typ);
     exportNeuZeigen();
 }
 
-void TForm5::markierteTageExportieren()
+void ExchangeWindow::markierteTageExportieren()
 {
     QList<TagPtr> tage;
     if (m_markierteTage) {
@@ -270,12 +270,12 @@ void TForm5::markierteTageExportieren()
     exportNeuZeigen();
 }
 
-void TForm5::alleMarkieren()
+void ExchangeWindow::alleMarkieren()
 {
     m_exportList->selectAll();
 }
 
-void TForm5::markierteLoeschen()
+void ExchangeWindow::markierteLoeschen()
 {
     if (m_exportList->currentRow() < 0)
         return;
@@ -283,7 +283,7 @@ void TForm5::markierteLoeschen()
     exportNeuZeigen();
 }
 
-void TForm5::speichern()
+void ExchangeWindow::speichern()
 {
     if (m_export.leer())
         return;
@@ -298,7 +298,7 @@ void TForm5::speichern()
     meldung(Gespeichert);
 }
 
-void TForm5::icsSpeichern()
+void ExchangeWindow::icsSpeichern()
 {
     if (m_export.leer())
         return;
@@ -318,21 +318,21 @@ void TForm5::icsSpeichern()
     meldung(text, hinweise.isEmpty() ? UserDialogs::Icon::Information : UserDialogs::Icon::Warning);
 }
 
-void TForm5::ladenDialog()
+void ExchangeWindow::ladenDialog()
 {
     const QString pfad = m_dateiWahl(false, kLadenFilter);
     if (!pfad.isEmpty())
         loadExchangeFile(pfad);
 }
 
-void TForm5::tirDialog()
+void ExchangeWindow::tirDialog()
 {
     const QString pfad = m_dateiWahl(false, kTirFilter);
     if (!pfad.isEmpty())
         loadExchangeFile(pfad);
 }
 
-bool TForm5::loadExchangeFile(const QString& pfad)
+bool ExchangeWindow::loadExchangeFile(const QString& pfad)
 {
     m_pages->setCurrentIndex(1);
     if (!QFileInfo(pfad).isFile())
@@ -364,7 +364,7 @@ bool TForm5::loadExchangeFile(const QString& pfad)
     return true;
 }
 
-void TForm5::importieren()
+void ExchangeWindow::importieren()
 {
     const QList<int> gewaehlt = auswahl(m_importList);
     ImportListe::Bekannte bekannte = ImportListe::Bekannte::Aktualisieren;
@@ -391,7 +391,7 @@ void TForm5::importieren()
     meldung(ImportListe::meldung(e));
 }
 
-void TForm5::dateienAnbieten(const QStringList& pfade, bool vomHauptfenster)
+void ExchangeWindow::dateienAnbieten(const QStringList& pfade, bool vomHauptfenster)
 {
     if (vomHauptfenster) {
         zeigeSeite(1);
@@ -421,13 +421,13 @@ void TForm5::dateienAnbieten(const QStringList& pfade, bool vomHauptfenster)
     close();
 }
 
-bool TForm5::eigeneTaste(const QKeyEvent* event)
+bool ExchangeWindow::eigeneTaste(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Delete || event->key() == Qt::Key_Escape ||
            (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier);
 }
 
-void TForm5::tasteAusfuehren(const QKeyEvent* event)
+void ExchangeWindow::tasteAusfuehren(const QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete)
         markierteLoeschen();
@@ -437,7 +437,7 @@ void TForm5::tasteAusfuehren(const QKeyEvent* event)
         alleMarkieren();
 }
 
-void TForm5::keyPressEvent(QKeyEvent* event)
+void ExchangeWindow::keyPressEvent(QKeyEvent* event)
 {
     if (!eigeneTaste(event)) {
         QWidget::keyPressEvent(event);
@@ -448,7 +448,7 @@ void TForm5::keyPressEvent(QKeyEvent* event)
 }
 
 // The window sees the keys before its lists: Ctrl+A in either list selects the export list.
-bool TForm5::eventFilter(QObject* watched, QEvent* event)
+bool ExchangeWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && eigeneTaste(static_cast<QKeyEvent*>(event))) {
         event->accept(); // no shortcut of another window takes it; the key press follows
@@ -461,13 +461,13 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm5::dragEnterEvent(QDragEnterEvent* event)
+void ExchangeWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
-void TForm5::dropEvent(QDropEvent* event)
+void ExchangeWindow::dropEvent(QDropEvent* event)
 {
     for (const QUrl& url : event->mimeData()->urls()) {
         const QString pfad = url.toLocalFile();

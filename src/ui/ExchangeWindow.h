@@ -21,7 +21,7 @@ class Kalender;
 // "Import / Export von einzelnen Terminen": collects entries for an exchange file or an
 // iCalendar file on the page "Export", loads such files into the page "Import" and copies
 // the chosen entries into the calendar. Non-modal, above the other windows.
-class TForm5 : public QWidget
+class ExchangeWindow : public QWidget
 {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ public:
     static inline const QString ImportFrage =
         QStringLiteral("Sollen die markierten Termine importiert werden?");
 
-    TForm5(Kalender& kalender, QWidget* parent = nullptr);
+    ExchangeWindow(Kalender& kalender, QWidget* parent = nullptr);
 
     // The file dialogs; tests replace them. Returns the chosen path, empty when cancelled.
     using DateiWahl = std::function<QString(bool speichern, const QString& filter)>;

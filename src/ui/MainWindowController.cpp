@@ -120,14 +120,14 @@ void MainWindowController::registerWindows(ProgramWindows& windows)
     // The settings window comes right after the main window; it edits the options that
     // everything else reads from the model.
     windows.setFactory(WindowId::Settings, [this](MainWindow& main, const WindowInfo&) {
-        m_settingsWindow = new TForm3(SettingsWindowContext{m_settings,
-                                                            m_kalender,
-                                                            m_programFolder,
-                                                            m_kalender.datenordner(),
-                                                            m_keyring,
-                                                            {},
-                                                            m_einstellungen.get()},
-                                      &main);
+        m_settingsWindow = new SettingsWindow(SettingsWindowContext{m_settings,
+                                                                    m_kalender,
+                                                                    m_programFolder,
+                                                                    m_kalender.datenordner(),
+                                                                    m_keyring,
+                                                                    {},
+                                                                    m_einstellungen.get()},
+                                              &main);
         return m_settingsWindow;
     });
     windows.setFactory(WindowId::Info, [this](MainWindow& main, const WindowInfo&) {
@@ -148,7 +148,7 @@ void MainWindowController::registerWindows(ProgramWindows& windows)
         return m_goTo;
     });
     windows.setFactory(WindowId::EntryEditor, [this](MainWindow& main, const WindowInfo&) {
-        m_editor = new TTerminForm(&main, &m_settings);
+        m_editor = new EntryEditor(&main, &m_settings);
         return m_editor;
     });
     windows.setFactory(WindowId::Search, [this](MainWindow& main, const WindowInfo&) {
@@ -282,39 +282,40 @@ void MainWindowController::applyDisplaySettings()
 
 void MainWindowController::connectSettings()
 {
-    TForm3* f = m_settingsWindow;
+    SettingsWindow* f = m_settingsWindow;
     f->setAlteTermineLoeschen([this](int monate) { return m_befehle->deleteOldTermins(monate); });
-    connect(f, &TForm3::anzeigeMonateGeaendert, m_dayList, [this](int monate) {
+    connect(f, &SettingsWindow::anzeigeMonateGeaendert, m_dayList, [this](int monate) {
         m_dayList->umHeuteAufbauen(monate);
         m_dayList->BitBtn2Click();
     });
-    connect(f, &TForm3::heuteYOffsetGeaendert, m_dayList, [this](int offset) {
+    connect(f, &SettingsWindow::heuteYOffsetGeaendert, m_dayList, [this](int offset) {
         m_dayList->setHeuteYOffset(offset);
         m_dayList->BitBtn2Click();
     });
-    connect(f, &TForm3::darstellungGeaendert, this, [this] { applyDisplaySettings(); });
-    connect(f, &TForm3::feiertageNeuGeladen, this, [this] {
+    connect(f, &SettingsWindow::darstellungGeaendert, this, [this] { applyDisplaySettings(); });
+    connect(f, &SettingsWindow::feiertageNeuGeladen, this, [this] {
         applyDisplaySettings();
         m_dayList->CneuFuellenClick();
     });
-    connect(f, &TForm3::kategorienBearbeitet, m_dayList->viewport(), qOverload<>(&QWidget::update));
-    connect(f, &TForm3::kategorienUebernommen, this, [this] { applyCategories(); });
-    connect(f, &TForm3::syncInformationZurueckgesetzt, m_dayList, [this] { m_dayList->CneuFuellenClick(); });
-    connect(f, &TForm3::hilfeAngefordert, m_help, &HelpWindow::zeigen);
-    connect(f, &TForm3::geschlossen, this, [this] {
+    connect(f, &SettingsWindow::kategorienBearbeitet, m_dayList->viewport(), qOverload<>(&QWidget::update));
+    connect(f, &SettingsWindow::kategorienUebernommen, this, [this] { applyCategories(); });
+    connect(f, &SettingsWindow::syncInformationZurueckgesetzt, m_dayList,
+            [this] { m_dayList->CneuFuellenClick(); });
+    connect(f, &SettingsWindow::hilfeAngefordert, m_help, &HelpWindow::zeigen);
+    connect(f, &SettingsWindow::geschlossen, this, [this] {
         applyDisplaySettings();
         m_dayList->viewport()->update();
     });
-    connect(f, &TForm3::programmBeenden, qApp, &QApplication::quit);
+    connect(f, &SettingsWindow::programmBeenden, qApp, &QApplication::quit);
     connect(m_filterBar, &CategoryFilterBar::kategorienBearbeiten, this,
-            [this] { openSettings(TForm3::KategorienSeite); });
+            [this] { openSettings(SettingsWindow::KategorienSeite); });
     connect(m_befehle.get(), &TerminBefehle::tagesNotizAngefordert, this, &MainWindowController::openDayNote);
     connect(m_dayList, &DayList::notizOeffnen, this, &MainWindowController::openDayNote);
 }
 
 void MainWindowController::openSettings(int seite)
 {
-    m_settingsWindow->oeffnen(static_cast<TForm3::Seite>(seite));
+    m_settingsWindow->oeffnen(static_cast<SettingsWindow::Seite>(seite));
 }
 
 void MainWindowController::openSettings()

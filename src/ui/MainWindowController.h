@@ -41,14 +41,14 @@ class HelpWindow;
 class KeyringBackend;
 class ReminderController;
 class SearchWindow;
-class TForm3;
+class SettingsWindow;
 class SeriesListTab;
 class TaskPanel;
 class YearlyListTab;
 class SettingsModel;
 class SettingsStore;
 class SyncController;
-class TTerminForm;
+class EntryEditor;
 class TerminBefehle;
 class YearOverviewWindow;
 
@@ -74,13 +74,13 @@ public:
     DayList* dayList() const { return m_dayList; }
     TerminBefehle* befehle() const { return m_befehle.get(); }
     YearOverviewWindow* yearOverview() const { return m_yearOverview; }
-    TTerminForm* editor() const { return m_editor; }
+    EntryEditor* editor() const { return m_editor; }
     TaskPanel* taskPanel() const { return m_taskPanel; }
     QTabWidget* pages() const { return m_pages; }
     SearchWindow* searchWindow() const { return m_search; }
     // The program's options; the settings window edits them.
     SettingsModel& einstellungen() const { return *m_einstellungen; }
-    TForm3* settingsWindow() const { return m_settingsWindow; }
+    SettingsWindow* settingsWindow() const { return m_settingsWindow; }
     HelpWindow* helpWindow() const { return m_help; }
     ReminderController* reminders() const { return m_reminders.get(); }
     BackupController* backups() const { return m_backups.get(); }
@@ -148,7 +148,7 @@ private:
     YearlyListTab* m_yearlyTab = nullptr;
     SeriesListTab* m_seriesTab = nullptr;
     SearchWindow* m_search = nullptr;
-    TForm3* m_settingsWindow = nullptr;
+    SettingsWindow* m_settingsWindow = nullptr;
     HelpWindow* m_help = nullptr;
     AboutWindow* m_about = nullptr;
     DayNoteWindow* m_dayNote = nullptr;
@@ -158,7 +158,7 @@ private:
     QLabel* m_heuteLabel = nullptr;
     GoToDateDialog* m_goTo = nullptr;
     YearOverviewWindow* m_yearOverview = nullptr;
-    TTerminForm* m_editor = nullptr;
+    EntryEditor* m_editor = nullptr;
 };
 
 } // namespace tirsanel

@@ -59,7 +59,7 @@ QString eigenschaft(const QWidget* w, const char* name)
 
 } // namespace
 
-TForm9::TForm9(QWidget* parent, SettingsStore* settings) : QDialog(parent), m_settings(settings)
+PrintDialog::PrintDialog(QWidget* parent, SettingsStore* settings) : QDialog(parent), m_settings(settings)
 {
     setObjectName(Fenster);
     setWindowTitle(DruckenTitel);
@@ -74,7 +74,7 @@ TForm9::TForm9(QWidget* parent, SettingsStore* settings) : QDialog(parent), m_se
         einstellungenLaden(*m_settings);
 }
 
-QWidget* TForm9::baueErsteStufe()
+QWidget* PrintDialog::baueErsteStufe()
 {
     auto* seite = new QWidget(this);
     auto* layout = new QVBoxLayout(seite);
@@ -114,7 +114,7 @@ QWidget* TForm9::baueErsteStufe()
     return seite;
 }
 
-QLabel* TForm9::bauePanel(const QString& name, const QString& text, const QColor& farbe)
+QLabel* PrintDialog::bauePanel(const QString& name, const QString& text, const QColor& farbe)
 {
     auto* panel = new QLabel(text, m_blatt);
     panel->setObjectName(name);
@@ -131,7 +131,7 @@ QLabel* TForm9::bauePanel(const QString& name, const QString& text, const QColor
     return panel;
 }
 
-QWidget* TForm9::baueZweiteStufe()
+QWidget* PrintDialog::baueZweiteStufe()
 {
     auto* seite = new QWidget(this);
     auto* layout = new QHBoxLayout(seite);
@@ -205,7 +205,7 @@ QWidget* TForm9::baueZweiteStufe()
     m_aufgabenDrucken->setObjectName(QStringLiteral("AufgabenMitdrucken"));
     for (QCheckBox* c : {m_todoDrucken, m_notizenDrucken, m_aufgabenDrucken}) {
         rechts->addWidget(c);
-        connect(c, &QCheckBox::toggled, this, &TForm9::blattAnpassen);
+        connect(c, &QCheckBox::toggled, this, &PrintDialog::blattAnpassen);
     }
     auto* schriftZeile = new QHBoxLayout;
     schriftZeile->addWidget(new QLabel(QStringLiteral("Schriftgröße"), seite));
@@ -269,7 +269,7 @@ QWidget* TForm9::baueZweiteStufe()
     hinweis->setFixedHeight(fm.lineSpacing() * 5 + innen);
     rechts->addWidget(hinweis);
     auto* zuruecksetzenKnopf = new QPushButton(QStringLiteral("Zurücksetzen"), seite);
-    connect(zuruecksetzenKnopf, &QPushButton::clicked, this, &TForm9::zuruecksetzen);
+    connect(zuruecksetzenKnopf, &QPushButton::clicked, this, &PrintDialog::zuruecksetzen);
     rechts->addWidget(zuruecksetzenKnopf);
     rechts->addStretch(1);
     auto* knoepfe = new QHBoxLayout;
@@ -286,14 +286,14 @@ QWidget* TForm9::baueZweiteStufe()
     return seite;
 }
 
-bool TForm9::ersteStufe(const QString& titel)
+bool PrintDialog::ersteStufe(const QString& titel)
 {
     setWindowTitle(titel);
     stufeZeigen(0);
     return exec() == QDialog::Accepted;
 }
 
-MarkedDaysPicture::Optionen TForm9::optionen() const
+MarkedDaysPicture::Optionen PrintDialog::optionen() const
 {
     MarkedDaysPicture::Optionen o;
     o.nebeneinander = m_nebeneinander->isChecked();
@@ -303,7 +303,7 @@ MarkedDaysPicture::Optionen TForm9::optionen() const
     return o;
 }
 
-bool TForm9::zweiteStufe(const QImage& bild, const QString& titel, const QString& untertitel)
+bool PrintDialog::zweiteStufe(const QImage& bild, const QString& titel, const QString& untertitel)
 {
     m_bild = bild;
     m_panelImg->setPixmap(QPixmap::fromImage(bild));
@@ -318,7 +318,7 @@ bool TForm9::zweiteStufe(const QImage& bild, const QString& titel, const QString
 
 // The window takes the size of the stage it shows: the first is a small strip, the second
 // the whole sheet.
-void TForm9::stufeZeigen(int stufe)
+void PrintDialog::stufeZeigen(int stufe)
 {
     for (int i = 0; i < m_stufen->count(); ++i) {
         const QSizePolicy::Policy p = i == stufe ? QSizePolicy::Preferred : QSizePolicy::Ignored;
@@ -330,7 +330,7 @@ void TForm9::stufeZeigen(int stufe)
     resize(sizeHint());
 }
 
-void TForm9::blattAnpassen()
+void PrintDialog::blattAnpassen()
 {
     m_blatt->setFixedSize(blatt());
     // Title and subtitle where the printed page has them: a twentieth of the longer side
@@ -344,7 +344,7 @@ void TForm9::blattAnpassen()
     zoomAnwenden();
 }
 
-void TForm9::zoomAnwenden()
+void PrintDialog::zoomAnwenden()
 {
     if (!m_bild.isNull()) {
         m_zoomText->setText(QStringLiteral("Zoom: ") + QString::number(m_zoom->value()) +
@@ -353,7 +353,7 @@ void TForm9::zoomAnwenden()
     }
 }
 
-void TForm9::zuruecksetzen()
+void PrintDialog::zuruecksetzen()
 {
     m_zoom->setValue(50);
     const QSize b = blatt();
@@ -363,87 +363,87 @@ void TForm9::zuruecksetzen()
     zoomAnwenden();
 }
 
-void TForm9::setQuerformat(bool quer)
+void PrintDialog::setQuerformat(bool quer)
 {
     (quer ? m_quer : m_hoch)->setChecked(true);
 }
 
-void TForm9::setZoom(int zoom)
+void PrintDialog::setZoom(int zoom)
 {
     m_zoom->setValue(zoom);
 }
 
-QString TForm9::titel() const
+QString PrintDialog::titel() const
 {
     return m_titel->text();
 }
 
-QString TForm9::untertitel() const
+QString PrintDialog::untertitel() const
 {
     return m_untertitel->text();
 }
 
-bool TForm9::querformat() const
+bool PrintDialog::querformat() const
 {
     return m_quer->isChecked();
 }
 
-int TForm9::zoom() const
+int PrintDialog::zoom() const
 {
     return m_zoom->value();
 }
 
-QSize TForm9::blatt() const
+QSize PrintDialog::blatt() const
 {
     return DruckBlatt::blatt(querformat());
 }
 
-QRect TForm9::bildPanel() const
+QRect PrintDialog::bildPanel() const
 {
     return m_panelImg->geometry();
 }
 
-QRect TForm9::todoPanel() const
+QRect PrintDialog::todoPanel() const
 {
     return m_panelToDo->geometry();
 }
 
-QRect TForm9::notizenPanel() const
+QRect PrintDialog::notizenPanel() const
 {
     return m_panelNotizen->geometry();
 }
 
-QRect TForm9::aufgabenPanel() const
+QRect PrintDialog::aufgabenPanel() const
 {
     return m_panelAufgaben->geometry();
 }
 
-bool TForm9::todoDrucken() const
+bool PrintDialog::todoDrucken() const
 {
     return m_todoDrucken->isChecked();
 }
 
-bool TForm9::notizenDrucken() const
+bool PrintDialog::notizenDrucken() const
 {
     return m_notizenDrucken->isChecked();
 }
 
-bool TForm9::aufgabenDrucken() const
+bool PrintDialog::aufgabenDrucken() const
 {
     return m_aufgabenDrucken->isChecked();
 }
 
-int TForm9::schriftgroesse() const
+int PrintDialog::schriftgroesse() const
 {
     return m_schrift->value();
 }
 
-QList<QWidget*> TForm9::blattPanels() const
+QList<QWidget*> PrintDialog::blattPanels() const
 {
     return {m_panelImg, m_panelToDo, m_panelNotizen, m_panelAufgaben};
 }
 
-void TForm9::einstellungenLaden(const SettingsStore& s)
+void PrintDialog::einstellungenLaden(const SettingsStore& s)
 {
     auto wahr = [&](const QWidget* w, const char* name, bool vorgabe) {
         return s.boolValue(Fenster, eigenschaft(w, name), vorgabe);
@@ -467,7 +467,7 @@ void TForm9::einstellungenLaden(const SettingsStore& s)
     setZoom(zahl(m_zoom, "Position", zoom()));
 }
 
-void TForm9::einstellungenSpeichern(SettingsStore& s) const
+void PrintDialog::einstellungenSpeichern(SettingsStore& s) const
 {
     SettingsStore::Batch gruppe(s);
     s.setInt(Fenster, eigenschaft(m_nebeneinander->parentWidget(), "ItemIndex"),
@@ -485,7 +485,7 @@ void TForm9::einstellungenSpeichern(SettingsStore& s) const
     }
 }
 
-void TForm9::done(int ergebnis)
+void PrintDialog::done(int ergebnis)
 {
     if (m_settings)
         einstellungenSpeichern(*m_settings);
@@ -493,7 +493,7 @@ void TForm9::done(int ergebnis)
 }
 
 // Left button: the panel follows the mouse; right button: its size does.
-bool TForm9::eventFilter(QObject* watched, QEvent* event)
+bool PrintDialog::eventFilter(QObject* watched, QEvent* event)
 {
     auto* panel = qobject_cast<QWidget*>(watched);
     if (!panel || panel->parentWidget() != m_blatt)

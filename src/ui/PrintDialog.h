@@ -25,7 +25,7 @@ class SettingsStore;
 // sized with the right mouse button. The window keeps its choices between uses and, with
 // a settings store, across runs: they are restored when it is made and stored whenever it
 // closes.
-class TForm9 : public QDialog
+class PrintDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -33,7 +33,7 @@ public:
     static inline const QString JpegTitel = QStringLiteral("JPEG-Export...");
     static inline const QString Fenster = WindowSections::Print;
 
-    explicit TForm9(QWidget* parent = nullptr, SettingsStore* settings = nullptr);
+    explicit PrintDialog(QWidget* parent = nullptr, SettingsStore* settings = nullptr);
 
     // The stored properties of section "Form9": arrangement, orientation, gray, both
     // colour options, zoom, the three print check boxes, the font size and the place and

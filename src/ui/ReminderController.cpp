@@ -131,8 +131,8 @@ QWidget* ReminderController::buildToolButtons(QWidget* parent)
     return leiste;
 }
 
-void ReminderController::attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow,
-                                DayList& dayList, TerminBefehle& befehle)
+void ReminderController::attach(MainWindow& window, SettingsModel& einstellungen,
+                                SettingsWindow& settingsWindow, DayList& dayList, TerminBefehle& befehle)
 {
     m_window = &window;
     m_einstellungen = &einstellungen;
@@ -184,7 +184,7 @@ void ReminderController::connectRearming(DayList& dayList, TerminBefehle& befehl
     connect(&befehle, &TerminBefehle::weckerNeuStellen, this, &ReminderController::WeckerActiveClick);
     if (auto* serien = m_window->findChild<SeriesListTab*>())
         connect(serien, &SeriesListTab::weckerNeuStellen, this, &ReminderController::WeckerActiveClick);
-    connect(m_settingsWindow, &TForm3::geschlossen, this, &ReminderController::WeckerActiveClick);
+    connect(m_settingsWindow, &SettingsWindow::geschlossen, this, &ReminderController::WeckerActiveClick);
 }
 
 Einstellungen ReminderController::einstellungen() const

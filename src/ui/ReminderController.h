@@ -22,7 +22,7 @@ class MainWindow;
 class ProgramWindows;
 class SettingsStore;
 class SettingsModel;
-class TForm3;
+class SettingsWindow;
 class TerminBefehle;
 struct Einstellungen;
 
@@ -56,8 +56,8 @@ public:
     // The alarm and egg-timer buttons for the main tool bar.
     QWidget* buildToolButtons(QWidget* parent);
     // After createAll(): timers, hooks of the show sequence and the re-arming signals.
-    void attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow, DayList& dayList,
-                TerminBefehle& befehle);
+    void attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindow& settingsWindow,
+                DayList& dayList, TerminBefehle& befehle);
 
     // Tests replace the sound output and the desktop notification.
     void setKlangAusgabe(std::unique_ptr<KlangAusgabe> ausgabe);
@@ -115,7 +115,7 @@ private:
 
     MainWindow* m_window = nullptr;
     SettingsModel* m_einstellungen = nullptr;
-    TForm3* m_settingsWindow = nullptr;
+    SettingsWindow* m_settingsWindow = nullptr;
     DayList* m_dayList = nullptr;
     EggTimerWindow* m_eggTimer = nullptr;
     QToolButton* m_weckerKnopf = nullptr;

@@ -31,7 +31,7 @@
 
 namespace tirsanel {
 
-TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
+SettingsWindow::SettingsWindow(const SettingsWindowContext& kontext, QWidget* parent)
     : QDialog(parent), m_settings(kontext.settings), m_kalender(kontext.kalender),
       m_passwoerter(kontext.settings, kontext.keyring, Einstellungen::Fenster), m_model(kontext.model)
 {
@@ -71,13 +71,15 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
     m_seiten->setMinimumWidth(m_seiten->tabBar()->sizeHint().width() + 4);
 
     // The live changes reach the model before anyone hears of them.
-    connect(m_darstellung, &DisplaySettingsPage::geaendert, this, &TForm3::anwenden);
+    connect(m_darstellung, &DisplaySettingsPage::geaendert, this, &SettingsWindow::anwenden);
     connect(m_darstellung, &DisplaySettingsPage::anzeigeMonateGeaendert, this,
-            &TForm3::anzeigeMonateGeaendert);
-    connect(m_darstellung, &DisplaySettingsPage::heuteYOffsetGeaendert, this, &TForm3::heuteYOffsetGeaendert);
-    connect(m_darstellung, &DisplaySettingsPage::darstellungGeaendert, this, &TForm3::darstellungGeaendert);
-    connect(m_feiertage, &HolidaySettingsPage::neuGeladen, this, &TForm3::feiertageNeuGeladen);
-    connect(m_wartung, &MaintenanceSettingsPage::programmBeenden, this, &TForm3::programmBeenden);
+            &SettingsWindow::anzeigeMonateGeaendert);
+    connect(m_darstellung, &DisplaySettingsPage::heuteYOffsetGeaendert, this,
+            &SettingsWindow::heuteYOffsetGeaendert);
+    connect(m_darstellung, &DisplaySettingsPage::darstellungGeaendert, this,
+            &SettingsWindow::darstellungGeaendert);
+    connect(m_feiertage, &HolidaySettingsPage::neuGeladen, this, &SettingsWindow::feiertageNeuGeladen);
+    connect(m_wartung, &MaintenanceSettingsPage::programmBeenden, this, &SettingsWindow::programmBeenden);
     connect(m_kategorien, &CategorySettingsPage::bearbeitet, this, [this] {
         anwenden();
         Q_EMIT kategorienBearbeitet();
@@ -87,7 +89,7 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
         accept();
     });
     connect(m_debugSeite, &SyncDebugPage::zuruecksetzenAngefordert, this,
-            &TForm3::syncInformationZuruecksetzen);
+            &SettingsWindow::syncInformationZuruecksetzen);
 
     auto* ok = new QPushButton(QStringLiteral("Ok"));
     ok->setObjectName(QStringLiteral("dxButton1"));
@@ -128,31 +130,31 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
     });
 }
 
-TForm3::~TForm3() = default;
+SettingsWindow::~SettingsWindow() = default;
 
-void TForm3::setAlteTermineLoeschen(std::function<int(int monate)> aktion)
+void SettingsWindow::setAlteTermineLoeschen(std::function<int(int monate)> aktion)
 {
     m_wartung->setAlteTermineLoeschen(std::move(aktion));
 }
 
-void TForm3::setFarbWaehler(FarbWaehler waehler)
+void SettingsWindow::setFarbWaehler(FarbWaehler waehler)
 {
     m_kategorien->setFarbWaehler(std::move(waehler));
 }
 
-BackupSettingsSection* TForm3::sicherung() const
+BackupSettingsSection* SettingsWindow::sicherung() const
 {
     return m_wartung->sicherung();
 }
 
-bool TForm3::feiertageGeaendert() const
+bool SettingsWindow::feiertageGeaendert() const
 {
     return m_feiertage->geaendert();
 }
 
 // --- options and controls ----------------------------------------------------------------
 
-void TForm3::inSteuerelemente(const Einstellungen& e)
+void SettingsWindow::inSteuerelemente(const Einstellungen& e)
 {
     m_laedt = true;
     const QSignalBlocker blocker(this);
@@ -166,7 +168,7 @@ void TForm3::inSteuerelemente(const Einstellungen& e)
     m_laedt = false;
 }
 
-void TForm3::ausSteuerelementen(Einstellungen& e) const
+void SettingsWindow::ausSteuerelementen(Einstellungen& e) const
 {
     m_darstellung->ausSteuerelementen(e);
     m_start->ausSteuerelementen(e);
@@ -180,7 +182,7 @@ void TForm3::ausSteuerelementen(Einstellungen& e) const
     m_wartung->ausSteuerelementen(e);
 }
 
-Einstellungen TForm3::einstellungen() const
+Einstellungen SettingsWindow::einstellungen() const
 {
     Einstellungen e = m_model->werte();
     ausSteuerelementen(e);
@@ -189,7 +191,7 @@ Einstellungen TForm3::einstellungen() const
 
 // Every edit reaches the model at once: the day list, the alarm and the wallpaper
 // preview work with what the controls show while the window is still open.
-void TForm3::anwendenBeiAenderung()
+void SettingsWindow::anwendenBeiAenderung()
 {
     const auto anwendenSlot = [this] { anwenden(); };
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
@@ -208,7 +210,7 @@ void TForm3::anwendenBeiAenderung()
         connect(l, &QListWidget::itemChanged, this, anwendenSlot);
 }
 
-void TForm3::anwenden()
+void SettingsWindow::anwenden()
 {
     if (m_laedt || m_wendetAn)
         return;
@@ -217,19 +219,19 @@ void TForm3::anwenden()
     m_wendetAn = false;
 }
 
-QPlainTextEdit* TForm3::letzteServerAntwort() const
+QPlainTextEdit* SettingsWindow::letzteServerAntwort() const
 {
     return m_debugSeite->letzteServerAntwort();
 }
 
-QString TForm3::passwort(PasswortArt art) const
+QString SettingsWindow::passwort(PasswortArt art) const
 {
     if (art == PasswortArt::Proxypasswort)
         return m_debugSeite->proxyPasswort();
     return m_syncSeite->passwort(art);
 }
 
-void TForm3::speichern()
+void SettingsWindow::speichern()
 {
     anwenden();
     SettingsStore::Batch gruppe(m_settings);
@@ -240,24 +242,24 @@ void TForm3::speichern()
 
 // --- showing and closing -----------------------------------------------------------------
 
-int TForm3::oeffnen(Seite seite)
+int SettingsWindow::oeffnen(Seite seite)
 {
     if (m_seiten->isTabEnabled(seite))
         m_seiten->setCurrentIndex(seite);
     return exec();
 }
 
-int TForm3::oeffnen()
+int SettingsWindow::oeffnen()
 {
     return exec();
 }
 
-void TForm3::autostartAusSystemLesen()
+void SettingsWindow::autostartAusSystemLesen()
 {
     m_start->autostartAusSystemLesen();
 }
 
-void TForm3::showEvent(QShowEvent* event)
+void SettingsWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_feiertage->setGeaendert(false);
@@ -267,7 +269,7 @@ void TForm3::showEvent(QShowEvent* event)
     m_kategorien->ausKalender();
 }
 
-void TForm3::done(int r)
+void SettingsWindow::done(int r)
 {
     if (isVisible()) {
         speichern();
@@ -281,7 +283,7 @@ void TForm3::done(int r)
     QDialog::done(r);
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event)
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !isVisible())
         return QDialog::eventFilter(watched, event);
@@ -314,7 +316,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void TForm3::syncInformationZuruecksetzen()
+void SettingsWindow::syncInformationZuruecksetzen()
 {
     if (Wartung::SyncInformationZuruecksetzen(m_kalender))
         Q_EMIT syncInformationZurueckgesetzt();

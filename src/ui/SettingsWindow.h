@@ -45,7 +45,7 @@ struct SettingsWindowContext
 // elsewhere; each edit goes into the model at once, so what the controls show is what
 // the program works with, and every close writes the values to "settings41.ini". The
 // window also edits the live holiday settings and category list of the calendar.
-class TForm3 : public QDialog
+class SettingsWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -64,8 +64,8 @@ public:
 
     static inline const QString Sternchen = SyncSettingsPage::Sternchen;
 
-    explicit TForm3(const SettingsWindowContext& kontext, QWidget* parent = nullptr);
-    ~TForm3() override;
+    explicit SettingsWindow(const SettingsWindowContext& kontext, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
 
     // The options as the controls hold them now (the model's values once applied).
     Einstellungen einstellungen() const;

@@ -54,7 +54,7 @@ QPushButton* SyncController::buildToolButton(QWidget* parent)
     return m_knopf;
 }
 
-void SyncController::attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow,
+void SyncController::attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindow& settingsWindow,
                             DayList& dayList, const QList<QWidget*>& andereFenster)
 {
     m_window = &window;
@@ -92,7 +92,7 @@ void SyncController::attach(MainWindow& window, SettingsModel& einstellungen, TF
     connect(&m_kalender, &Kalender::syncAngefordert, this,
             [this] { syncroNeuStarten(MainWindow::syncQuickMs); });
     // Switched on in the settings, the automatic run need not wait for a change or a restart.
-    connect(&settingsWindow, &TForm3::geschlossen, this, [this] {
+    connect(&settingsWindow, &SettingsWindow::geschlossen, this, [this] {
         if (automatisch() && m_window->firstShowDone() && !syncro()->isActive())
             syncroNeuStarten(MainWindow::syncQuickMs);
     });
@@ -302,7 +302,7 @@ void SyncController::einstellungenNachLauf()
     const bool syncSeite = m_einstellungenSeite == SyncLauf::SeiteSynchronisation;
     QTimer::singleShot(0, m_settingsWindow, [fenster = m_settingsWindow, syncSeite] {
         if (syncSeite)
-            fenster->oeffnen(TForm3::Synchronisation);
+            fenster->oeffnen(SettingsWindow::Synchronisation);
         else
             fenster->oeffnen();
     });

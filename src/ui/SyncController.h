@@ -19,7 +19,7 @@ class SettingsStore;
 class SyncFortschritt;
 class SyncStatusPanel;
 class SettingsModel;
-class TForm3;
+class SettingsWindow;
 
 // Puts the sync into the main window: when a run starts by itself (after a change, once
 // the user has been idle for 5 seconds with no other window open, and hourly), the
@@ -55,8 +55,8 @@ public:
     QPushButton* buildToolButton(QWidget* parent);
     // Timers, hooks of the main window and F9. While one of `andereFenster` is visible
     // (or any modal dialog is open) the automatic run waits.
-    void attach(MainWindow& window, SettingsModel& einstellungen, TForm3& settingsWindow, DayList& dayList,
-                const QList<QWidget*>& andereFenster);
+    void attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindow& settingsWindow,
+                DayList& dayList, const QList<QWidget*>& andereFenster);
 
     // The handlers of the main window.
     void BitBtn6Click(); // F9 and "Synchronisieren ²"
@@ -110,7 +110,7 @@ private:
     LaufAbbrechen m_abbrechen;
     QPointer<MainWindow> m_window;
     SettingsModel* m_einstellungen = nullptr;
-    QPointer<TForm3> m_settingsWindow;
+    QPointer<SettingsWindow> m_settingsWindow;
     QPointer<DayList> m_dayList;
     QList<QWidget*> m_andereFenster;
     SyncStatusPanel* m_panel = nullptr;

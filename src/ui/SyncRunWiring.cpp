@@ -14,7 +14,7 @@
 namespace tirsanel {
 
 SyncRunWiring::SyncRunWiring(Kalender& kalender, SettingsModel& einstellungen, SettingsStore& settings,
-                             TForm3& settingsWindow, SyncController& sync, QObject* parent)
+                             SettingsWindow& settingsWindow, SyncController& sync, QObject* parent)
     : QObject(parent), m_kalender(kalender), m_einstellungen(einstellungen), m_settings(settings),
       m_settingsWindow(settingsWindow), m_sync(sync), m_lauf(std::make_unique<SyncLauf>(kalender))
 {

@@ -12,7 +12,7 @@ class SyncController;
 struct SyncKonto;
 class SyncLauf;
 class SyncNeuverschluesselung;
-class TForm3;
+class SettingsWindow;
 
 // The sync run of the window: it works on the window's calendar with the account as the
 // options hold it at the start of each run, passwords included, and reports to the sync
@@ -23,7 +23,7 @@ class SyncRunWiring : public QObject
     Q_OBJECT
 public:
     SyncRunWiring(Kalender& kalender, SettingsModel& einstellungen, SettingsStore& settings,
-                  TForm3& settingsWindow, SyncController& sync, QObject* parent = nullptr);
+                  SettingsWindow& settingsWindow, SyncController& sync, QObject* parent = nullptr);
     ~SyncRunWiring() override;
 
 private:
@@ -33,7 +33,7 @@ private:
     Kalender& m_kalender;
     SettingsModel& m_einstellungen;
     SettingsStore& m_settings;
-    TForm3& m_settingsWindow;
+    SettingsWindow& m_settingsWindow;
     SyncController& m_sync;
     std::unique_ptr<SyncLauf> m_lauf;
     SyncNeuverschluesselung* m_neuVerschluesselung = nullptr;

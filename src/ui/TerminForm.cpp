@@ -83,7 +83,7 @@ QTime minutenGenau(const QTime& t)
 
 } // namespace
 
-TTerminForm::TTerminForm(QWidget* parent, SettingsStore* settings) : QDialog(parent), m_settings(settings)
+EntryEditor::EntryEditor(QWidget* parent, SettingsStore* settings) : QDialog(parent), m_settings(settings)
 {
     setObjectName(Fenstername);
     setWindowTitle(QStringLiteral("Termin bearbeiten..."));
@@ -101,7 +101,7 @@ TTerminForm::TTerminForm(QWidget* parent, SettingsStore* settings) : QDialog(par
     KlappListenTasten::einrichten();
 }
 
-QLabel* TTerminForm::titel(const QString& text)
+QLabel* EntryEditor::titel(const QString& text)
 {
     auto* l = new QLabel(text);
     QFont f = l->font();
@@ -113,7 +113,7 @@ QLabel* TTerminForm::titel(const QString& text)
     return l;
 }
 
-QLineEdit* TTerminForm::textFeld(const QString& name)
+QLineEdit* EntryEditor::textFeld(const QString& name)
 {
     auto* e = new QLineEdit;
     e->setObjectName(name);
@@ -124,7 +124,7 @@ QLineEdit* TTerminForm::textFeld(const QString& name)
     return e;
 }
 
-QDateEdit* TTerminForm::datumsFeld(const QString& name, const QString& format)
+QDateEdit* EntryEditor::datumsFeld(const QString& name, const QString& format)
 {
     auto* d = new DatumFeld;
     d->setObjectName(name);
@@ -140,7 +140,7 @@ QDateEdit* TTerminForm::datumsFeld(const QString& name, const QString& format)
     return d;
 }
 
-QComboBox* TTerminForm::liste(const QString& name, const QStringList& eintraege)
+QComboBox* EntryEditor::liste(const QString& name, const QStringList& eintraege)
 {
     auto* c = new QComboBox;
     c->setObjectName(name);
@@ -148,7 +148,7 @@ QComboBox* TTerminForm::liste(const QString& name, const QStringList& eintraege)
     return c;
 }
 
-QSpinBox* TTerminForm::zahlFeld(const QString& name, int minimum, int maximum, const QString& hinweis)
+QSpinBox* EntryEditor::zahlFeld(const QString& name, int minimum, int maximum, const QString& hinweis)
 {
     auto* s = new QSpinBox;
     s->setObjectName(name);
@@ -160,7 +160,7 @@ QSpinBox* TTerminForm::zahlFeld(const QString& name, int minimum, int maximum, c
     return s;
 }
 
-void TTerminForm::aufbauen()
+void EntryEditor::aufbauen()
 {
     auto* haupt = new QVBoxLayout(this);
     haupt->setContentsMargins(5, 5, 5, 5);
@@ -198,7 +198,7 @@ void TTerminForm::aufbauen()
     BrowseBitBtn1 = new QPushButton(QStringLiteral("Laden..."));
     BrowseBitBtn1->setObjectName(QStringLiteral("BrowseBitBtn1"));
     BrowseBitBtn1->setAutoDefault(false);
-    connect(BrowseBitBtn1, &QPushButton::clicked, this, &TTerminForm::BrowseBitBtn1Click);
+    connect(BrowseBitBtn1, &QPushButton::clicked, this, &EntryEditor::BrowseBitBtn1Click);
     linkZeile->addWidget(BrowseBitBtn1);
     haupt->addLayout(linkZeile);
 
@@ -217,7 +217,7 @@ void TTerminForm::aufbauen()
     haupt->addLayout(knoepfe);
 }
 
-QWidget* TTerminForm::seiteJaehrlich()
+QWidget* EntryEditor::seiteJaehrlich()
 {
     auto* seite = new QWidget;
     seite->setObjectName(QStringLiteral("TabSheet1"));
@@ -234,7 +234,7 @@ QWidget* TTerminForm::seiteJaehrlich()
     return seite;
 }
 
-QWidget* TTerminForm::seiteSerie()
+QWidget* EntryEditor::seiteSerie()
 {
     auto* seite = new QWidget;
     seite->setObjectName(QStringLiteral("TabSheet2"));
@@ -324,7 +324,7 @@ QWidget* TTerminForm::seiteSerie()
     return seite;
 }
 
-QWidget* TTerminForm::seiteAufgabe()
+QWidget* EntryEditor::seiteAufgabe()
 {
     auto* seite = new QWidget;
     seite->setObjectName(QStringLiteral("TabSheet3"));
@@ -368,7 +368,7 @@ QWidget* TTerminForm::seiteAufgabe()
     return seite;
 }
 
-QWidget* TTerminForm::seiteTermin()
+QWidget* EntryEditor::seiteTermin()
 {
     auto* seite = new QWidget;
     seite->setObjectName(QStringLiteral("TabSheet4"));
@@ -398,7 +398,7 @@ QWidget* TTerminForm::seiteTermin()
     return seite;
 }
 
-QWidget* TTerminForm::seiteMehrtaegig()
+QWidget* EntryEditor::seiteMehrtaegig()
 {
     auto* seite = new QWidget;
     seite->setObjectName(QStringLiteral("TabSheet5"));
@@ -423,22 +423,22 @@ QWidget* TTerminForm::seiteMehrtaegig()
 
 // --- values -------------------------------------------------------------------------------
 
-void TTerminForm::setKategorien(const Kategorien& kategorien)
+void EntryEditor::setKategorien(const Kategorien& kategorien)
 {
     CBKat->setKategorien(kategorien);
 }
 
-int TTerminForm::kategorieAnzahl() const
+int EntryEditor::kategorieAnzahl() const
 {
     return CBKat->count();
 }
 
-void TTerminForm::setSeite(int seite)
+void EntryEditor::setSeite(int seite)
 {
     m_seite = std::clamp(seite, 0, 4);
 }
 
-SerienSeite TTerminForm::serienSeite() const
+SerienSeite EntryEditor::serienSeite() const
 {
     SerienSeite s;
     s.art = std::max(0, st_RadioGroup1->checkedId());
@@ -460,7 +460,7 @@ SerienSeite TTerminForm::serienSeite() const
     return s;
 }
 
-void TTerminForm::setSerienSeite(const SerienSeite& s)
+void EntryEditor::setSerienSeite(const SerienSeite& s)
 {
     if (QAbstractButton* b = st_RadioGroup1->button(s.art))
         b->setChecked(true);
@@ -481,7 +481,7 @@ void TTerminForm::setSerienSeite(const SerienSeite& s)
     st_STException->setText(s.ausnahmen);
 }
 
-void TTerminForm::clearSTClick(const QDate& datum)
+void EntryEditor::clearSTClick(const QDate& datum)
 {
     SerienSeite s = serienSeite();
     s.leeren(datum, Clock::instance().currentDate());
@@ -490,21 +490,21 @@ void TTerminForm::clearSTClick(const QDate& datum)
     Auswahl->setCurrentIndex(EditorSeite::Serie);
 }
 
-void TTerminForm::loadSTTermin(const TTermin& termin)
+void EntryEditor::loadSTTermin(const TTermin& termin)
 {
     SerienSeite s = serienSeite();
     s.ausTermin(termin);
     setSerienSeite(s);
 }
 
-void TTerminForm::setSTTermin(TTermin& termin) const
+void EntryEditor::setSTTermin(TTermin& termin) const
 {
     serienSeite().inTermin(termin);
     termin.Links = DocumentLinkEdit->text();
     termin.k = CBKat->currentIndex();
 }
 
-TerminFormWerte TTerminForm::werte() const
+TerminFormWerte EntryEditor::werte() const
 {
     TerminFormWerte w;
     w.titel = windowTitle();
@@ -534,7 +534,7 @@ TerminFormWerte TTerminForm::werte() const
     return w;
 }
 
-void TTerminForm::setWerte(const TerminFormWerte& w)
+void EntryEditor::setWerte(const TerminFormWerte& w)
 {
     setWindowTitle(w.titel);
     setSeite(w.seite);
@@ -565,12 +565,12 @@ void TTerminForm::setWerte(const TerminFormWerte& w)
     mt_text->setText(w.mt_text);
 }
 
-bool TTerminForm::ausfuehren()
+bool EntryEditor::ausfuehren()
 {
     return exec() == QDialog::Accepted;
 }
 
-bool TTerminForm::farbeWaehlen(qint32& farbe)
+bool EntryEditor::farbeWaehlen(qint32& farbe)
 {
     QColorDialog dialog(QColor(farbe & 0xFF, (farbe >> 8) & 0xFF, (farbe >> 16) & 0xFF), this);
     if (dialog.exec() != QDialog::Accepted)
@@ -582,7 +582,7 @@ bool TTerminForm::farbeWaehlen(qint32& farbe)
 
 // --- behaviour ------------------------------------------------------------------------------
 
-void TTerminForm::FormShow()
+void EntryEditor::FormShow()
 {
     Auswahl->setCurrentIndex(m_seite);
     QLineEdit* ziel = nullptr;
@@ -612,7 +612,7 @@ void TTerminForm::FormShow()
     ziel->selectAll();
 }
 
-void TTerminForm::showEvent(QShowEvent* event)
+void EntryEditor::showEvent(QShowEvent* event)
 {
     if (QWidget* p = parentWidget()) {
         const QRect aussen = p->window()->frameGeometry();
@@ -622,13 +622,13 @@ void TTerminForm::showEvent(QShowEvent* event)
     FormShow();
 }
 
-void TTerminForm::kategorieWaehlen(int index)
+void EntryEditor::kategorieWaehlen(int index)
 {
     if (index >= 0 && index < CBKat->count())
         CBKat->setCurrentIndex(index);
 }
 
-void TTerminForm::t_textChange(QLineEdit* feld)
+void EntryEditor::t_textChange(QLineEdit* feld)
 {
     const QString text = feld->text();
     if (text.size() != 1)
@@ -640,7 +640,7 @@ void TTerminForm::t_textChange(QLineEdit* feld)
     feld->clear();
 }
 
-bool TTerminForm::FormKeyDown(QKeyEvent* e)
+bool EntryEditor::FormKeyDown(QKeyEvent* e)
 {
     const int key = e->key();
     const bool strg = e->modifiers() & Qt::ControlModifier;
@@ -682,7 +682,7 @@ bool TTerminForm::FormKeyDown(QKeyEvent* e)
     return false;
 }
 
-void TTerminForm::anZeitfeld(QKeyEvent& event)
+void EntryEditor::anZeitfeld(QKeyEvent& event)
 {
     // Straight to the picker: the dialog's own key handling must not see it again.
     t_time->removeEventFilter(this);
@@ -690,13 +690,13 @@ void TTerminForm::anZeitfeld(QKeyEvent& event)
     t_time->installEventFilter(this);
 }
 
-void TTerminForm::rechtsAnZeit()
+void EntryEditor::rechtsAnZeit()
 {
     QKeyEvent rechts(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     anZeitfeld(rechts);
 }
 
-bool TTerminForm::t_timeKeyPress(QKeyEvent* e)
+bool EntryEditor::t_timeKeyPress(QKeyEvent* e)
 {
     const bool rueck = e->key() == Qt::Key_Backspace;
     const QString text = e->text();
@@ -741,7 +741,7 @@ bool TTerminForm::t_timeKeyPress(QKeyEvent* e)
     return true;
 }
 
-bool TTerminForm::eventFilter(QObject* watched, QEvent* event)
+bool EntryEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && watched == t_time)
         m_zeitZaehler = 0;
@@ -758,13 +758,13 @@ bool TTerminForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TTerminForm::keyPressEvent(QKeyEvent* event)
+void EntryEditor::keyPressEvent(QKeyEvent* event)
 {
     if (!FormKeyDown(event))
         QDialog::keyPressEvent(event);
 }
 
-void TTerminForm::BrowseBitBtn1Click()
+void EntryEditor::BrowseBitBtn1Click()
 {
     QString datei;
     if (m_dateiWaehler) {
@@ -779,7 +779,7 @@ void TTerminForm::BrowseBitBtn1Click()
         DocumentLinkEdit->setText(QDir::toNativeSeparators(datei));
 }
 
-QString TTerminForm::serieOhneTag(QWidget** feld) const
+QString EntryEditor::serieOhneTag(QWidget** feld) const
 {
     const int art = std::max(0, st_RadioGroup1->checkedId());
     const QString folge = QStringLiteral(" ein, sonst erscheint der Serientermin an keinem Tag.");
@@ -794,7 +794,7 @@ QString TTerminForm::serieOhneTag(QWidget** feld) const
     return {};
 }
 
-void TTerminForm::done(int result)
+void EntryEditor::done(int result)
 {
     // A series with an empty count would be saved and then never be seen again.
     if (result == QDialog::Accepted && m_seite == EditorSeite::Serie) {
@@ -814,14 +814,14 @@ void TTerminForm::done(int result)
 
 // --- settings -----------------------------------------------------------------------------
 
-void TTerminForm::einstellungenLaden()
+void EntryEditor::einstellungenLaden()
 {
     if (!m_settings)
         return;
     m_checkableTag = m_settings->intValue(Fenstername, QStringLiteral("t_checkable.Tag"), 0) != 0;
 }
 
-void TTerminForm::einstellungenSpeichern()
+void EntryEditor::einstellungenSpeichern()
 {
     if (!m_settings)
         return;

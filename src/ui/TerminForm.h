@@ -27,14 +27,14 @@ class TimeEdit;
 // The one editor dialog for every kind of entry. Created once and reused: whatever a
 // caller does not set keeps the state of the previous use. It never touches an entry
 // itself; the entry commands move values in and out through TerminFormWerte.
-class TTerminForm : public QDialog, public TerminEditor
+class EntryEditor : public QDialog, public TerminEditor
 {
     Q_OBJECT
 public:
     static inline const QString Fenstername = WindowSections::EntryEditor;
 
     // settings may be null: then "mit Checkbox" is only kept for this run.
-    explicit TTerminForm(QWidget* parent = nullptr, SettingsStore* settings = nullptr);
+    explicit EntryEditor(QWidget* parent = nullptr, SettingsStore* settings = nullptr);
 
     // Rebuilds the category selector (item 0 "Keine Kategorie", then the list).
     void setKategorien(const Kategorien& kategorien);

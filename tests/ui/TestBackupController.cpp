@@ -54,7 +54,7 @@ class TestBackupController : public QObject
 
     HeadlessDialogs& dialoge() { return m_dialoge->dialogs(); }
     BackupController& sicherung() { return *m_programm->controller().backups(); }
-    TForm3& einstellungsFenster() { return *m_programm->controller().settingsWindow(); }
+    SettingsWindow& einstellungsFenster() { return *m_programm->controller().settingsWindow(); }
     MainWindow& hauptfenster() { return m_programm->mainWindow(); }
     QString ini() const { return m_daten + QStringLiteral("settings41.ini"); }
     QString automatisch(const QDate& d) const

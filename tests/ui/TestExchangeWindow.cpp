@@ -73,7 +73,7 @@ struct Fenster : KalenderFixture
         return out;
     }
 
-    TForm5 form{kalender};
+    ExchangeWindow form{kalender};
     QStringList wahlen;
     QString naechsteDatei;
 };
@@ -177,7 +177,7 @@ private Q_SLOTS:
         f.form.speichern();
         QCOMPARE(f.wahlen, QStringList{"speichern Tirsanel-Termine (*TIR6)|*.TIR6"});
         QCOMPARE(readAll(f.naechsteDatei), AustauschDatei::tir6Inhalt({f.kalender.termine().first()}));
-        QCOMPARE(f.dialoge->messages.last(), TForm5::Gespeichert);
+        QCOMPARE(f.dialoge->messages.last(), ExchangeWindow::Gespeichert);
     }
 
     void keysOfTheWindow()
@@ -246,7 +246,7 @@ private Q_SLOTS:
         f.dialoge->scriptedAnswers = {ja ? UserDialogs::Answer::Yes : UserDialogs::Answer::No};
         f.form.dateienAnbieten(
             {f.tir6(QStringLiteral("c.tir6"), {"neu"}), f.pfad(QStringLiteral("fehlt.tir6"))}, true);
-        QCOMPARE(f.dialoge->questions, QStringList{TForm5::ImportFrage});
+        QCOMPARE(f.dialoge->questions, QStringList{ExchangeWindow::ImportFrage});
         const QStringList erwartet = ja ? QStringList{"da", "neu"} : QStringList{"da"};
         QCOMPARE(texte(f.kalender.termine()), erwartet);
         QCOMPARE(f.form.exportList()->count(), 0);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         auto* merker = new BesitzerMerker;
         UserDialogs::setInstance(std::unique_ptr<UserDialogs>(merker));
         f.form.dateienAnbieten({f.tir6(QStringLiteral("c.tir6"), {"neu"})}, false);
-        QCOMPARE(merker->questions, QStringList{TForm5::ImportFrage});
+        QCOMPARE(merker->questions, QStringList{ExchangeWindow::ImportFrage});
         QCOMPARE(merker->messages, QStringList{QStringLiteral("1 Termine wurden importiert.")});
         QCOMPARE(merker->fenster, (QList<QWidget*>{&f.form, &f.form}));
         QCOMPARE(texte(f.kalender.termine()), QStringList{"neu"});
@@ -391,7 +391,7 @@ private Q_SLOTS:
 
     void printSheet()
     {
-        TForm9 dialog;
+        PrintDialog dialog;
         QImage bild(1000, 500, QImage::Format_RGB32);
         bild.fill(Qt::gray);
         QTimer::singleShot(0, &dialog, [&] {
@@ -435,7 +435,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         SettingsStore store(dir.filePath(QStringLiteral("settings41.ini")));
         {
-            TForm9 a(nullptr, &store);
+            PrintDialog a(nullptr, &store);
             a.untereinander()->setChecked(true);
             a.moFrOhneColor()->setChecked(true);
             a.graustufen()->setChecked(true);
@@ -448,7 +448,7 @@ private Q_SLOTS:
             a.done(QDialog::Rejected);
         }
         const SettingsStore datei(store.fileName());
-        const QString f = TForm9::Fenster;
+        const QString f = PrintDialog::Fenster;
         QCOMPARE(f, QStringLiteral("Form9"));
         QCOMPARE(datei.intValue(f, QStringLiteral("wieDrucken.ItemIndex"), -1), 1);
         QCOMPARE(datei.intValue(f, QStringLiteral("Ausrichtung.ItemIndex"), -1), 1);
@@ -463,7 +463,7 @@ private Q_SLOTS:
 
         // A panel of no size in the file could not be taken with the mouse again.
         store.setInt(f, QStringLiteral("PanelToDo.Width"), 0);
-        TForm9 b(nullptr, &store);
+        PrintDialog b(nullptr, &store);
         QVERIFY(b.untereinander()->isChecked());
         QVERIFY(b.moFrOhneColor()->isChecked());
         QVERIFY(!b.saSoOhneColor()->isChecked());
@@ -484,7 +484,7 @@ private Q_SLOTS:
     // The two small pictures beside " Ausrichtung " choose the orientation like its buttons.
     void orientationPictures()
     {
-        TForm9 d;
+        PrintDialog d;
         QVERIFY(d.hochformatBild()->isChecked());
         d.querformatBild()->click();
         QVERIFY(d.querformat());
@@ -576,7 +576,7 @@ private Q_SLOTS:
         programm.mainWindow().start();
         f.dialoge.dialogs().messages.clear();
         MainWindowController& c = programm.controller();
-        TForm5* fenster = c.exchange()->window();
+        ExchangeWindow* fenster = c.exchange()->window();
         fenster->pages()->setCurrentIndex(1);
         QVERIFY(!fenster->isVisible());
 

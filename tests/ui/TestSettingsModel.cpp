@@ -310,7 +310,7 @@ private Q_SLOTS:
         kalender.seitendateien().saveKategorien(SideFiles::standardKategorien());
         kalender.KategorienLaden();
         SettingsModel model(store);
-        TForm3 fenster(SettingsWindowContext{store, kalender, m_daten, m_daten,
+        SettingsWindow fenster(SettingsWindowContext{store, kalender, m_daten, m_daten,
                                              std::make_shared<MemoryKeyring>(),
                                              m_daten + QStringLiteral("autostart"), &model});
         QCOMPARE(&fenster.model(), &model);
@@ -325,7 +325,7 @@ private Q_SLOTS:
         model.uebernehmen(e);
         QCOMPARE(monate->value(), 20);
 
-        fenster.seiten()->setCurrentIndex(TForm3::Darstellung);
+        fenster.seiten()->setCurrentIndex(SettingsWindow::Darstellung);
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
         QCOMPARE(monate->value(), 20);

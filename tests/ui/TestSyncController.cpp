@@ -544,8 +544,8 @@ private Q_SLOTS:
     {
         optionen(false);
         programmStarten();
-        TForm3* einstellungen = m_programm->controller().settingsWindow();
-        einstellungen->seiten()->setCurrentIndex(TForm3::Darstellung);
+        SettingsWindow* einstellungen = m_programm->controller().settingsWindow();
+        einstellungen->seiten()->setCurrentIndex(SettingsWindow::Darstellung);
         QTest::keyClick(&fenster(), Qt::Key_F9);
         sync().einstellungenOeffnen(SyncLauf::SeiteSynchronisation);
         QTest::qWait(30);
@@ -560,7 +560,7 @@ private Q_SLOTS:
             einstellungen->accept();
         });
         beobachter.start(10);
-        QTRY_COMPARE(seite, int(TForm3::Synchronisation));
+        QTRY_COMPARE(seite, int(SettingsWindow::Synchronisation));
     }
 };
 

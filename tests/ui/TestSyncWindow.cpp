@@ -496,7 +496,7 @@ private Q_SLOTS:
                      .exitCode,
                  0);
         m_uhr->clock().advanceSecs(60);
-        TForm3* einstellungen = a->controller().settingsWindow();
+        SettingsWindow* einstellungen = a->controller().settingsWindow();
         Q_EMIT einstellungen->syncSeite()->neuVerschluesselnAngefordert(kDatenpasswort,
                                                                         QStringLiteral("Neu-2"));
         QTRY_VERIFY_WITH_TIMEOUT(!m_dialoge->dialogs().messages.isEmpty(), 60000);

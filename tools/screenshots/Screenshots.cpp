@@ -164,7 +164,7 @@ void captureMoveHint(MainWindowController& controller, const QString& folder)
 // The exchange window with both pages: every entry on "Export", read back on "Import".
 void captureExchangeWindow(MainWindowController& controller, const QString& folder)
 {
-    TForm5* austausch = controller.exchange()->window();
+    ExchangeWindow* austausch = controller.exchange()->window();
     if (!austausch)
         return;
     austausch->menu()->actions().at(12)->trigger(); // "alle Termine exportieren"
@@ -181,7 +181,7 @@ void captureExchangeWindow(MainWindowController& controller, const QString& fold
 
 // The printed page as the printer gets it: written as PDF, then turned into a PNG by
 // poppler's pdftoppm, which shows it as a reader of the file would.
-void capturePrintedPage(TForm9& druck, MainWindowController& controller, const QImage& bild,
+void capturePrintedPage(PrintDialog& druck, MainWindowController& controller, const QImage& bild,
                         const QList<QDate>& tage, const QString& folder)
 {
     const QString pdf = QDir(folder).filePath(QStringLiteral("druckseite.pdf"));
@@ -220,7 +220,7 @@ void capturePrintedPage(TForm9& druck, MainWindowController& controller, const Q
 // notes and the tasks beside the picture, and the page it prints.
 void capturePrintDialog(MainWindow& main, MainWindowController& controller, const QString& folder)
 {
-    auto* druck = main.findChild<TForm9*>();
+    auto* druck = main.findChild<PrintDialog*>();
     if (!druck)
         return;
     QList<QDate> tage;
@@ -235,7 +235,7 @@ void capturePrintDialog(MainWindow& main, MainWindowController& controller, cons
                                QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
                                QStringLiteral(" mit Tirsanel - www.tirsanel.de");
     captureModal(druck, folder, QStringLiteral("drucken-stufe1"),
-                 [druck] { druck->ersteStufe(TForm9::DruckenTitel); });
+                 [druck] { druck->ersteStufe(PrintDialog::DruckenTitel); });
     druck->zuruecksetzen();
     druck->setZoom(60);
     for (const char* name : {"ToDoMitdrucken", "NotizenMitdrucken", "AufgabenMitdrucken"})
@@ -335,7 +335,7 @@ int main(int argc, char* argv[])
             const QStringList pages{QStringLiteral("editor-jaehrlich"), QStringLiteral("editor-serie"),
                                     QStringLiteral("editor-aufgabe"), QStringLiteral("editor-termin"),
                                     QStringLiteral("editor-mehrtaegig")};
-            TTerminForm* editor = controller.editor();
+            EntryEditor* editor = controller.editor();
             for (int i = 0; i < pages.size(); ++i) {
                 TerminFormWerte werte = editor->werte();
                 werte.seite = i;
@@ -351,10 +351,11 @@ int main(int argc, char* argv[])
                                             QStringLiteral("einstellungen-wartung"),
                                             QStringLiteral("einstellungen-kategorien"),
                                             QStringLiteral("einstellungen-debug")};
-            TForm3* settingsWindow = controller.settingsWindow();
+            SettingsWindow* settingsWindow = controller.settingsWindow();
             for (int i = 0; i < settingsPages.size(); ++i)
-                captureModal(settingsWindow, out, settingsPages[i],
-                             [settingsWindow, i] { settingsWindow->oeffnen(static_cast<TForm3::Seite>(i)); });
+                captureModal(settingsWindow, out, settingsPages[i], [settingsWindow, i] {
+                    settingsWindow->oeffnen(static_cast<SettingsWindow::Seite>(i));
+                });
             SearchWindow* search = controller.searchWindow();
             captureModal(search, out, QStringLiteral("suche"), [search] { search->oeffnen(false); });
             if (auto* info = main.findChild<AboutWindow*>())
