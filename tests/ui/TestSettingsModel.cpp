@@ -5,7 +5,7 @@
 #include "storage/SettingsStore.h"
 #include "storage/SideFiles.h"
 #include "support/TestSupport.h"
-#include "ui/SettingsWindow.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>

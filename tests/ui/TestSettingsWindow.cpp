@@ -7,8 +7,8 @@
 #include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
-#include "ui/AlarmSettingsPage.h"
-#include "ui/SettingsWindow.h"
+#include "ui/reminders/AlarmSettingsPage.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,13 +3,13 @@
 #include "calendar/Kalender.h"
 #include "calendar/TerminBefehle.h"
 #include "storage/SettingsStore.h"
-#include "support/KalenderFixture.h"
 #include "support/FokusTasten.h"
+#include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
-#include "ui/CategoryCombo.h"
-#include "ui/CircumflexKey.h"
-#include "ui/TerminForm.h"
-#include "ui/TimeEdit.h"
+#include "ui/common/CircumflexKey.h"
+#include "ui/common/TimeEdit.h"
+#include "ui/editor/CategoryCombo.h"
+#include "ui/editor/EntryEditor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
-#include "ui/SettingsWindow.h"
-#include "ui/WallpaperSettingsPage.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/wallpaper/WallpaperSettingsPage.h"
 
 #include <QCheckBox>
 #include <QImage>
