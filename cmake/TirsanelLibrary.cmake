@@ -8,14 +8,19 @@ set(TIRSANEL_PCH_WIDGETS ${TIRSANEL_PCH_GUI} <QtWidgets/QApplication> <QtWidgets
     <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QComboBox> <QtWidgets/QCheckBox> <QtWidgets/QMenu>
     <QtWidgets/QDialog> <QtWidgets/QBoxLayout> <QtWidgets/QTabWidget>)
 
-# tirsanel_add_library(<name> DEPS <targets...> [PCH CORE|GUI|WIDGETS])
-# A layer library made of every source file in the calling folder.
+# tirsanel_add_library(<name> DEPS <targets...> [PCH CORE|GUI|WIDGETS] [RECURSE])
+# A layer library made of every source file in the calling folder (RECURSE: and in its
+# subfolders).
 function(tirsanel_add_library name)
-    cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "RECURSE" "PCH" "DEPS" ${ARGN})
     if(NOT ARG_PCH)
         set(ARG_PCH CORE)
     endif()
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(ARG_RECURSE)
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    endif()
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)

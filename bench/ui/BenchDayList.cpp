@@ -6,7 +6,7 @@
 #include "calendar/Kategorien.h"
 #include "calendar/Sichtbarkeit.h"
 #include "platform/Clock.h"
-#include "ui/DayList.h"
+#include "ui/main/DayList.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QApplication>

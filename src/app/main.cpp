@@ -6,10 +6,10 @@
 #include "storage/DataFolder.h"
 #include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
-#include "ui/MainWindow.h"
-#include "ui/CalendarProgram.h"
-#include "ui/ProgramWindows.h"
-#include "ui/QtUserDialogs.h"
+#include "ui/common/QtUserDialogs.h"
+#include "ui/main/CalendarProgram.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ProgramWindows.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -62,7 +62,7 @@ struct TerminFormWerte
     QString mt_text;
 };
 
-// The editor dialog as the entry commands see it. The real one is TTerminForm;
+// The editor dialog as the entry commands see it. The real one is EntryEditor;
 // tests put in a scripted one.
 class TerminEditor
 {

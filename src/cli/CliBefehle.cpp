@@ -21,6 +21,7 @@
 #include "storage/Datenuebernahme.h"
 #include "storage/Einstellungen.h"
 #include "storage/KeyringBackend.h"
+#include "storage/SettingsModel.h"
 #include "storage/Sicherung.h"
 
 #include <QCoreApplication>
@@ -218,6 +219,7 @@ class CliKalender
 {
 public:
     std::unique_ptr<SettingsStore> settings;
+    mutable std::unique_ptr<SettingsModel> model;
     std::unique_ptr<Kalender> kalender;
     QString settingsDatei;
     QString fehler;
@@ -250,9 +252,14 @@ public:
         return true;
     }
 
+    // Read on first use only: most commands need none of the options.
     Einstellungen einstellungen() const
     {
-        return settings ? Einstellungen::laden(*settings) : Einstellungen();
+        if (!settings)
+            return Einstellungen();
+        if (!model)
+            model = std::make_unique<SettingsModel>(*settings);
+        return model->werte();
     }
 
     bool feiertageEinrichten(const CliBefehle::Global& g)

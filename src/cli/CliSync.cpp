@@ -5,6 +5,7 @@
 #include "platform/UserDialogs.h"
 #include "storage/Einstellungen.h"
 #include "storage/PasswordStore.h"
+#include "storage/SettingsModel.h"
 #include "storage/SettingsStore.h"
 #include "sync/SyncKonto.h"
 #include "sync/SyncLauf.h"
@@ -238,7 +239,7 @@ int CliSync::einrichten(SettingsStore& settings, QTextStream& eingabe, const QSt
                               .arg(QString::fromLatin1(pflicht)));
     }
 
-    SyncKonto konto = SyncKonto::aus(Einstellungen::laden(settings), &settings);
+    SyncKonto konto = SyncKonto::aus(SettingsModel(settings).werte(), &settings);
     konto.server = werte.value(QStringLiteral("server")).trimmed();
     konto.zugriffsschluessel = werte.value(QStringLiteral("key")).trimmed();
     konto.benutzername = werte.value(QStringLiteral("user")).trimmed();

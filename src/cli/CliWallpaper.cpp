@@ -5,7 +5,9 @@
 #include "platform/Clock.h"
 #include "storage/DataFolder.h"
 #include "storage/Einstellungen.h"
+#include "storage/SettingsModel.h"
 #include "storage/SettingsStore.h"
+#include "storage/WindowSections.h"
 #include "view/DesignVerwaltung.h"
 #include "wallpaper/DesktopHintergrund.h"
 
@@ -100,7 +102,7 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
     std::unique_ptr<SettingsStore> settings;
     if (QFileInfo::exists(settingsDatei))
         settings = std::make_unique<SettingsStore>(settingsDatei);
-    Einstellungen e = settings ? Einstellungen::laden(*settings) : Einstellungen();
+    Einstellungen e = settings ? SettingsModel(*settings).werte() : Einstellungen();
 
     Kalender kalender(ordner, settings.get());
     kalender.KategorienLaden();
@@ -116,7 +118,7 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
         return fehler(QStringLiteral("Keine Design-Datei (*.des) in ") +
                       QDir::toNativeSeparators(programmordner));
     const QString gemerkt =
-        settings ? settings->value(QStringLiteral("Form1"), QStringLiteral("CBDesign.Hint")) : QString();
+        settings ? settings->value(WindowSections::Main, QStringLiteral("CBDesign.Hint")) : QString();
     if (!designs.setDesignFromFile(namen.contains(gemerkt) ? gemerkt : namen.first(), designs.hauptDesign()))
         return 1;
 

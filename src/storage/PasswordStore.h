@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/KeyringBackend.h"
+#include "storage/WindowSections.h"
 
 #include <QString>
 #include <memory>
@@ -45,7 +46,7 @@ public:
     };
 
     static inline const QString KeyringMarker = QStringLiteral("keyring:");
-    static inline const QString DefaultSection = QStringLiteral("Form3"); // the settings window
+    static inline const QString DefaultSection = WindowSections::Settings;
 
     PasswordStore(SettingsStore& settings, std::shared_ptr<KeyringBackend> keyring,
                   const QString& section = DefaultSection);

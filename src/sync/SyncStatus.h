@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/WindowSections.h"
+
 #include <QString>
 
 namespace tirsanel {
@@ -13,7 +15,7 @@ namespace SyncStatus {
 
 // Where the time of the last completed run is kept: a stored property of the main
 // window, so it survives restarts.
-inline const QString Fenster = QStringLiteral("Form1");
+inline const QString Fenster = WindowSections::Main;
 inline const QString Eigenschaft = QStringLiteral("PanelSyncStatusLabel.Hint");
 
 // Whole minutes since 30.12.1899 00:00 local time.

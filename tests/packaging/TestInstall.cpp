@@ -4,7 +4,7 @@
 // the programs they describe.
 #include "ToolRun.h"
 #include "support/TestSupport.h"
-#include "ui/AboutWindow.h"
+#include "ui/main/AboutWindow.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -3,14 +3,14 @@
 
 #include "TestDayListFixture.h"
 #include "calendar/Aufgaben.h"
-#include "ui/CategoryFilterBar.h"
-#include "ui/DatePanel.h"
-#include "ui/MonthStrip.h"
-#include "ui/SyncStatusPanel.h"
-#include "ui/TaskPanelList.h"
-#include "ui/YearOverviewWindow.h"
 #include "ui/accessibility/Accessibility.h"
 #include "ui/accessibility/FocusFrame.h"
+#include "ui/main/CategoryFilterBar.h"
+#include "ui/main/DatePanel.h"
+#include "ui/main/MonthStrip.h"
+#include "ui/main/TaskPanelList.h"
+#include "ui/main/YearOverviewWindow.h"
+#include "ui/sync/SyncStatusPanel.h"
 
 #include <QAccessible>
 #include <QFormLayout>

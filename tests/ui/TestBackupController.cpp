@@ -10,12 +10,12 @@
 #include "storage/SettingsStore.h"
 #include "storage/ZipArchiv.h"
 #include "support/TestSupport.h"
-#include "ui/BackupController.h"
-#include "ui/BackupSettingsSection.h"
-#include "ui/CalendarProgram.h"
-#include "ui/MainWindow.h"
-#include "ui/SettingsWindow.h"
-#include "ui/TakeOverWindow.h"
+#include "ui/backup/BackupController.h"
+#include "ui/backup/BackupSettingsSection.h"
+#include "ui/backup/TakeOverWindow.h"
+#include "ui/main/CalendarProgram.h"
+#include "ui/main/MainWindow.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,7 +54,7 @@ class TestBackupController : public QObject
 
     HeadlessDialogs& dialoge() { return m_dialoge->dialogs(); }
     BackupController& sicherung() { return *m_programm->controller().backups(); }
-    TForm3& einstellungsFenster() { return *m_programm->controller().settingsWindow(); }
+    SettingsWindow& einstellungsFenster() { return *m_programm->controller().settingsWindow(); }
     MainWindow& hauptfenster() { return m_programm->mainWindow(); }
     QString ini() const { return m_daten + QStringLiteral("settings41.ini"); }
     QString automatisch(const QDate& d) const

@@ -8,8 +8,8 @@
 #include "calendar/Sichtbarkeit.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
-#include "ui/DayList.h"
-#include "ui/MoveHint.h"
+#include "ui/main/DayList.h"
+#include "ui/main/MoveHint.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 // own with a stand-in for the service. The bus knows no installed service, so a
 // notification daemon of the machine is never started on it.
 #include "support/PrivateBus.h"
-#include "ui/DesktopNotifier.h"
+#include "ui/reminders/DesktopNotifier.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

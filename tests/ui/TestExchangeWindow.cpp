@@ -8,17 +8,17 @@
 #include "storage/SettingsStore.h"
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
-#include "ui/CalendarProgram.h"
-#include "ui/DruckSeite.h"
-#include "ui/ExchangeController.h"
-#include "ui/ExchangeWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/MainWindowController.h"
-#include "ui/MarkedDaysPicture.h"
-#include "ui/PrintDialog.h"
-#include "ui/QtUserDialogs.h"
-#include "ui/TaskPanel.h"
-#include "ui/TextPrintout.h"
+#include "ui/main/CalendarProgram.h"
+#include "ui/exchange/DruckSeite.h"
+#include "ui/exchange/ExchangeController.h"
+#include "ui/exchange/ExchangeWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MainWindowController.h"
+#include "ui/exchange/MarkedDaysPicture.h"
+#include "ui/exchange/PrintDialog.h"
+#include "ui/common/QtUserDialogs.h"
+#include "ui/main/TaskPanel.h"
+#include "ui/exchange/TextPrintout.h"
 #include "view/DesignVerwaltung.h"
 #include "view/ZeilenHoehe.h"
 
@@ -74,7 +74,7 @@ struct Fenster : KalenderFixture
         return out;
     }
 
-    TForm5 form{kalender};
+    ExchangeWindow form{kalender};
     QStringList wahlen;
     QString naechsteDatei;
 };
@@ -219,7 +219,7 @@ private Q_SLOTS:
         f.form.speichern();
         QCOMPARE(f.wahlen, QStringList{"speichern Tirsanel-Termine (*TIR6)|*.TIR6"});
         QCOMPARE(readAll(f.naechsteDatei), AustauschDatei::tir6Inhalt({f.kalender.termine().first()}));
-        QCOMPARE(f.dialoge->messages.last(), TForm5::Gespeichert);
+        QCOMPARE(f.dialoge->messages.last(), ExchangeWindow::Gespeichert);
     }
 
     void keysOfTheWindow()
@@ -307,7 +307,7 @@ private Q_SLOTS:
         f.dialoge->scriptedAnswers = {ja ? UserDialogs::Answer::Yes : UserDialogs::Answer::No};
         f.form.dateienAnbieten(
             {f.tir6(QStringLiteral("c.tir6"), {"neu"}), f.pfad(QStringLiteral("fehlt.tir6"))}, true);
-        QCOMPARE(f.dialoge->questions, QStringList{TForm5::ImportFrage});
+        QCOMPARE(f.dialoge->questions, QStringList{ExchangeWindow::ImportFrage});
         const QStringList erwartet = ja ? QStringList{"da", "neu"} : QStringList{"da"};
         QCOMPARE(texte(f.kalender.termine()), erwartet);
         QCOMPARE(f.form.exportList()->count(), 0);
@@ -327,7 +327,7 @@ private Q_SLOTS:
         auto* merker = new BesitzerMerker;
         UserDialogs::setInstance(std::unique_ptr<UserDialogs>(merker));
         f.form.dateienAnbieten({f.tir6(QStringLiteral("c.tir6"), {"neu"})}, false);
-        QCOMPARE(merker->questions, QStringList{TForm5::ImportFrage});
+        QCOMPARE(merker->questions, QStringList{ExchangeWindow::ImportFrage});
         QCOMPARE(merker->messages, QStringList{QStringLiteral("1 Termine wurden importiert.")});
         QCOMPARE(merker->fenster, (QList<QWidget*>{&f.form, &f.form}));
         QCOMPARE(texte(f.kalender.termine()), QStringList{"neu"});
@@ -452,7 +452,7 @@ private Q_SLOTS:
 
     void printSheet()
     {
-        TForm9 dialog;
+        PrintDialog dialog;
         QImage bild(1000, 500, QImage::Format_RGB32);
         bild.fill(Qt::gray);
         QTimer::singleShot(0, &dialog, [&] {
@@ -512,7 +512,7 @@ private Q_SLOTS:
         QImage bildDaten(bild, QImage::Format_RGB32);
         bildDaten.fill(Qt::gray);
         const QString untertitel = QStringLiteral("Erstellt am 13.12.2026 mit Tirsanel - www.tirsanel.de");
-        TForm9 dialog;
+        PrintDialog dialog;
         for (const char* name : {"ToDoMitdrucken", "NotizenMitdrucken", "AufgabenMitdrucken"})
             dialog.findChild<QCheckBox*>(QLatin1String(name))->setChecked(true);
         dialog.setQuerformat(quer);
@@ -590,7 +590,7 @@ private Q_SLOTS:
         SettingsStore store(dir.filePath(QStringLiteral("settings41.ini")));
         QRect notizen;
         {
-            TForm9 a(nullptr, &store);
+            PrintDialog a(nullptr, &store);
             a.untereinander()->setChecked(true);
             a.moFrOhneColor()->setChecked(true);
             a.graustufen()->setChecked(true);
@@ -611,7 +611,7 @@ private Q_SLOTS:
             a.done(QDialog::Rejected);
         }
         const SettingsStore datei(store.fileName());
-        const QString f = TForm9::Fenster;
+        const QString f = PrintDialog::Fenster;
         QCOMPARE(f, QStringLiteral("Form9"));
         QCOMPARE(datei.intValue(f, QStringLiteral("wieDrucken.ItemIndex"), -1), 1);
         QCOMPARE(datei.intValue(f, QStringLiteral("Ausrichtung.ItemIndex"), -1), 1);
@@ -626,7 +626,7 @@ private Q_SLOTS:
 
         // A panel of no size in the file could not be taken with the mouse again.
         store.setInt(f, QStringLiteral("PanelToDo.Width"), 0);
-        TForm9 b(nullptr, &store);
+        PrintDialog b(nullptr, &store);
         QVERIFY(b.untereinander()->isChecked());
         QVERIFY(b.moFrOhneColor()->isChecked());
         QVERIFY(!b.saSoOhneColor()->isChecked());
@@ -647,7 +647,7 @@ private Q_SLOTS:
         // Without the user's own arrangement the sheet is laid out afresh, whatever places
         // the file holds.
         store.setInt(f, QStringLiteral("Blatt.Tag"), 0);
-        TForm9 c(nullptr, &store);
+        PrintDialog c(nullptr, &store);
         QVERIFY(!c.eigeneAnordnung());
         QCOMPARE(c.zoom(), 100);
 
@@ -657,9 +657,9 @@ private Q_SLOTS:
         alt.setInt(f, QStringLiteral("PanelToDo.Left"), 25);
         alt.setInt(f, QStringLiteral("PanelToDo.Top"), 100);
         alt.setInt(f, QStringLiteral("TB.Position"), 50);
-        QVERIFY(!TForm9(nullptr, &alt).eigeneAnordnung());
+        QVERIFY(!PrintDialog(nullptr, &alt).eigeneAnordnung());
         alt.setInt(f, QStringLiteral("PanelToDo.Left"), 40);
-        TForm9 d(nullptr, &alt);
+        PrintDialog d(nullptr, &alt);
         QVERIFY(d.eigeneAnordnung());
         QCOMPARE(d.todoPanel().topLeft(), QPoint(40, 100));
         QCOMPARE(d.zoom(), 50);
@@ -668,7 +668,7 @@ private Q_SLOTS:
     // The two small pictures beside " Ausrichtung " choose the orientation like its buttons.
     void orientationPictures()
     {
-        TForm9 d;
+        PrintDialog d;
         QVERIFY(d.hochformatBild()->isChecked());
         d.querformatBild()->click();
         QVERIFY(d.querformat());
@@ -766,7 +766,7 @@ private Q_SLOTS:
         programm.mainWindow().start();
         f.dialoge.dialogs().messages.clear();
         MainWindowController& c = programm.controller();
-        TForm5* fenster = c.exchange()->window();
+        ExchangeWindow* fenster = c.exchange()->window();
         fenster->pages()->setCurrentIndex(1);
         QVERIFY(!fenster->isVisible());
 

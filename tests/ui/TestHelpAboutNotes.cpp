@@ -7,9 +7,9 @@
 #include "storage/TextDatei.h"
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
-#include "ui/AboutWindow.h"
-#include "ui/DayNoteWindow.h"
-#include "ui/HelpWindow.h"
+#include "ui/main/AboutWindow.h"
+#include "ui/main/DayNoteWindow.h"
+#include "ui/main/HelpWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 #include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
-#include "ui/DesignSelector.h"
+#include "ui/main/DesignSelector.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QAction>

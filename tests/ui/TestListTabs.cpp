@@ -5,8 +5,8 @@
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
-#include "ui/SeriesListTab.h"
-#include "ui/YearlyListTab.h"
+#include "ui/main/SeriesListTab.h"
+#include "ui/main/YearlyListTab.h"
 
 #include <QHeaderView>
 #include <QPushButton>

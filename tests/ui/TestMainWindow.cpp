@@ -1,8 +1,8 @@
 #include "platform/Clock.h"
 #include "platform/DayChangeWatcher.h"
 #include "platform/UserDialogs.h"
-#include "ui/MainWindow.h"
-#include "ui/TrayIcon.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/TrayIcon.h"
 
 #include <QFile>
 #include <QLabel>

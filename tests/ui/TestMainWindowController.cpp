@@ -9,20 +9,20 @@
 #include "storage/SettingsStore.h"
 #include "support/FokusTasten.h"
 #include "support/TestSupport.h"
-#include "ui/AboutWindow.h"
-#include "ui/CalendarProgram.h"
-#include "ui/CategoryFilterBar.h"
-#include "ui/CircumflexKey.h"
-#include "ui/DayList.h"
-#include "ui/DesignSelector.h"
-#include "ui/ExchangeController.h"
-#include "ui/ExchangeWindow.h"
-#include "ui/HelpWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/SettingsWindow.h"
-#include "ui/TaskPanel.h"
-#include "ui/TerminForm.h"
-#include "ui/YearOverviewWindow.h"
+#include "ui/common/CircumflexKey.h"
+#include "ui/editor/EntryEditor.h"
+#include "ui/exchange/ExchangeController.h"
+#include "ui/exchange/ExchangeWindow.h"
+#include "ui/main/AboutWindow.h"
+#include "ui/main/CalendarProgram.h"
+#include "ui/main/CategoryFilterBar.h"
+#include "ui/main/DayList.h"
+#include "ui/main/DesignSelector.h"
+#include "ui/main/HelpWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/TaskPanel.h"
+#include "ui/main/YearOverviewWindow.h"
+#include "ui/settings/SettingsWindow.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QAbstractItemView>
@@ -387,7 +387,7 @@ private Q_SLOTS:
         } else if (folge == QLatin1String("Drucker")) {
             QVERIFY(druckerGefragt);
         } else if (folge == QLatin1String("Export")) {
-            TForm5* export_ = m_controller->exchange()->window();
+            ExchangeWindow* export_ = m_controller->exchange()->window();
             QVERIFY(export_->isVisible());
             QVERIFY(export_->exportList()->count() > 0);
             export_->close();
@@ -477,15 +477,15 @@ private Q_SLOTS:
             fenster.activateWindow();
             return QTest::qWaitForWindowActive(&fenster);
         };
-        TForm3* einstellungen = m_controller->settingsWindow();
+        SettingsWindow* einstellungen = m_controller->settingsWindow();
         QVERIFY(aktiv());
         const auto w4 = wennModalOffen([](QWidget*) {});
         QTest::keyClick(&fenster, Qt::Key_F11);
-        QCOMPARE(einstellungen->seiten()->currentIndex(), int(TForm3::Darstellung));
+        QCOMPARE(einstellungen->seiten()->currentIndex(), int(SettingsWindow::Darstellung));
 
         QVERIFY(aktiv());
         const auto w5 = wennModalOffen(
-            [einstellungen](QWidget*) { einstellungen->seiten()->setCurrentIndex(TForm3::Wecker); });
+            [einstellungen](QWidget*) { einstellungen->seiten()->setCurrentIndex(SettingsWindow::Wecker); });
         QTest::keyClick(&fenster, Qt::Key_F11);
         int gezeigt = -1;
         const auto w6 = wennModalOffen([&](QWidget*) { gezeigt = einstellungen->seiten()->currentIndex(); });
@@ -493,12 +493,12 @@ private Q_SLOTS:
             if (b->text() == QLatin1String(" Einstellungen"))
                 b->click();
         }
-        QCOMPARE(gezeigt, int(TForm3::Wecker));
+        QCOMPARE(gezeigt, int(SettingsWindow::Wecker));
         QVERIFY(aktiv());
         gezeigt = -1;
         const auto w7 = wennModalOffen([&](QWidget*) { gezeigt = einstellungen->seiten()->currentIndex(); });
         QTest::keyClick(&fenster, Qt::Key_F10);
-        QCOMPARE(gezeigt, int(TForm3::Wecker));
+        QCOMPARE(gezeigt, int(SettingsWindow::Wecker));
 
         // Also after a restart.
         m_programm.reset();
@@ -511,10 +511,10 @@ private Q_SLOTS:
         m_fenster->mainWindow().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&m_fenster->mainWindow()));
         gezeigt = -1;
-        TForm3* neu = m_controller->settingsWindow();
+        SettingsWindow* neu = m_controller->settingsWindow();
         const auto w8 = wennModalOffen([&](QWidget*) { gezeigt = neu->seiten()->currentIndex(); });
         QTest::keyClick(&m_fenster->mainWindow(), Qt::Key_F11);
-        QCOMPARE(gezeigt, int(TForm3::Wecker));
+        QCOMPARE(gezeigt, int(SettingsWindow::Wecker));
     }
 
     // After the help button and after the about window the user goes on in the calendar.

@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
-#include "ui/MainWindow.h"
-#include "ui/TrayIcon.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/TrayIcon.h"
 
 #include <QAction>
 #include <QImage>

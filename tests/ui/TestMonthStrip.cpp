@@ -3,9 +3,9 @@
 
 #include "GetippteDaten.h"
 #include "TestDayListFixture.h"
-#include "ui/DatePanel.h"
-#include "ui/GoToDateDialog.h"
-#include "ui/MonthStrip.h"
+#include "ui/main/DatePanel.h"
+#include "ui/main/GoToDateDialog.h"
+#include "ui/main/MonthStrip.h"
 
 #include <QApplication>
 #include <QDateEdit>

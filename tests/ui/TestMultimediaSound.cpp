@@ -1,7 +1,7 @@
 // Every ring is heard: each play of a WAV file gets a player of its own, and a sound
 // that fails or does not start in time is replaced by the built-in melody as tones.
 #include "reminders/Melodie.h"
-#include "ui/MultimediaSound.h"
+#include "ui/reminders/MultimediaSound.h"
 
 #include <QPointer>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "ui/MainWindow.h"
-#include "ui/ProgramWindows.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ProgramWindows.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "ui/QtUserDialogs.h"
+#include "ui/common/QtUserDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

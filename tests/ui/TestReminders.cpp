@@ -6,13 +6,13 @@
 #include "storage/DataFolder.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
-#include "ui/CalendarProgram.h"
-#include "ui/DayList.h"
-#include "ui/EggTimerWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/QtUserDialogs.h"
-#include "ui/ReminderController.h"
-#include "ui/TimeEdit.h"
+#include "ui/common/QtUserDialogs.h"
+#include "ui/common/TimeEdit.h"
+#include "ui/main/CalendarProgram.h"
+#include "ui/main/DayList.h"
+#include "ui/main/MainWindow.h"
+#include "ui/reminders/EggTimerWindow.h"
+#include "ui/reminders/ReminderController.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

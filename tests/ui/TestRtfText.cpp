@@ -1,6 +1,6 @@
 // Rich text as the previous version's "MeineHilfe.txt" holds it: read into a document,
 // written back, read again without losing text or formatting.
-#include "ui/RtfText.h"
+#include "ui/common/RtfText.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

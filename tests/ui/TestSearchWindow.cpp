@@ -5,7 +5,7 @@
 #include "storage/SettingsStore.h"
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
-#include "ui/SearchWindow.h"
+#include "ui/main/SearchWindow.h"
 #include "view/DesignVerwaltung.h"
 
 #include <QCheckBox>

@@ -7,8 +7,8 @@
 #include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
-#include "ui/AlarmSettingsPage.h"
-#include "ui/SettingsWindow.h"
+#include "ui/reminders/AlarmSettingsPage.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,7 +68,7 @@ class TestSettingsWindow : public QObject
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<Kalender> m_kalender;
     std::shared_ptr<KeyringBackend> m_keyring;
-    std::unique_ptr<TForm3> m_fenster;
+    std::unique_ptr<SettingsWindow> m_fenster;
     std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
 
     QString autostartOrdner() const { return m_daten + QStringLiteral("autostart"); }
@@ -77,7 +77,7 @@ class TestSettingsWindow : public QObject
     void fensterBauen()
     {
         m_fenster.reset();
-        m_fenster = std::make_unique<TForm3>(
+        m_fenster = std::make_unique<SettingsWindow>(
             SettingsWindowContext{*m_settings, *m_kalender, m_daten, m_daten, m_keyring, autostartOrdner()});
     }
 
@@ -139,11 +139,11 @@ private Q_SLOTS:
         QCOMPARE(seiten->count(), erwartet.size());
         for (int i = 0; i < seiten->count(); ++i)
             QCOMPARE(seiten->tabText(i), erwartet.at(i));
-        QVERIFY(seiten->isTabEnabled(TForm3::Desktophintergrund));
-        QVERIFY(seiten->isTabEnabled(TForm3::Wecker));
+        QVERIFY(seiten->isTabEnabled(SettingsWindow::Desktophintergrund));
+        QVERIFY(seiten->isTabEnabled(SettingsWindow::Wecker));
 
         // All tabs side by side in the font used, none cut off or scrolled away.
-        zeigen(TForm3::Darstellung);
+        zeigen(SettingsWindow::Darstellung);
         QTabBar* leiste = seiten->tabBar();
         const QFontMetrics fm(leiste->font());
         for (int i = 0; i < seiten->count(); ++i) {
@@ -157,8 +157,8 @@ private Q_SLOTS:
 
     void changedValuesAreStoredOnClose()
     {
-        QSignalSpy monate(m_fenster.get(), &TForm3::anzeigeMonateGeaendert);
-        zeigen(TForm3::Darstellung);
+        QSignalSpy monate(m_fenster.get(), &SettingsWindow::anzeigeMonateGeaendert);
+        zeigen(SettingsWindow::Darstellung);
         auto* slider = ctl<QSlider>("AnzeigeMonate");
         QTest::keyClick(slider, Qt::Key_Right);
         QTest::keyClick(slider, Qt::Key_Right);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         auto* kw = ctl<QCheckBox>("ShowKWNummern");
         anklicken(kw);
         QTest::keyClick(ctl<QSpinBox>("HeuteYOffset"), Qt::Key_Up);
-        m_fenster->seiten()->setCurrentIndex(TForm3::Debug);
+        m_fenster->seiten()->setCurrentIndex(SettingsWindow::Debug);
         QTest::keyClick(ctl<QCheckBox>("ActivateProxy"), Qt::Key_Space);
         auto* proxy = ctl<QLineEdit>("ProxyServer");
         proxy->setFocus();
@@ -184,23 +184,23 @@ private Q_SLOTS:
         QCOMPARE(e.HeuteYOffset, 4);
         QVERIFY(e.ActivateProxy);
         QCOMPARE(e.ProxyServer, QStringLiteral("proxy.büro.de"));
-        QCOMPARE(e.TabIndex, int(TForm3::Debug));
+        QCOMPARE(e.TabIndex, int(SettingsWindow::Debug));
         QCOMPARE(m_fenster->einstellungen(), e);
 
         // A new window (next start) shows the stored values and the last page.
         fensterBauen();
         QCOMPARE(ctl<QSlider>("AnzeigeMonate")->value(), 12);
         QVERIFY(!ctl<QCheckBox>("ShowKWNummern")->isChecked());
-        QCOMPARE(m_fenster->seiten()->currentIndex(), int(TForm3::Debug));
+        QCOMPARE(m_fenster->seiten()->currentIndex(), int(SettingsWindow::Debug));
     }
 
     void enterClosesExceptOnCategories_data()
     {
         QTest::addColumn<int>("seite");
         QTest::addColumn<bool>("schliesst");
-        QTest::newRow("Darstellung") << int(TForm3::Darstellung) << true;
-        QTest::newRow("Synchronisation") << int(TForm3::Synchronisation) << true;
-        QTest::newRow("Kategorien") << int(TForm3::KategorienSeite) << false;
+        QTest::newRow("Darstellung") << int(SettingsWindow::Darstellung) << true;
+        QTest::newRow("Synchronisation") << int(SettingsWindow::Synchronisation) << true;
+        QTest::newRow("Kategorien") << int(SettingsWindow::KategorienSeite) << false;
     }
 
     void enterClosesExceptOnCategories()
@@ -214,8 +214,8 @@ private Q_SLOTS:
 
     void f1AsksForHelp()
     {
-        QSignalSpy hilfe(m_fenster.get(), &TForm3::hilfeAngefordert);
-        zeigen(TForm3::WartungSeite);
+        QSignalSpy hilfe(m_fenster.get(), &SettingsWindow::hilfeAngefordert);
+        zeigen(SettingsWindow::WartungSeite);
         QTest::keyClick(ctl<QSpinBox>("DelTermineAlter"), Qt::Key_F1);
         QCOMPARE(hilfe.size(), 1);
         QVERIFY(m_fenster->isVisible());
@@ -223,7 +223,7 @@ private Q_SLOTS:
 
     void silentAndHideExcludeEachOther()
     {
-        zeigen(TForm3::StartUndEnde);
+        zeigen(SettingsWindow::StartUndEnde);
         auto* silent = ctl<QCheckBox>("SilentMode");
         auto* hide = ctl<QCheckBox>("HideMode");
         auto* always = ctl<QCheckBox>("SilentModeAlwaysClose");
@@ -238,7 +238,7 @@ private Q_SLOTS:
 
     void remindDaysLabel()
     {
-        zeigen(TForm3::StartUndEnde);
+        zeigen(SettingsWindow::StartUndEnde);
         auto* tage = ctl<QSlider>("AnzTageErinnern");
         auto* label = ctl<QLabel>("AnzTageErinnernLabel");
         QCOMPARE(label->text(), QStringLiteral("1 Tag im Voraus anzeigen"));
@@ -254,8 +254,8 @@ private Q_SLOTS:
     {
         const QList<QColor> farben{Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow};
         m_fenster->weckerSeite()->setKategorieFarben([farben] { return farben; });
-        zeigen(TForm3::Wecker);
-        QCOMPARE(m_fenster->seiten()->currentIndex(), int(TForm3::Wecker));
+        zeigen(SettingsWindow::Wecker);
+        QCOMPARE(m_fenster->seiten()->currentIndex(), int(SettingsWindow::Wecker));
         auto* minuten = ctl<QSpinBox>("WeckerMinuten");
         QCOMPARE(minuten->value(), 15);
         const char* namen[] = {"ShowR", "ShowG", "ShowB", "ShowY"};
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(e.WeckerShowR && !e.WeckerShowG && !e.WeckerShowST);
 
         fensterBauen(); // a new window reads them back
-        zeigen(TForm3::Wecker);
+        zeigen(SettingsWindow::Wecker);
         QVERIFY(!ctl<QToolButton>("ShowG")->isChecked());
         QCOMPARE(ctl<QToolButton>("ShowG")->text(), QStringLiteral("◐"));
         QCOMPARE(ctl<QSpinBox>("WeckerMinuten")->value(), 30);
@@ -289,7 +289,7 @@ private Q_SLOTS:
     void autostartBoxWritesAndRemovesEntry()
     {
         const QString eintrag = autostartOrdner() + QStringLiteral("/QRT-Tirsanel6.desktop");
-        zeigen(TForm3::StartUndEnde);
+        zeigen(SettingsWindow::StartUndEnde);
         auto* box = ctl<QCheckBox>("CBAutostart");
         QVERIFY(!box->isChecked());
         anklicken(box);
@@ -313,8 +313,8 @@ private Q_SLOTS:
 
     void holidayChangeReloadsOnClose()
     {
-        QSignalSpy neu(m_fenster.get(), &TForm3::feiertageNeuGeladen);
-        zeigen(TForm3::FeiertageUndCo);
+        QSignalSpy neu(m_fenster.get(), &SettingsWindow::feiertageNeuGeladen);
+        zeigen(SettingsWindow::FeiertageUndCo);
         auto* land = ctl<QComboBox>("FeiertagLand");
         auto* bundesland = ctl<QComboBox>("FeiertagBundesland");
         QCOMPARE(land->itemText(0), Kalender::KeinLand);
@@ -346,23 +346,23 @@ private Q_SLOTS:
         QCOMPARE(f.FeiertagsText(QDate(2025, 10, 31)), QStringLiteral("Halloween "));
 
         // The state acts at once, before the window closes.
-        zeigen(TForm3::FeiertageUndCo);
+        zeigen(SettingsWindow::FeiertageUndCo);
         QTest::keyClick(bundesland, Qt::Key_Down);
         QCOMPARE(f.FeiertagsText(QDate(2025, 5, 5)), QString());
         QTest::keyClick(bundesland, Qt::Key_Escape);
         QCOMPARE(gespeichert().FeiertagBundesland, 1);
 
         // Closing without a change on the page reloads nothing.
-        zeigen(TForm3::FeiertageUndCo);
+        zeigen(SettingsWindow::FeiertageUndCo);
         QTest::keyClick(land, Qt::Key_Escape);
         QCOMPARE(neu.size(), 2);
     }
 
     void categoryEditsAreWrittenOnApply()
     {
-        QSignalSpy uebernommen(m_fenster.get(), &TForm3::kategorienUebernommen);
+        QSignalSpy uebernommen(m_fenster.get(), &SettingsWindow::kategorienUebernommen);
         m_fenster->setFarbWaehler([](qint32) { return std::optional<qint32>(0x123456); });
-        zeigen(TForm3::KategorienSeite);
+        zeigen(SettingsWindow::KategorienSeite);
         auto* liste = ctl<QListWidget>("LBKat");
         QCOMPARE(liste->count(), 6);
         const QByteArray dateiVorher = test::readAll(m_daten + QStringLiteral("Kategorien.dat"));
@@ -401,7 +401,7 @@ private Q_SLOTS:
     void categoryMouseShortcuts()
     {
         m_fenster->setFarbWaehler([](qint32 alt) { return std::optional<qint32>(alt + 1); });
-        zeigen(TForm3::KategorienSeite);
+        zeigen(SettingsWindow::KategorienSeite);
         auto* liste = ctl<QListWidget>("LBKat");
         const QRect zeile = liste->visualItemRect(liste->item(2));
         m_dialoge->dialogs().scriptedTexts = {QStringLiteral("Himmel")};
@@ -432,14 +432,14 @@ private Q_SLOTS:
             fensterBauen();
         }
         const QString geheim = QStringLiteral("Grüße§42");
-        zeigen(TForm3::Synchronisation);
+        zeigen(SettingsWindow::Synchronisation);
         auto* feld = ctl<QLineEdit>("Datenpasswort");
         auto* knopf = ctl<QPushButton>("Button12");
         QCOMPARE(knopf->text(), QStringLiteral("setzen"));
         feld->setFocus();
         tippen(feld, geheim);
         QTest::mouseClick(knopf, Qt::LeftButton);
-        QCOMPARE(feld->text(), TForm3::Sternchen);
+        QCOMPARE(feld->text(), SettingsWindow::Sternchen);
         QCOMPARE(knopf->text(), QStringLiteral("ändern"));
         QCOMPARE(m_fenster->passwort(PasswortArt::Datenpasswort), geheim);
         QTest::keyClick(feld, Qt::Key_Escape);
@@ -451,7 +451,7 @@ private Q_SLOTS:
 
         // Next start: restored into memory, shown as asterisks only.
         fensterBauen();
-        QCOMPARE(ctl<QLineEdit>("Datenpasswort")->text(), TForm3::Sternchen);
+        QCOMPARE(ctl<QLineEdit>("Datenpasswort")->text(), SettingsWindow::Sternchen);
         QCOMPARE(ctl<QPushButton>("Button12")->text(), QStringLiteral("ändern"));
         QCOMPARE(ctl<QPushButton>("Button11")->text(), QStringLiteral("setzen"));
         QCOMPARE(m_fenster->passwort(PasswortArt::Datenpasswort), geheim);
@@ -461,7 +461,7 @@ private Q_SLOTS:
     // "ändern" pressed without typing a new password keeps the old one.
     void asterisksNeverBecomeThePassword()
     {
-        zeigen(TForm3::Synchronisation);
+        zeigen(SettingsWindow::Synchronisation);
         auto* feld = ctl<QLineEdit>("Benutzerpasswort");
         feld->setFocus();
         tippen(feld, QStringLiteral("alt"));
@@ -475,7 +475,7 @@ private Q_SLOTS:
 
     void syncNeedsAnAccount()
     {
-        zeigen(TForm3::Synchronisation);
+        zeigen(SettingsWindow::Synchronisation);
         auto* aktiv = ctl<QCheckBox>("SynchronisationAktiv");
         anklicken(aktiv);
         QVERIFY(!aktiv->isChecked());
@@ -500,7 +500,7 @@ private Q_SLOTS:
     // HTTPS the page warns, also after a restart.
     void syncServiceOptionsAreStoredOnClose()
     {
-        zeigen(TForm3::Synchronisation);
+        zeigen(SettingsWindow::Synchronisation);
         auto* server = ctl<QLineEdit>("SyncServer");
         server->setFocus();
         tippen(server, QStringLiteral("sync.example.org:8443"));
@@ -518,14 +518,14 @@ private Q_SLOTS:
         QCOMPARE(e.SyncNeuesKontoURL, QStringLiteral("https://konto.example.org/"));
         QVERIFY(!e.useSSL);
         fensterBauen();
-        zeigen(TForm3::Synchronisation);
+        zeigen(SettingsWindow::Synchronisation);
         QCOMPARE(ctl<QLineEdit>("SyncServer")->text(), QStringLiteral("sync.example.org:8443"));
         QVERIFY(ctl<QLabel>("useSSLWarnung")->isVisible());
     }
 
     void proxyPasswordGoesToThePasswordStore()
     {
-        zeigen(TForm3::Debug);
+        zeigen(SettingsWindow::Debug);
         auto* feld = ctl<QLineEdit>("ProxyPasswort");
         QCOMPARE(feld->echoMode(), QLineEdit::Password);
         feld->setFocus();
@@ -546,7 +546,7 @@ private Q_SLOTS:
         m_settings->setValue(SettingsStore::StdSection, QStringLiteral("WebHost"),
                              QStringLiteral("kalender.example.org"));
         fensterBauen();
-        zeigen(TForm3::Synchronisation);
+        zeigen(SettingsWindow::Synchronisation);
         QTest::mouseClick(ctl<QPushButton>("BitBtn5"), Qt::LeftButton);
         QVERIFY(links.geoeffnet.isEmpty());
         QVERIFY(m_dialoge->dialogs().messages.last().startsWith(QStringLiteral("Es wurde noch kein Konto")));
@@ -568,7 +568,7 @@ private Q_SLOTS:
     void foldersOpenOrAreReported()
     {
         ScopedLinkRecorder links;
-        zeigen(TForm3::WartungSeite);
+        zeigen(SettingsWindow::WartungSeite);
         QCOMPARE(ctl<QLineEdit>("datapathtextfeld")->text(), QDir::toNativeSeparators(m_daten));
         QTest::keyClick(ctl<QSpinBox>("DelTermineAlter"), Qt::Key_F10);
         QCOMPARE(links.geoeffnet.size(), 1);
@@ -589,7 +589,7 @@ private Q_SLOTS:
             aufrufe.append(monate);
             return 0;
         });
-        zeigen(TForm3::WartungSeite);
+        zeigen(SettingsWindow::WartungSeite);
         auto* feld = ctl<QSpinBox>("DelTermineAlter");
         QCOMPARE(feld->value(), 48);
         feld->setFocus();
@@ -607,8 +607,8 @@ private Q_SLOTS:
         auto t = std::make_shared<TTermin>();
         t->Text = QStringLiteral("Arzt");
         QVERIFY(m_kalender->TerminHinzufuegen(t));
-        QSignalSpy ende(m_fenster.get(), &TForm3::programmBeenden);
-        zeigen(TForm3::WartungSeite);
+        QSignalSpy ende(m_fenster.get(), &SettingsWindow::programmBeenden);
+        zeigen(SettingsWindow::WartungSeite);
 
         m_dialoge->dialogs().scriptedAnswers = {UserDialogs::Answer::No};
         QTest::mouseClick(ctl<QPushButton>("BitBtn7"), Qt::LeftButton);
@@ -626,8 +626,8 @@ private Q_SLOTS:
         auto t = std::make_shared<TTermin>();
         QVERIFY(m_kalender->TerminHinzufuegen(t));
         t->Rev = 17;
-        QSignalSpy zurueck(m_fenster.get(), &TForm3::syncInformationZurueckgesetzt);
-        zeigen(TForm3::Debug);
+        QSignalSpy zurueck(m_fenster.get(), &SettingsWindow::syncInformationZurueckgesetzt);
+        zeigen(SettingsWindow::Debug);
         QTest::mouseClick(ctl<QPushButton>("BitBtn6"), Qt::LeftButton);
         QCOMPARE(t->Rev, 0);
         QCOMPARE(zurueck.size(), 1);

@@ -1,10 +1,10 @@
 #include "storage/SettingsStore.h"
 #include "subscriptions/AboVerwaltung.h"
 #include "support/KalenderFixture.h"
-#include "ui/SubscriptionController.h"
-#include "ui/SubscriptionDialog.h"
-#include "ui/SubscriptionSettingsPage.h"
-#include "ui/TerminForm.h"
+#include "ui/subscriptions/SubscriptionController.h"
+#include "ui/subscriptions/SubscriptionDialog.h"
+#include "ui/subscriptions/SubscriptionSettingsPage.h"
+#include "ui/editor/EntryEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,7 +189,7 @@ private Q_SLOTS:
     // The editor of a subscribed entry: nothing to change, the button makes a copy.
     void editorNurZumLesen()
     {
-        TTerminForm editor(nullptr, nullptr);
+        EntryEditor editor(nullptr, nullptr);
         TerminFormWerte w = editor.werte();
         w.nurLesen = true;
         w.herkunft = QStringLiteral("Verein");

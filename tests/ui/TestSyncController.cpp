@@ -11,16 +11,16 @@
 #include "support/TestSupport.h"
 #include "sync/SyncLauf.h"
 #include "sync/SyncStatus.h"
-#include "ui/CalendarProgram.h"
-#include "ui/DayList.h"
-#include "ui/MainWindow.h"
-#include "ui/SettingsWindow.h"
-#include "ui/SyncController.h"
-#include "ui/SyncFortschritt.h"
-#include "ui/SyncStatusPanel.h"
-#include "ui/TaskPanel.h"
-#include "ui/TrayIcon.h"
-#include "ui/YearOverviewWindow.h"
+#include "ui/main/CalendarProgram.h"
+#include "ui/main/DayList.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/TaskPanel.h"
+#include "ui/main/TrayIcon.h"
+#include "ui/main/YearOverviewWindow.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/sync/SyncController.h"
+#include "ui/sync/SyncFortschritt.h"
+#include "ui/sync/SyncStatusPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -544,8 +544,8 @@ private Q_SLOTS:
     {
         optionen(false);
         programmStarten();
-        TForm3* einstellungen = m_programm->controller().settingsWindow();
-        einstellungen->seiten()->setCurrentIndex(TForm3::Darstellung);
+        SettingsWindow* einstellungen = m_programm->controller().settingsWindow();
+        einstellungen->seiten()->setCurrentIndex(SettingsWindow::Darstellung);
         QTest::keyClick(&fenster(), Qt::Key_F9);
         sync().einstellungenOeffnen(SyncLauf::SeiteSynchronisation);
         QTest::qWait(30);
@@ -560,7 +560,7 @@ private Q_SLOTS:
             einstellungen->accept();
         });
         beobachter.start(10);
-        QTRY_COMPARE(seite, int(TForm3::Synchronisation));
+        QTRY_COMPARE(seite, int(SettingsWindow::Synchronisation));
     }
 };
 

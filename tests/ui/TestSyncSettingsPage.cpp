@@ -3,7 +3,7 @@
 #include "storage/Einstellungen.h"
 #include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
-#include "ui/SyncSettingsPage.h"
+#include "ui/sync/SyncSettingsPage.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ui/SyncStatusPanel.h"
+#include "ui/sync/SyncStatusPanel.h"
 
 #include <QImage>
 #include <QLabel>

@@ -13,17 +13,17 @@
 #include "sync/SyncAnfrage.h"
 #include "sync/SyncKonto.h"
 #include "sync/SyncStatus.h"
-#include "ui/CalendarProgram.h"
-#include "ui/DayList.h"
-#include "ui/MainWindow.h"
-#include "ui/QtUserDialogs.h"
-#include "ui/SettingsWindow.h"
-#include "ui/SyncController.h"
-#include "ui/SyncFortschritt.h"
-#include "ui/SyncSettingsPage.h"
-#include "ui/SyncStatusPanel.h"
-#include "ui/TaskPanel.h"
-#include "ui/TaskPanelList.h"
+#include "ui/common/QtUserDialogs.h"
+#include "ui/main/CalendarProgram.h"
+#include "ui/main/DayList.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/TaskPanel.h"
+#include "ui/main/TaskPanelList.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/sync/SyncController.h"
+#include "ui/sync/SyncFortschritt.h"
+#include "ui/sync/SyncSettingsPage.h"
+#include "ui/sync/SyncStatusPanel.h"
 #include "view/TagZeichner.h"
 
 #include <QApplication>
@@ -492,7 +492,7 @@ private Q_SLOTS:
         }
         QVERIFY(a->f9());
         m_uhr->clock().advanceSecs(60);
-        TForm3* einstellungen = a->controller().settingsWindow();
+        SettingsWindow* einstellungen = a->controller().settingsWindow();
         Q_EMIT einstellungen->syncSeite()->neuVerschluesselnAngefordert(kDatenpasswort,
                                                                         QStringLiteral("Neu-2"));
         QTRY_VERIFY_WITH_TIMEOUT(!m_dialoge->dialogs().messages.isEmpty(), 60000);

@@ -3,7 +3,7 @@
 #include "platform/UserDialogs.h"
 #include "storage/Sicherung.h"
 #include "support/TestSupport.h"
-#include "ui/TakeOverWindow.h"
+#include "ui/backup/TakeOverWindow.h"
 
 #include <QDir>
 #include <QFileInfo>

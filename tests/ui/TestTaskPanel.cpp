@@ -8,8 +8,8 @@
 #include "storage/TextDatei.h"
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
-#include "ui/TaskPanel.h"
-#include "ui/TaskPanelList.h"
+#include "ui/main/TaskPanel.h"
+#include "ui/main/TaskPanelList.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -3,13 +3,13 @@
 #include "calendar/Kalender.h"
 #include "calendar/TerminBefehle.h"
 #include "storage/SettingsStore.h"
-#include "support/KalenderFixture.h"
 #include "support/FokusTasten.h"
+#include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
-#include "ui/CategoryCombo.h"
-#include "ui/CircumflexKey.h"
-#include "ui/TerminForm.h"
-#include "ui/TimeEdit.h"
+#include "ui/common/CircumflexKey.h"
+#include "ui/common/TimeEdit.h"
+#include "ui/editor/CategoryCombo.h"
+#include "ui/editor/EntryEditor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -96,7 +96,7 @@ class TestTerminForm : public QObject
 
     std::unique_ptr<test::DatenordnerFixture> m_f;
     std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<TTerminForm> m_form;
+    std::unique_ptr<EntryEditor> m_form;
 
     template <typename T> T* feld(const char* name)
     {
@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         m_f = std::make_unique<test::DatenordnerFixture>(QDateTime(kHeute, QTime(10, 0)));
         m_settings = std::make_unique<SettingsStore>(m_f->pfad(QStringLiteral("settings41.ini")));
-        m_form = std::make_unique<TTerminForm>(nullptr, m_settings.get());
+        m_form = std::make_unique<EntryEditor>(nullptr, m_settings.get());
         m_form->setKategorien(fuenfKategorien());
     }
 
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(m_settings->value(QStringLiteral("TerminForm"), QStringLiteral("t_checkable.Tag")),
                  QStringLiteral("1"));
 
-        TTerminForm neuerStart(nullptr, m_settings.get());
+        EntryEditor neuerStart(nullptr, m_settings.get());
         QVERIFY(neuerStart.mitCheckboxGespeichert());
     }
 

@@ -1,8 +1,8 @@
 // The time fields: typed times in the egg timer as in the editor, and where a click
 // puts the input.
 #include "GetippteZeiten.h"
-#include "ui/EggTimerWindow.h"
-#include "ui/TimeEdit.h"
+#include "ui/common/TimeEdit.h"
+#include "ui/reminders/EggTimerWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -11,11 +11,11 @@
 #include "storage/Einstellungen.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
-#include "ui/CalendarProgram.h"
-#include "ui/MainWindow.h"
-#include "ui/SettingsWindow.h"
-#include "ui/WallpaperController.h"
-#include "ui/WallpaperSettingsPage.h"
+#include "ui/main/CalendarProgram.h"
+#include "ui/main/MainWindow.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/wallpaper/WallpaperController.h"
+#include "ui/wallpaper/WallpaperSettingsPage.h"
 #include "wallpaper/WallpaperTemplate.h"
 
 #include <QCheckBox>

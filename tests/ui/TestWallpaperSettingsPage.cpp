@@ -5,8 +5,8 @@
 #include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
-#include "ui/SettingsWindow.h"
-#include "ui/WallpaperSettingsPage.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/wallpaper/WallpaperSettingsPage.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -66,7 +66,7 @@ class TestWallpaperSettingsPage : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<Kalender> m_kalender;
-    std::unique_ptr<TForm3> m_fenster;
+    std::unique_ptr<SettingsWindow> m_fenster;
 
     QString ordner() const { return m_dir->path() + u'/'; }
     QString ini() const { return ordner() + QStringLiteral("settings41.ini"); }
@@ -74,7 +74,7 @@ class TestWallpaperSettingsPage : public QObject
     void fensterBauen()
     {
         m_fenster.reset();
-        m_fenster = std::make_unique<TForm3>(SettingsWindowContext{
+        m_fenster = std::make_unique<SettingsWindow>(SettingsWindowContext{
             *m_settings, *m_kalender, ordner(), ordner(), {}, ordner() + QStringLiteral("autostart")});
     }
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
         }
         QVERIFY(wertVon(w) != wert);
 
-        m_fenster->seiten()->setCurrentIndex(TForm3::Desktophintergrund);
+        m_fenster->seiten()->setCurrentIndex(SettingsWindow::Desktophintergrund);
         m_fenster->show();
         setzeWert(w, wert);
         m_fenster->accept();

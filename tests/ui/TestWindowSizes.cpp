@@ -5,8 +5,8 @@
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
 #include "support/TestSupport.h"
-#include "ui/CalendarProgram.h"
-#include "ui/MainWindow.h"
+#include "ui/main/CalendarProgram.h"
+#include "ui/main/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

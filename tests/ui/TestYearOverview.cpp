@@ -3,7 +3,7 @@
 
 #include "TestDayListFixture.h"
 #include "storage/SettingsStore.h"
-#include "ui/YearOverviewWindow.h"
+#include "ui/main/YearOverviewWindow.h"
 
 #include <QLabel>
 #include <QPushButton>

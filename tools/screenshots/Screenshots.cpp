@@ -13,31 +13,31 @@
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
 #include "storage/Einstellungen.h"
-#include "ui/AboutWindow.h"
-#include "ui/CalendarProgram.h"
-#include "ui/DayList.h"
-#include "ui/DayNoteWindow.h"
-#include "ui/DesignSelector.h"
-#include "ui/EggTimerWindow.h"
-#include "ui/ExchangeController.h"
-#include "ui/ExchangeWindow.h"
-#include "ui/GoToDateDialog.h"
-#include "ui/HelpWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/MarkedDaysPicture.h"
-#include "ui/MoveHint.h"
-#include "ui/PrintDialog.h"
-#include "ui/QtUserDialogs.h"
-#include "ui/ReminderController.h"
-#include "ui/SearchWindow.h"
-#include "ui/SettingsWindow.h"
-#include "ui/SyncController.h"
-#include "ui/SyncStatusPanel.h"
-#include "ui/TaskPanel.h"
-#include "ui/TaskPanelList.h"
-#include "ui/TerminForm.h"
-#include "ui/WallpaperController.h"
-#include "ui/YearOverviewWindow.h"
+#include "ui/common/QtUserDialogs.h"
+#include "ui/editor/EntryEditor.h"
+#include "ui/exchange/ExchangeController.h"
+#include "ui/exchange/ExchangeWindow.h"
+#include "ui/exchange/MarkedDaysPicture.h"
+#include "ui/exchange/PrintDialog.h"
+#include "ui/main/AboutWindow.h"
+#include "ui/main/CalendarProgram.h"
+#include "ui/main/DayList.h"
+#include "ui/main/DayNoteWindow.h"
+#include "ui/main/DesignSelector.h"
+#include "ui/main/GoToDateDialog.h"
+#include "ui/main/HelpWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MoveHint.h"
+#include "ui/main/SearchWindow.h"
+#include "ui/main/TaskPanel.h"
+#include "ui/main/TaskPanelList.h"
+#include "ui/main/YearOverviewWindow.h"
+#include "ui/reminders/EggTimerWindow.h"
+#include "ui/reminders/ReminderController.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/sync/SyncController.h"
+#include "ui/sync/SyncStatusPanel.h"
+#include "ui/wallpaper/WallpaperController.h"
 #include "wallpaper/DesktopHintergrund.h"
 
 #include <QAction>
@@ -166,7 +166,7 @@ void captureSubscriptions(MainWindowController& controller, const QString& folde
             break;
         }
     }
-    TTerminForm* editor = controller.editor();
+    EntryEditor* editor = controller.editor();
     captureModal(editor, folder, QStringLiteral("editor-abonniert"), [&controller, termin] {
         controller.befehle()->TerminAendern(termin, QStringLiteral("Termin ändern..."));
     });
@@ -185,7 +185,7 @@ void captureMoveHint(MainWindowController& controller, const QString& folder)
 // The exchange window with both pages: every entry on "Export", read back on "Import".
 void captureExchangeWindow(MainWindowController& controller, const QString& folder)
 {
-    TForm5* austausch = controller.exchange()->window();
+    ExchangeWindow* austausch = controller.exchange()->window();
     if (!austausch)
         return;
     austausch->menu()->actions().at(12)->trigger(); // "alle Termine exportieren"
@@ -202,7 +202,7 @@ void captureExchangeWindow(MainWindowController& controller, const QString& fold
 
 // The printed page as the printer gets it: written as PDF, then turned into a PNG by
 // poppler's pdftoppm, which shows it as a reader of the file would.
-void capturePrintedPage(TForm9& druck, MainWindowController& controller, const QImage& bild,
+void capturePrintedPage(PrintDialog& druck, MainWindowController& controller, const QImage& bild,
                         const QList<QDate>& tage, const QString& folder)
 {
     const QString name = druck.querformat() ? QStringLiteral("druckseite-querformat")
@@ -245,7 +245,7 @@ void capturePrintedPage(TForm9& druck, MainWindowController& controller, const Q
 // across.
 void capturePrintDialog(MainWindow& main, MainWindowController& controller, const QString& folder)
 {
-    auto* druck = main.findChild<TForm9*>();
+    auto* druck = main.findChild<PrintDialog*>();
     if (!druck)
         return;
     QList<QDate> tage;
@@ -260,7 +260,7 @@ void capturePrintDialog(MainWindow& main, MainWindowController& controller, cons
                                QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
                                QStringLiteral(" mit Tirsanel - www.tirsanel.de");
     captureModal(druck, folder, QStringLiteral("drucken-stufe1"),
-                 [druck] { druck->ersteStufe(TForm9::DruckenTitel); });
+                 [druck] { druck->ersteStufe(PrintDialog::DruckenTitel); });
     for (const char* name : {"ToDoMitdrucken", "NotizenMitdrucken", "AufgabenMitdrucken"})
         druck->findChild<QCheckBox*>(QLatin1String(name))->setChecked(true);
     druck->setQuerformat(false);
@@ -360,7 +360,7 @@ int main(int argc, char* argv[])
             const QStringList pages{QStringLiteral("editor-jaehrlich"), QStringLiteral("editor-serie"),
                                     QStringLiteral("editor-aufgabe"), QStringLiteral("editor-termin"),
                                     QStringLiteral("editor-mehrtaegig")};
-            TTerminForm* editor = controller.editor();
+            EntryEditor* editor = controller.editor();
             for (int i = 0; i < pages.size(); ++i) {
                 TerminFormWerte werte = editor->werte();
                 werte.seite = i;
@@ -377,10 +377,11 @@ int main(int argc, char* argv[])
                                             QStringLiteral("einstellungen-kategorien"),
                                             QStringLiteral("einstellungen-debug"),
                                             QStringLiteral("einstellungen-abonnements")};
-            TForm3* settingsWindow = controller.settingsWindow();
+            SettingsWindow* settingsWindow = controller.settingsWindow();
             for (int i = 0; i < settingsPages.size(); ++i)
-                captureModal(settingsWindow, out, settingsPages[i],
-                             [settingsWindow, i] { settingsWindow->oeffnen(static_cast<TForm3::Seite>(i)); });
+                captureModal(settingsWindow, out, settingsPages[i], [settingsWindow, i] {
+                    settingsWindow->oeffnen(static_cast<SettingsWindow::Seite>(i));
+                });
             SearchWindow* search = controller.searchWindow();
             captureModal(search, out, QStringLiteral("suche"), [search] { search->oeffnen(false); });
             if (auto* info = main.findChild<AboutWindow*>())

@@ -3,9 +3,9 @@
 #include "DayListAccessible.h"
 #include "MonthStripAccessible.h"
 #include "YearOverviewAccessible.h"
-#include "ui/DayList.h"
-#include "ui/MonthStrip.h"
-#include "ui/YearOverviewWindow.h"
+#include "ui/main/DayList.h"
+#include "ui/main/MonthStrip.h"
+#include "ui/main/YearOverviewWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

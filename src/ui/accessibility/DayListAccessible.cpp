@@ -3,7 +3,7 @@
 #include "Accessibility.h"
 #include "AccessibleTexts.h"
 #include "PaintedItemAccessible.h"
-#include "ui/DayList.h"
+#include "ui/main/DayList.h"
 
 #include <QPointer>
 #include <QScrollBar>

@@ -4,8 +4,8 @@
 #include "PaintedItemAccessible.h"
 #include "calendar/NavigationLogik.h"
 #include "platform/GermanFormats.h"
-#include "ui/DayList.h"
-#include "ui/MonthStrip.h"
+#include "ui/main/DayList.h"
+#include "ui/main/MonthStrip.h"
 
 #include <QPointer>
 

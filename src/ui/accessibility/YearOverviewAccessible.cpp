@@ -5,7 +5,7 @@
 #include "PaintedItemAccessible.h"
 #include "calendar/JahresuebersichtLogik.h"
 #include "calendar/Kalender.h"
-#include "ui/YearOverviewWindow.h"
+#include "ui/main/YearOverviewWindow.h"
 
 #include <QPointer>
 #include <QPushButton>

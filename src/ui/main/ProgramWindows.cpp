@@ -1,0 +1,70 @@
+#include "ProgramWindows.h"
+
+#include "storage/WindowSections.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/PlaceholderWindow.h"
+
+namespace tirsanel {
+
+const QList<WindowInfo>& ProgramWindows::table()
+{
+    static const QList<WindowInfo> windows = {
+        {WindowId::Main, WindowSections::Main, MainWindow::caption, true},
+        {WindowId::Settings, WindowSections::Settings, QStringLiteral("Einstellungen"), false},
+        {WindowId::Info, WindowSections::Info, QStringLiteral("Info"), false},
+        {WindowId::GoTo, WindowSections::GoTo, QStringLiteral("Gehe zu..."), false},
+        {WindowId::ImportExport, WindowSections::ImportExport,
+         QStringLiteral("Import / Export von einzelnen Terminen"), false},
+        {WindowId::Help, WindowSections::Help, QStringLiteral("Hilfe, Tipps und Tastenkombinationen"), false},
+        // Completed with the date whenever a note is opened.
+        {WindowId::DayNote, WindowSections::DayNote, QStringLiteral("Notizen zum "), false},
+        {WindowId::Print, WindowSections::Print, QStringLiteral("Drucken..."), false},
+        {WindowId::EggTimer, WindowSections::EggTimer, QStringLiteral("Eieruhr"), false},
+        {WindowId::BackupContent, WindowSections::BackupContent, QStringLiteral("Dateninhalt"), false},
+        {WindowId::Search, WindowSections::Search, QStringLiteral("Suchen..."), false},
+        {WindowId::EntryEditor, WindowSections::EntryEditor, QStringLiteral("Termin bearbeiten..."), false},
+        {WindowId::YearOverview, WindowSections::YearOverview,
+         QStringLiteral("Tirsanel Jahresübersicht (mit dem Mausrad oder mit den Pfeiltasten links/rechts "
+                        "scrollen)"),
+         true},
+    };
+    return windows;
+}
+
+const WindowInfo& ProgramWindows::info(WindowId id)
+{
+    return table().at(static_cast<int>(id));
+}
+
+ProgramWindows::ProgramWindows() : m_factories(table().size()) {}
+
+ProgramWindows::~ProgramWindows() = default;
+
+void ProgramWindows::setFactory(WindowId id, Factory factory)
+{
+    Q_ASSERT(!m_main);
+    m_factories[static_cast<int>(id)] = std::move(factory);
+}
+
+void ProgramWindows::createAll()
+{
+    if (m_main)
+        return;
+    m_main = std::make_unique<MainWindow>();
+    m_windows = {m_main.get()};
+    for (int i = 1; i < table().size(); ++i) {
+        const WindowInfo& info = table().at(i);
+        QWidget* window = m_factories.at(i) ? m_factories.at(i)(*m_main, info) : nullptr;
+        if (!window)
+            window = new PlaceholderWindow(info.objectName, info.caption, info.ownTopLevel, m_main.get());
+        m_windows << window;
+    }
+}
+
+QWidget* ProgramWindows::window(WindowId id) const
+{
+    const int index = static_cast<int>(id);
+    return index < m_windows.size() ? m_windows.at(index) : nullptr;
+}
+
+} // namespace tirsanel

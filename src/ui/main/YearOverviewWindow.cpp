@@ -1,0 +1,346 @@
+#include "YearOverviewWindow.h"
+
+#include "calendar/Kalender.h"
+#include "platform/Clock.h"
+#include "storage/SettingsStore.h"
+#include "storage/WindowSections.h"
+#include "ui/accessibility/FocusFrame.h"
+#include "ui/accessibility/YearOverviewAccessible.h"
+#include "view/DesignVerwaltung.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace tirsanel {
+
+namespace ju = jahresuebersicht;
+
+namespace {
+
+const QColor kKopf(116, 159, 224);
+const QColor kAktuellerMonat(241, 188, 116);
+const QColor kHeute(251, 104, 68);
+const QColor kHimmelblau(166, 202, 240);
+
+ZeichenKontext kontext(Kalender& kalender, const GesamtDesign& design, const DesignVerwaltung& designs,
+                       const Kategorien& kategorien, const Sichtbarkeit& sicht)
+{
+    ZeichenKontext k;
+    k.design = &design;
+    k.palette = &designs.hintergrundpalette();
+    k.kategorien = &kategorien;
+    k.sicht = &sicht;
+    k.getTag = [&kalender](qint64 d) { return kalender.tage().GetTag(static_cast<DateValue>(d)); };
+    return k;
+}
+
+qint64 tagNummer(const QDate& d)
+{
+    return static_cast<qint64>(toDateValue(d));
+}
+
+} // namespace
+
+YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& designs,
+                                       const Kategorien& kategorien, const Sichtbarkeit& sicht,
+                                       QWidget* parent)
+    : QWidget(parent, Qt::Window), m_kalender(kalender), m_designs(designs), m_sicht(sicht),
+      m_zellen(kontext(kalender, designs.jahresDesign(), designs, kategorien, sicht)),
+      m_lupenZeichner(kontext(kalender, designs.hauptDesign(), designs, kategorien, sicht))
+{
+    setObjectName(WindowSections::YearOverview);
+    setWindowTitle(titel);
+    resize(1584, 962);
+    // A few days of every month stay readable.
+    setMinimumSize(640, 400);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_zurueck = new QPushButton(QStringLiteral("<"), this);
+    m_zurueck->setObjectName(QStringLiteral("Button1"));
+    m_zurueck->setFocusPolicy(Qt::NoFocus);
+    m_zurueck->setAccessibleName(QStringLiteral("Einen Monat zurück (Pfeil links)"));
+    m_zurueck->setGeometry(0, 0, 17, 30);
+    m_vor = new QPushButton(QStringLiteral(">"), this);
+    m_vor->setObjectName(QStringLiteral("Button2"));
+    m_vor->setFocusPolicy(Qt::NoFocus);
+    m_vor->setAccessibleName(QStringLiteral("Einen Monat vor (Pfeil rechts)"));
+    connect(m_zurueck, &QPushButton::clicked, this, [this] { monateVerschieben(-1); });
+    connect(m_vor, &QPushButton::clicked, this, [this] { monateVerschieben(1); });
+
+    m_lupe = new QLabel(this);
+    m_lupe->setObjectName(QStringLiteral("Image1"));
+    m_lupe->hide();
+    m_lupe->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    startMonatZuruecksetzen();
+}
+
+void YearOverviewWindow::setStartMonat(int monat)
+{
+    m_startMonat = monat;
+    setFokusTag(m_fokusTag.isValid() ? m_fokusTag : Clock::instance().currentDate());
+    update();
+}
+
+void YearOverviewWindow::setFokusTag(const QDate& tag)
+{
+    const QDate erster = ju::ersterGezeigterTag(m_startMonat);
+    const QDate letzter = ju::letzterGezeigterTag(m_startMonat);
+    const QDate neu = tag < erster ? erster : (tag > letzter ? letzter : tag);
+    if (neu == m_fokusTag)
+        return;
+    m_fokusTag = neu;
+    update();
+    YearOverviewAccessible::fokusMelden(this);
+}
+
+QRect YearOverviewWindow::tagesRect(const QDate& tag) const
+{
+    if (!tag.isValid() || tag < ju::ersterGezeigterTag(m_startMonat) ||
+        tag > ju::letzterGezeigterTag(m_startMonat))
+        return {};
+    const QRect z = ju::zelle(tag, m_startMonat, ju::raster(size()));
+    return QRect(z.left(), z.top(), z.right() - z.left(), z.bottom() - z.top());
+}
+
+void YearOverviewWindow::startMonatZuruecksetzen()
+{
+    setStartMonat(ju::startMonatFuer(Clock::instance().currentDate()));
+}
+
+void YearOverviewWindow::monateVerschieben(int schritt)
+{
+    setStartMonat(m_startMonat + schritt);
+}
+
+void YearOverviewWindow::einstellungenLaden(const SettingsStore& settings, const QString& fenster)
+{
+    const int gespeichert = settings.intValue(fenster, QStringLiteral("BtnJUe.Tag"), 0);
+    if (gespeichert > 0)
+        setStartMonat(gespeichert);
+}
+
+void YearOverviewWindow::einstellungenSpeichern(SettingsStore& settings, const QString& fenster) const
+{
+    settings.setInt(fenster, QStringLiteral("BtnJUe.Tag"), m_startMonat);
+}
+
+void YearOverviewWindow::setZeichenOptionen(const ZeichenOptionen& optionen)
+{
+    m_zellen.kontext().optionen = optionen;
+    m_lupenZeichner.kontext().optionen = optionen;
+    update();
+}
+
+void YearOverviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_vor->setGeometry(width() - 17, 0, 17, 30);
+}
+
+void YearOverviewWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    zeichnen(p);
+    if (hasFocus())
+        FocusFrame::paint(p, tagesRect(m_fokusTag));
+}
+
+void YearOverviewWindow::zeichnen(QPainter& p)
+{
+    const QDate heute = Clock::instance().currentDate();
+    const qint64 heuteNr = tagNummer(heute);
+    m_zellen.kontext().design = &m_designs.jahresDesign();
+    m_zellen.kontext().heute = heuteNr;
+
+    p.fillRect(rect(), QColor(192, 192, 192));
+    p.fillRect(QRect(0, 0, width(), ju::kKopfHoehe), kKopf);
+    const ju::Raster r = ju::raster(size());
+
+    QFont kopf = kopfSchrift(r);
+    for (int i = 0; i < 12; ++i) {
+        const QDate erster = ju::ersterTag(m_startMonat + i);
+        if (erster.year() == heute.year() && erster.month() == heute.month())
+            p.fillRect(QRect(i * r.W, 0, r.W, ju::kKopfHoehe), kAktuellerMonat);
+        p.setPen(Qt::white);
+        kopf.setBold(true);
+        p.setFont(kopf);
+        const int oben = 6 + p.fontMetrics().ascent();
+        p.drawText(i * r.W + 5 + (i == 0 ? 15 : 0), oben, ju::monatsname(erster.month()));
+        kopf.setBold(false);
+        p.setFont(kopf);
+        const QString jahr = ju::jahrKurz(erster.year());
+        const int rechts = (i + 1) * r.W - 3 - (i == 11 ? 15 : 0);
+        p.drawText(rechts - p.fontMetrics().horizontalAdvance(jahr), oben, jahr);
+        p.fillRect(QRect(i * r.W, 0, 2, ju::kKopfHoehe), kHimmelblau);
+    }
+
+    const QDate letzter = ju::letzterGezeigterTag(m_startMonat);
+    for (QDate d = ju::ersterGezeigterTag(m_startMonat); d <= letzter; d = d.addDays(1)) {
+        const QRect z = ju::zelle(d, m_startMonat, r);
+        ZeilenZustand zustand;
+        zustand.monatsUeberschrift = false;
+        m_zellen.CDrawItem(p, QRect(z.left(), z.top(), z.right() - z.left(), z.bottom() - z.top()),
+                           tagNummer(d), zustand);
+        if (d.month() == 12 && d.day() == 31)
+            p.fillRect(QRect(z.right() - 1, z.top() - 1, 2, z.bottom() - z.top() + 2), Qt::black);
+        if (d == heute) {
+            QPen stift(kHeute, 2);
+            stift.setJoinStyle(Qt::MiterJoin);
+            p.setPen(stift);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRect(QPoint(z.left(), z.top()), QPoint(z.right() - 1, z.bottom() - 2)));
+        }
+    }
+}
+
+// The headers' size follows the cells, but never so far that a long month name runs into
+// the year beside it (also where the arrow buttons take room).
+QFont YearOverviewWindow::kopfSchrift(const ju::Raster& r) const
+{
+    QFont fett(QStringLiteral("Arial"));
+    QFont normal(QStringLiteral("Arial"));
+    fett.setBold(true);
+    const int platz = r.W - 5 - 3 - 15 - kKopfAbstand;
+    int punkte = r.H / 6 + 10;
+    for (; punkte > 6; --punkte) {
+        fett.setPointSize(punkte);
+        normal.setPointSize(punkte);
+        const QFontMetrics fm(fett);
+        int breitester = 0;
+        for (int m = 1; m <= 12; ++m)
+            breitester = std::max(breitester, fm.horizontalAdvance(ju::monatsname(m)));
+        const int jahr = QFontMetrics(normal).horizontalAdvance(ju::jahrKurz(2000));
+        if (breitester + jahr <= platz && fm.height() <= ju::kKopfHoehe - 6)
+            break;
+    }
+    normal.setPointSize(punkte);
+    return normal;
+}
+
+int YearOverviewWindow::lupenHoehe(qint64 tag) const
+{
+    return GetTagHoehe(tag, m_lupenZeichner.kontext().getTag, m_designs.hauptDesign(), m_sicht);
+}
+
+void YearOverviewWindow::lupeZeichnen(qint64 tag)
+{
+    int hoehe = 4;
+    for (qint64 d = tag - 2; d <= tag + 2; ++d)
+        hoehe += lupenHoehe(d);
+    QPixmap bild(ju::kLupenBreite, hoehe);
+    bild.fill(Qt::white);
+    QPainter p(&bild);
+    m_lupenZeichner.kontext().design = &m_designs.hauptDesign();
+    m_lupenZeichner.kontext().heute = tagNummer(Clock::instance().currentDate());
+    int y = 2;
+    for (qint64 d = tag - 2; d <= tag + 2; ++d) {
+        const int h = lupenHoehe(d);
+        ZeilenZustand zustand;
+        zustand.ausgewaehlt = d == tag;
+        zustand.monatsUeberschrift = false;
+        m_lupenZeichner.CDrawItem(p, QRect(2, y, bild.width() - 4, h), d, zustand);
+        y += h;
+    }
+    QPen rahmen(kHeute, 5);
+    p.setPen(rahmen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(bild.rect().adjusted(2, 2, -3, -3));
+    p.end();
+    m_lupe->setPixmap(bild);
+    m_lupe->resize(bild.size());
+}
+
+void YearOverviewWindow::punktVerarbeiten(const QPoint& pos)
+{
+    const ju::Raster r = ju::raster(size());
+    const ju::Zeiger z = ju::zeigerAuf(pos, m_startMonat, r);
+    if (!z.imRaster)
+        return;
+    const int links = ju::lupeLinks(z.spalte, r);
+    if (!z.tag.isValid())
+        return;
+    const qint64 tag = tagNummer(z.tag);
+    const int ueber =
+        lupenHoehe(tag - 2) + lupenHoehe(tag - 1) + static_cast<int>(std::trunc(z.anteil * lupenHoehe(tag)));
+    if (tag == m_zoomTag && !m_lupe->pixmap().isNull()) {
+        int oben = pos.y() - ueber;
+        oben = std::min(oben, height() - m_lupe->height());
+        oben = std::max(oben, 0);
+        m_lupe->move(links, oben);
+        return;
+    }
+    m_zoomTag = tag;
+    lupeZeichnen(tag);
+    m_lupe->move(links, pos.y() - ueber - 2);
+}
+
+void YearOverviewWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (e->key() == Qt::Key_F5) {
+        startMonatZuruecksetzen();
+        return;
+    }
+    const int schritt = ju::monatsSchritt(e->key());
+    if (schritt != 0) {
+        monateVerschieben(schritt);
+        return;
+    }
+    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+        setFokusTag(m_fokusTag.addDays(e->key() == Qt::Key_Up ? -1 : 1));
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_fokusTag.isValid()) {
+        Q_EMIT tagAnspringen(tagNummer(m_fokusTag));
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void YearOverviewWindow::wheelEvent(QWheelEvent* e)
+{
+    const int stufen = e->angleDelta().y();
+    if (stufen > 0)
+        monateVerschieben(-1);
+    else if (stufen < 0)
+        monateVerschieben(1);
+    e->accept();
+}
+
+void YearOverviewWindow::mousePressEvent(QMouseEvent* e)
+{
+    m_lupe->show();
+    m_lupe->raise();
+    punktVerarbeiten(e->position().toPoint());
+}
+
+void YearOverviewWindow::mouseMoveEvent(QMouseEvent* e)
+{
+    if (e->buttons() != Qt::NoButton)
+        punktVerarbeiten(e->position().toPoint());
+}
+
+void YearOverviewWindow::mouseReleaseEvent(QMouseEvent*)
+{
+    m_lupe->hide();
+}
+
+void YearOverviewWindow::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (m_zoomTag != 0)
+        Q_EMIT tagAnspringen(m_zoomTag);
+    close();
+}
+
+} // namespace tirsanel

@@ -1,0 +1,154 @@
+#include "WallpaperController.h"
+
+#include "calendar/Kalender.h"
+#include "platform/Clock.h"
+#include "platform/UserDialogs.h"
+#include "storage/SettingsModel.h"
+#include "ui/main/MainWindow.h"
+#include "ui/wallpaper/WallpaperSettingsPage.h"
+#include "wallpaper/DesktopHintergrund.h"
+#include "wallpaper/WallpaperTemplate.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace tirsanel {
+
+WallpaperController::WallpaperController(Kalender& kalender, DesignVerwaltung& designs,
+                                         const QString& benutzerordner, QObject* parent)
+    : QObject(parent), m_kalender(kalender), m_designs(designs), m_benutzerordner(benutzerordner),
+      m_hg(std::make_unique<DesktopHintergrund>(kalender, designs, kalender.datenordner(), benutzerordner,
+                                                DesktopWallpaper(DesktopWallpaper::erkennen())))
+{
+    m_dateiWahl = [this] {
+        const std::unique_ptr<QFileDialog> dialog = vorlagenDialog(m_seite ? m_seite->window() : nullptr);
+        if (dialog->exec() != QDialog::Accepted)
+            return QString();
+        return dialog->selectedFiles().value(0);
+    };
+}
+
+std::unique_ptr<QFileDialog> WallpaperController::vorlagenDialog(QWidget* eltern)
+{
+    auto dialog = std::make_unique<QFileDialog>(eltern, QStringLiteral("Bild öffnen..."));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    // Both cases: a camera's "IMG_0001.JPG" is as welcome as "urlaub.jpg".
+    dialog->setNameFilters({QStringLiteral("JPEG-Grafikdatei (*.jpg *.jpeg *.JPG *.JPEG)"),
+                            QStringLiteral("PNG-Grafikdatei (*.png *.PNG)")});
+    return dialog;
+}
+
+WallpaperController::~WallpaperController() = default;
+
+void WallpaperController::setDesktop(const DesktopWallpaper& desktop)
+{
+    m_hg = std::make_unique<DesktopHintergrund>(m_kalender, m_designs, m_kalender.datenordner(),
+                                                m_benutzerordner, desktop);
+}
+
+QSize WallpaperController::bildschirmGroesse()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return QSize(1920, 1080);
+    return s->geometry().size() * s->devicePixelRatio();
+}
+
+void WallpaperController::attach(MainWindow& window, SettingsModel& einstellungen,
+                                 WallpaperSettingsPage& seite, std::function<ZeichenOptionen()> optionen)
+{
+    m_window = &window;
+    m_settings = &einstellungen;
+    m_seite = &seite;
+    m_optionen = std::move(optionen);
+    MainWindow::Hooks& h = window.hooks();
+    h.wallpaperActive = [this] { return m_settings->werte().DHGonMinimizing; };
+    h.wallpaperOnTray = [this] { ApplicationMinimize(); };
+    h.wallpaperAtExit = [this](bool mayHide) { FormClose(mayHide); };
+    if (QTimer* t = window.timer(QStringLiteral("dhgtimer")))
+        connect(t, &QTimer::timeout, this, &WallpaperController::dhgtimerTimer);
+    connect(&seite, &WallpaperSettingsPage::vorschauAngefordert, this, &WallpaperController::doDesktopHG);
+    connect(&seite, &WallpaperSettingsPage::vorlageAendernAngefordert, this,
+            &WallpaperController::Button1Click);
+    connect(&seite, &WallpaperSettingsPage::aktivierenGeaendert, this,
+            &WallpaperController::DHGonMinimizingClick);
+    seite.setVorschauBild(WallpaperTemplate(m_benutzerordner).vorschauPfad());
+}
+
+bool WallpaperController::vorlageVorhanden() const
+{
+    return WallpaperTemplate(m_benutzerordner).vorhanden();
+}
+
+bool WallpaperController::veraltet() const
+{
+    return m_kalender.wallpaperOutdated() || (m_window && m_window->wallpaperOutdated());
+}
+
+bool WallpaperController::doDesktopHG()
+{
+    Einstellungen e = m_settings->werte();
+    const QStringList eigenesVorher{e.EigenesHintergrundbild, e.EigenesHintergrundbildDunkel};
+    m_hg->setBildschirm(bildschirmGroesse());
+    if (m_optionen)
+        m_hg->setZeichenOptionen(m_optionen());
+    const std::optional<QStringList> notiz =
+        e.TodoOnDHG ? m_kalender.seitendateien().loadTodo() : std::optional<QStringList>();
+    const bool ok = m_hg->doDesktopHG(e, notiz ? notiz->join(QStringLiteral("\r\n")) : QString());
+    if (QStringList{e.EigenesHintergrundbild, e.EigenesHintergrundbildDunkel} != eigenesVorher)
+        m_settings->uebernehmen(e);
+    if (ok && m_window)
+        m_window->setWallpaperOutdated(false);
+    m_seite->setVorschauBild(WallpaperTemplate(m_benutzerordner).vorschauPfad());
+    return ok;
+}
+
+void WallpaperController::dhgtimerTimer()
+{
+    if (QTimer* t = m_window->timer(QStringLiteral("dhgtimer")))
+        t->stop();
+    QCoreApplication::processEvents();
+    const QDate heute = Clock::instance().currentDateTime().date();
+    if (m_hg->tagesbildVeraltet(m_settings->werte(), heute))
+        doDesktopHG();
+}
+
+void WallpaperController::ApplicationMinimize()
+{
+    if (m_settings->werte().DHGonMinimizing && vorlageVorhanden())
+        doDesktopHG();
+}
+
+void WallpaperController::FormClose(bool mayHideWindow)
+{
+    const Einstellungen e = m_settings->werte();
+    if (e.DHGonMinimizing && e.DHGonClose && vorlageVorhanden() && veraltet()) {
+        if (mayHideWindow)
+            m_window->hide();
+        doDesktopHG();
+    }
+    if (vorlageVorhanden() && e.DHGClearOnClose && !e.DHGonClose && m_hg->wallpaperReplaced())
+        m_hg->wiederherstellen(m_settings->werte());
+}
+
+void WallpaperController::Button1Click()
+{
+    const QString datei = m_dateiWahl ? m_dateiWahl() : QString();
+    if (datei.isEmpty())
+        return;
+    QString fehler;
+    if (!WallpaperTemplate(m_benutzerordner).vorlageAendern(datei, bildschirmGroesse(), &fehler))
+        UserDialogs::instance().message(fehler, UserDialogs::Icon::Error);
+    m_seite->setVorschauBild(WallpaperTemplate(m_benutzerordner).vorschauPfad());
+}
+
+void WallpaperController::DHGonMinimizingClick(bool aktiviert)
+{
+    if (!aktiviert)
+        m_hg->deaktiviert();
+}
+
+} // namespace tirsanel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class QWidget;
+
+namespace tirsanel {
+
+class DesignVerwaltung;
+class DesktopHintergrund;
+class DesktopWallpaper;
+class Kalender;
+class MainWindow;
+class SettingsModel;
+class WallpaperSettingsPage;
+struct ZeichenOptionen;
+
+// The desktop wallpaper calendar in the running program: the hooks of the main
+// window (on hiding to the tray, at exit), the day check of `dhgtimer` after a show,
+// and the buttons of the settings page.
+class WallpaperController : public QObject
+{
+    Q_OBJECT
+public:
+    WallpaperController(Kalender& kalender, DesignVerwaltung& designs, const QString& benutzerordner,
+                        QObject* parent = nullptr);
+    ~WallpaperController() override;
+
+    // Tests hand in a desktop that records instead of the running one.
+    void setDesktop(const DesktopWallpaper& desktop);
+    // The template's file dialog; returns the chosen file, empty when cancelled.
+    using DateiWahl = std::function<QString()>;
+    void setDateiWahl(DateiWahl wahl) { m_dateiWahl = std::move(wahl); }
+    // The dialog DateiWahl shows unless replaced: "Bild öffnen..." for JPEG and PNG files.
+    static std::unique_ptr<QFileDialog> vorlagenDialog(QWidget* eltern);
+
+    void attach(MainWindow& window, SettingsModel& einstellungen, WallpaperSettingsPage& seite,
+                std::function<ZeichenOptionen()> optionen);
+
+    DesktopHintergrund& hintergrund() { return *m_hg; }
+
+    bool doDesktopHG();
+    void dhgtimerTimer();
+    void ApplicationMinimize();
+    void FormClose(bool mayHideWindow);
+    void Button1Click(); // "Vorlage ändern..."
+    void DHGonMinimizingClick(bool aktiviert);
+
+    // The primary screen in device pixels.
+    static QSize bildschirmGroesse();
+
+private:
+    bool vorlageVorhanden() const;
+    bool veraltet() const;
+
+    Kalender& m_kalender;
+    DesignVerwaltung& m_designs;
+    QString m_benutzerordner;
+    std::unique_ptr<DesktopHintergrund> m_hg;
+    MainWindow* m_window = nullptr;
+    SettingsModel* m_settings = nullptr;
+    WallpaperSettingsPage* m_seite = nullptr;
+    std::function<ZeichenOptionen()> m_optionen;
+    DateiWahl m_dateiWahl;
+};
+
+} // namespace tirsanel
