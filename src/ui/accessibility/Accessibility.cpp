@@ -166,6 +166,9 @@ private:
             liste->viewport()->update();
             if (hinein)
                 QTimer::singleShot(0, liste, [liste] { DayListAccessible::auswahlMelden(liste); });
+        } else if (auto* leiste = qobject_cast<MonthStrip*>(objekt)) {
+            if (hinein)
+                QTimer::singleShot(0, leiste, [leiste] { MonthStripAccessible::fokusMelden(leiste); });
         } else if (auto* jahr = qobject_cast<YearOverviewWindow*>(objekt)) {
             jahr->update();
             if (hinein)
