@@ -78,8 +78,10 @@ TForm5::TForm5(Kalender& kalender, QWidget* parent)
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_exportList = baueListe();
+    m_exportList->setAccessibleName(QStringLiteral("Termine zum Exportieren"));
     m_exportList->setObjectName(QStringLiteral("IEETermins"));
     m_importList = baueListe();
+    m_importList->setAccessibleName(QStringLiteral("Termine zum Importieren"));
     m_importList->setObjectName(QStringLiteral("IEITermins"));
     m_pages->addTab(m_exportList, QStringLiteral("Export"));
     m_pages->addTab(m_importList, QStringLiteral("Import"));

@@ -17,6 +17,7 @@ GoToDateDialog::GoToDateDialog(QWidget* parent) : QDialog(parent)
 
     m_datum = new DatumFeld(this);
     m_datum->setObjectName(QStringLiteral("GotoDate"));
+    m_datum->setAccessibleName(QStringLiteral("Datum"));
     m_datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_datum->setCalendarPopup(true);
     m_datum->setFont(QFont(QStringLiteral("Tahoma"), 12));

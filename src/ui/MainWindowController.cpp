@@ -63,6 +63,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -226,6 +227,10 @@ QWidget* MainWindowController::buildCentralContent(MainWindow& window)
 
     // At the top right of the pages, beside their tabs.
     m_pages->setCornerWidget(m_datePanel, Qt::TopRightCorner);
+    // Tab goes as the eye does: the top bar, the page tabs, the month strip left of the day
+    // list, the list, then the task panel (the list was made first, for the others to use).
+    QWidget::setTabOrder(m_pages->tabBar(), m_monthStrip);
+    QWidget::setTabOrder(m_monthStrip, m_dayList);
     return content;
 }
 
@@ -467,7 +472,8 @@ void MainWindowController::fillHooks(MainWindow& window)
         return WindowPlacement{geometry->rect, geometry->state == 2};
     };
     h.savePlacement = [this](const WindowPlacement& placement) {
-        m_settings.setGeometry(kHauptfenster, SettingsStore::Geometry{placement.geometry, placement.maximized ? 2 : 0});
+        m_settings.setGeometry(kHauptfenster,
+                               SettingsStore::Geometry{placement.geometry, placement.maximized ? 2 : 0});
     };
     h.focusTodayButton = [this, &window] {
         if (auto* heute = window.findChild<QPushButton*>(QStringLiteral("BitBtn2")))

@@ -518,6 +518,7 @@ QWidget* TForm3::seiteWartung()
         auto* zeile = new QHBoxLayout;
         feld = textfeld(name, {}, nullptr);
         feld->setReadOnly(true);
+        feld->setAccessibleName(titel);
         feld->setStyleSheet(QStringLiteral("background: #f3f3f3;"));
         zeile->addWidget(feld, 1);
         QPushButton* b = knopf(knopfName, QStringLiteral("..."), hinweis);

@@ -9,11 +9,15 @@
 #include "ui/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -149,6 +153,48 @@ private Q_SLOTS:
         QApplication::processEvents();
         const QStringList cut = cutCaptionsOnEveryPage(window);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        window->hide();
+    }
+
+    // Lists and tables grow their rows with the font (large text, 200 %), so no row of text
+    // is cut at its foot; and fields are as tall as their font asks for.
+    void rowsGrowWithTheFont_data() { smallestSizeShowsEverything_data(); }
+    void rowsGrowWithTheFont()
+    {
+        QFETCH(int, id);
+        QWidget* window = m_programm->windows().window(WindowId(id));
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QApplication::processEvents();
+        QStringList zuKlein;
+        for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+            if (!view->isVisibleTo(window) || !view->model() || view->model()->rowCount() == 0)
+                continue;
+            const QModelIndex erste = view->model()->index(0, 0, view->rootIndex());
+            const int hoehe = view->visualRect(erste).height();
+            const QString text = erste.data().toString();
+            const QFont font = erste.data(Qt::FontRole).canConvert<QFont>()
+                                   ? erste.data(Qt::FontRole).value<QFont>()
+                                   : view->font();
+            if (!text.isEmpty() && hoehe > 0 && hoehe < QFontMetrics(font).height())
+                zuKlein << QStringLiteral("%1 \"%2\": Zeile %3, Schrift %4")
+                               .arg(QString::fromLatin1(view->metaObject()->className()), text)
+                               .arg(hoehe)
+                               .arg(QFontMetrics(font).height());
+        }
+        for (QWidget* feld : window->findChildren<QWidget*>()) {
+            if (!feld->isVisibleTo(window) ||
+                !(qobject_cast<QLineEdit*>(feld) || qobject_cast<QComboBox*>(feld) ||
+                  qobject_cast<QAbstractSpinBox*>(feld)))
+                continue;
+            if (feld->height() < feld->fontMetrics().height())
+                zuKlein << QStringLiteral("%1 %2: %3 hoch, Schrift %4")
+                               .arg(QString::fromLatin1(feld->metaObject()->className()), feld->objectName())
+                               .arg(feld->height())
+                               .arg(feld->fontMetrics().height());
+        }
+        QVERIFY2(zuKlein.isEmpty(), qPrintable(zuKlein.join(u'\n')));
         window->hide();
     }
 };

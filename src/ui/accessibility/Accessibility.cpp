@@ -8,6 +8,8 @@
 #include "ui/YearOverviewWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,7 +66,18 @@ bool istEingabefeld(const QObject* o)
 {
     return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
            qobject_cast<const QComboBox*>(o) || qobject_cast<const QTextEdit*>(o) ||
-           qobject_cast<const QPlainTextEdit*>(o);
+           qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QAbstractItemView*>(o) ||
+           qobject_cast<const QAbstractSlider*>(o);
+}
+
+// The title of the frame around a field that has no label of its own.
+QString rahmenTitel(const QWidget* feld)
+{
+    for (const QWidget* w = feld->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto* rahmen = qobject_cast<const QGroupBox*>(w))
+            return rahmen->title();
+    }
+    return {};
 }
 
 QLabel* alsBeschriftung(QLayoutItem* item)
@@ -125,6 +139,8 @@ void feldBenennen(QWidget* feld)
     QString name = label ? ohneZeichen(label->text()) : QString();
     if (name.isEmpty())
         name = Accessibility::nameFromToolTip(feld->toolTip());
+    if (name.isEmpty())
+        name = ohneZeichen(rahmenTitel(feld));
     if (name.isEmpty())
         return;
     feld->setAccessibleName(name);
@@ -192,7 +208,7 @@ void Accessibility::install()
 QString Accessibility::nameFromToolTip(const QString& toolTip)
 {
     QString zeile = toolTip.section(u'\n', 0, 0).trimmed();
-    static const QRegularExpression kuerzel(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    static const QRegularExpression kuerzel(QStringLiteral("\\s*(\\([^()]*\\)|\\[[^\\[\\]]*\\])\\s*$"));
     zeile.remove(kuerzel);
     return zeile;
 }
