@@ -661,7 +661,8 @@ int TagZeichner::mehrtaegigeBalken(QPainter& p, Zeile& z)
             const int ueberstand = x - 1 + s.fm.height() - (x + w + 1);
             if (ueberstand > 0)
                 p.fillRect(QRect(x + w + 1, t.MTdisplaytop - textbreite, ueberstand, textbreite), farbe);
-            s.farbe = lesbareFarbe(KategorieFarbeBalken(t), {Farbe(get_D_MT_Color(t))});
+            s.farbe =
+                lesbareFarbe(KategorieFarbeBalken(t), {Farbe(get_D_MT_Color(t))}, kKleinschriftKontrast);
             text(p, s, x - 1, t.MTdisplaytop, t.Text);
         }
     }

@@ -136,7 +136,8 @@ QList<Paar> paare(const GesamtDesign& design, const GesamtDesign& haupt, bool fr
                 const TColor c = k == 0 ? TColor(0) : kKategorieErsatzfarben[k - 1];
                 liste.append(
                     {k == 0 ? QStringLiteral("Balkentext") : QStringLiteral("Balkentext Kategorie %1").arg(k),
-                     QStringLiteral("Balken Ebene %1").arg(ebene + 1), lesbareFarbe(c, {grund}), grund});
+                     QStringLiteral("Balken Ebene %1").arg(ebene + 1),
+                     lesbareFarbe(c, {grund}, kKleinschriftKontrast), grund});
             }
         }
     }
