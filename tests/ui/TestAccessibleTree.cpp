@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -106,6 +108,7 @@ private Q_SLOTS:
     void tabLeavesTheDayList();
     void monthStripMonths();
     void monthStripKeys();
+    void pageTabFocusedOnlyWithTheFocus();
     void yearOverviewDaysAndKeys();
     void symbolButtonsNamed_data();
     void symbolButtonsNamed();
@@ -366,6 +369,44 @@ void TestAccessibleTree::monthStripKeys()
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(MonthStrip::kBreite / 2, 2 * a + a / 2));
     QCOMPARE(f.liste->aktuellesDatum(), QDate(2025, 3, 1));
     QVERIFY(f.liste->hasFocus());
+}
+
+// The current page tab is selected; focused it is only while the tab row has the keyboard,
+// so a reader does not put the user on "Kalender" while the keys go to the page.
+void TestAccessibleTree::pageTabFocusedOnlyWithTheFocus()
+{
+    QTabWidget seiten;
+    auto* feld = new QLineEdit;
+    seiten.addTab(feld, QStringLiteral("&Kalender"));
+    seiten.addTab(new QLineEdit, QStringLiteral("Serientermine"));
+    seiten.setTabToolTip(1, QStringLiteral("Alle Serien"));
+    seiten.addTab(new QLineEdit, QStringLiteral("Start && Ende"));
+    seiten.show();
+    fokussieren(feld);
+    QAccessibleInterface* leiste = iface(seiten.tabBar());
+    QCOMPARE(leiste->role(), QAccessible::PageTabList);
+    QCOMPARE(leiste->childCount(), 3);
+    QCOMPARE(leiste->child(2)->text(QAccessible::Name), QStringLiteral("Start & Ende"));
+    QAccessibleInterface* kalender = leiste->child(0);
+    QCOMPARE(kalender->role(), QAccessible::PageTab);
+    QCOMPARE(kalender->text(QAccessible::Name), QStringLiteral("Kalender"));
+    QCOMPARE(leiste->child(1)->text(QAccessible::Description), QStringLiteral("Alle Serien"));
+    QVERIFY(kalender->state().selected);
+    QVERIFY(!kalender->state().focused);
+    QVERIFY(!leiste->focusChild());
+
+    fokussieren(seiten.tabBar());
+    QVERIFY(kalender->state().focused);
+    QCOMPARE(leiste->focusChild(), kalender);
+    QCOMPARE(leiste->indexOfChild(kalender), 0);
+    const QRect r = seiten.tabBar()->tabRect(1);
+    QCOMPARE(leiste->childAt(seiten.tabBar()->mapToGlobal(r.center()).x(),
+                             seiten.tabBar()->mapToGlobal(r.center()).y()),
+             leiste->child(1));
+    leiste->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(seiten.currentIndex(), 1);
+    QVERIFY(leiste->child(1)->state().focused);
+    QVERIFY(!kalender->state().selected);
 }
 
 void TestAccessibleTree::yearOverviewDaysAndKeys()

@@ -166,6 +166,8 @@ private Q_SLOTS:
                 .arg(QRegularExpression::escape(datum(m_heute))));
         QVERIFY2(baum.contains(heute), qPrintable(baum));
         QVERIFY(baum.contains(QStringLiteral("[list] 'Monatsleiste'")));
+        // The page tab is the current one, but the keys are in the day list.
+        QVERIFY2(baum.contains(QStringLiteral("[page tab] 'Kalender' selected\n")), qPrintable(baum));
         QVERIFY(baum.contains(QStringLiteral("[check box] 'Normale Termine' checked")));
         QVERIFY(baum.contains(QStringLiteral("[label] 'Markiertes Datum: %1'").arg(datum(m_heute))));
     }

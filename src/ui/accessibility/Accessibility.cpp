@@ -2,6 +2,7 @@
 
 #include "DayListAccessible.h"
 #include "MonthStripAccessible.h"
+#include "TabBarAccessible.h"
 #include "YearOverviewAccessible.h"
 #include "ui/DayList.h"
 #include "ui/MonthStrip.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -43,6 +45,8 @@ QAccessibleInterface* fabrik(const QString& klasse, QObject* objekt)
         return new MonthStripAccessible(static_cast<MonthStrip*>(objekt));
     if (klasse == QLatin1String(YearOverviewWindow::staticMetaObject.className()))
         return new YearOverviewAccessible(static_cast<YearOverviewWindow*>(objekt));
+    if (klasse == QLatin1String("QTabBar"))
+        return new TabBarAccessible(static_cast<QTabBar*>(objekt));
     return nullptr;
 }
 
