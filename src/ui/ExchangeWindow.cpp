@@ -63,7 +63,6 @@ TForm5::TForm5(Kalender& kalender, QWidget* parent)
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(Caption);
     resize(590, 490);
-    setMinimumSize(400, 400);
     setAcceptDrops(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -88,6 +87,8 @@ TForm5::TForm5(Kalender& kalender, QWidget* parent)
     layout->addWidget(m_pages, 1);
     baueMenue();
     layout->addWidget(baueWerkzeugleiste());
+    // At least the usual size, and wider where a larger font needs it for the buttons.
+    setMinimumSize(layout->minimumSize().expandedTo(QSize(400, 400)));
 }
 
 QWidget* TForm5::baueHinweis()

@@ -1,6 +1,6 @@
 // Every window of the calendar, made as small as it lets itself be made: it still has a
 // sensible size, and every caption of a label, button or check box in it shows in full.
-// CMake runs this suite at 100 % and at 200 % scaling.
+// CMake runs this suite at 100 % and at 200 % scaling, and with large text (fonts at 150 %).
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
@@ -110,10 +110,21 @@ class TestWindowSizes : public QObject
     std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
     QTemporaryDir m_dir;
     std::unique_ptr<CalendarProgram> m_programm;
+    double m_textFaktor = 0;
+    double m_grundgroesse = 0;
 
 private Q_SLOTS:
     void initTestCase()
     {
+        // The desktop's large text reaches the program as a larger application font (the
+        // platform theme's); the offscreen platform has no theme, so the suite sets it.
+        m_textFaktor = qEnvironmentVariable("TIRSANEL_TEST_TEXT_SCALE").toDouble();
+        m_grundgroesse = QApplication::font().pointSizeF();
+        if (m_textFaktor > 0) {
+            QFont gross = QApplication::font();
+            gross.setPointSizeF(m_grundgroesse * m_textFaktor);
+            QApplication::setFont(gross);
+        }
         m_uhr = std::make_unique<ScopedManualClock>(QDateTime(kHeute, QTime(10, 0)));
         m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
         const QString daten = m_dir.path() + QStringLiteral("/daten/");
@@ -123,6 +134,8 @@ private Q_SLOTS:
                                                        daten + QStringLiteral("settings41.ini"));
         m_programm->mainWindow().start();
         QVERIFY(QTest::qWaitForWindowExposed(&m_programm->mainWindow()));
+        if (m_textFaktor > 0)
+            QCOMPARE(m_programm->mainWindow().font().pointSizeF(), m_grundgroesse * m_textFaktor);
     }
 
     void cleanupTestCase() { m_programm.reset(); }
