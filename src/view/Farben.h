@@ -63,6 +63,10 @@ double kontrast(TColor a, TColor b);
 
 // Text needs at least this contrast to its background to be read at small sizes.
 inline constexpr double kMindestKontrast = 4.5;
+// Tiny text (the turned labels of multi-day bars) is drawn so thin that its smoothed pixels
+// come out lighter than its colour; its colour aims higher, so that the pixels reach the
+// minimum.
+inline constexpr double kKleinschriftKontrast = 7.0;
 
 // The colour itself when it stands out from every given background by `mindestens`;
 // otherwise the nearest shade of it towards white (on dark backgrounds) or black (on light

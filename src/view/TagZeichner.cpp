@@ -233,12 +233,16 @@ void TagZeichner::FarbVerlaufPinseln(QPainter& p, TColor col, const QRect& rect,
 }
 
 void TagZeichner::EinzelelementTexten(QPainter& p, const NDEinzelTagInfos& e, int orientation,
-                                      const QString& t, int xoff, const QRect& rect) const
+                                      const QString& t, int xoff, const QRect& rect,
+                                      std::initializer_list<TColor> gruende) const
 {
     if (!e.B_Sichtbar)
         return;
     Schrift s = schrift(p, e.F_Font);
     s.orientierung = orientation;
+    // A design's day texts are chosen for its own rows; the year overview puts them on the
+    // main design's, which may be dark where the year design expects light ones.
+    s.farbe = lesbareFarbe(Farbe(s.farbe), gruende);
     const int w = breite(s, t);
     const int h = s.fm.height();
     const int l = rect.x(), r = rechts(rect), top = rect.y(), b = unten(rect);
@@ -323,10 +327,10 @@ void TagZeichner::CDrawItem(QPainter& p, const QRect& zeile, qint64 d, const Zei
     if (m_k.optionen.ShowJahresZahlen && e.ETI_WochenNummerJahr.B_Sichtbar && montag)
         EinzelelementTexten(p, e.ETI_WochenNummerJahr, -900,
                             QStringLiteral("%1").arg(z.datum.year() % 100, 2, 10, QLatin1Char('0')),
-                            z.randversatz, z.rect());
+                            z.randversatz, z.rect(), {z.textGrund[0], z.textGrund[1]});
     if (m_k.optionen.ShowKWNummern && e.ETI_WochenNummer.B_Sichtbar && montag)
         EinzelelementTexten(p, e.ETI_WochenNummer, 0, QString::number(z.datum.weekNumber()), z.randversatz,
-                            z.rect());
+                            z.rect(), {z.textGrund[0], z.textGrund[1]});
     mond(p, z);
     tagesElemente(p, z);
 
@@ -367,9 +371,12 @@ void TagZeichner::monatsKopf(QPainter& p, Zeile& z) const
         return;
     const int hoehe = m_k.design->TagGenerell.I_MonatsUeberschriftsBalkenHoehe;
     const QRect kopf = rechteck(z.l, z.t, z.r, z.t + hoehe);
-    FarbVerlaufPinseln(p, m_k.design->TagGenerell.C_MonatsUeberschriftsBalken, kopf, 16);
-    EinzelelementTexten(p, e.ETI_MonatsUeberschrift, 0, monatsName(z.datum.month()), 0, kopf);
-    EinzelelementTexten(p, e.ETI_MonatsUeberschriftJahreszahl, 0, QString::number(z.datum.year()), 0, kopf);
+    const TColor balken = Farbe(m_k.design->TagGenerell.C_MonatsUeberschriftsBalken);
+    FarbVerlaufPinseln(p, balken, kopf, 16);
+    EinzelelementTexten(p, e.ETI_MonatsUeberschrift, 0, monatsName(z.datum.month()), 0, kopf,
+                        {balken, abgedunkelt(balken, 16)});
+    EinzelelementTexten(p, e.ETI_MonatsUeberschriftJahreszahl, 0, QString::number(z.datum.year()), 0, kopf,
+                        {balken, abgedunkelt(balken, 16)});
     z.t += hoehe;
 }
 
@@ -528,18 +535,20 @@ void TagZeichner::tagesElemente(QPainter& p, Zeile& z) const
         zahl = &e.ETI_TageszahlSa;
         tagName = &e.ETI_WochentagSa;
     }
-    EinzelelementTexten(p, *zahl, 0, QString::number(z.datum.day()), 0, z.rect());
-    EinzelelementTexten(p, *tagName, 0, name, 0, z.rect());
+    const auto grund = {z.textGrund[0], z.textGrund[1]};
+    EinzelelementTexten(p, *zahl, 0, QString::number(z.datum.day()), 0, z.rect(), grund);
+    EinzelelementTexten(p, *tagName, 0, name, 0, z.rect(), grund);
 
     if (m_k.optionen.ShowMonatsnamen && e.ETI_Monatsname.B_Sichtbar)
         EinzelelementTexten(p, e.ETI_Monatsname, 0,
                             e.ETI_Monatsname.I_NurAndeuten == 1 ? monatsNameKurz(z.datum.month())
                                                                 : monatsName(z.datum.month()),
-                            0, z.rect());
+                            0, z.rect(), grund);
 
     if (m_k.optionen.ShowTagesnummern && e.ETI_TagImJahrNummer.B_Sichtbar && z.randversatz >= -1 &&
         e.ETI_TagImJahrNummer.I_NurAndeuten == 1) {
-        EinzelelementTexten(p, e.ETI_TagImJahrNummer, 0, QString::number(z.datum.dayOfYear()), 0, z.rect());
+        EinzelelementTexten(p, e.ETI_TagImJahrNummer, 0, QString::number(z.datum.dayOfYear()), 0, z.rect(),
+                            grund);
         z.randversatz -= 17;
     }
 }
@@ -654,10 +663,13 @@ int TagZeichner::mehrtaegigeBalken(QPainter& p, Zeile& z)
         if (ersterTag)
             t.MTdisplaytop = z.t + 3 + textbreite;
         if (m.I_NurAndeuten == 0) {
-            s.farbe = get_D_MT_Color(t);
-            for (int k = 0; k < 5; ++k)
-                text(p, s, x - 1, t.MTdisplaytop, t.Text);
-            s.farbe = KategorieFarbeBalken(t);
+            // The turned label is taller than its bar is wide; the part beside the bar gets
+            // the bar's colour, so the label reads against the bar alone, on every row.
+            const int ueberstand = x - 1 + s.fm.height() - (x + w + 1);
+            if (ueberstand > 0)
+                p.fillRect(QRect(x + w + 1, t.MTdisplaytop - textbreite, ueberstand, textbreite), farbe);
+            s.farbe =
+                lesbareFarbe(KategorieFarbeBalken(t), {Farbe(get_D_MT_Color(t))}, kKleinschriftKontrast);
             text(p, s, x - 1, t.MTdisplaytop, t.Text);
         }
     }
@@ -723,7 +735,8 @@ void TagZeichner::feiertage(QPainter& p, Zeile& z) const
     const NDEinzelTagInfos& e = m_k.design->EinzelTagInfos.ETI_BerechneteFeiertage;
     if (!z.H.isEmpty()) {
         if (e.I_NurAndeuten == 0) {
-            EinzelelementTexten(p, e, 0, z.H, z.randversatz, rechteck(z.l, z.t, z.r, z.t));
+            EinzelelementTexten(p, e, 0, z.H, z.randversatz, rechteck(z.l, z.t, z.r, z.t),
+                                {z.textGrund[0], z.textGrund[1]});
         } else if (e.I_NurAndeuten == 1 && !feiertagKurztext(z.H).isEmpty()) {
             Schrift kurz = leinwandSchrift(p);
             kurz.farbe = kFeiertagKurz;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QPainter;
@@ -113,8 +114,9 @@ public:
     void FarbVerlaufPinseln(QPainter& p, TColor col, const QRect& rect, int k) const;
 
     // One single text element; orientation -900 turns the text 90° clockwise.
+    // Its colour is made to stand out from `gruende`, the backgrounds it is drawn on.
     void EinzelelementTexten(QPainter& p, const NDEinzelTagInfos& e, int orientation, const QString& text,
-                             int xoff, const QRect& rect) const;
+                             int xoff, const QRect& rect, std::initializer_list<TColor> gruende = {}) const;
 
     // Category font colour of an entry's text (entry form) or of a bar label.
     TColor KategorieFarbeEintrag(const TTermin& t, TColor schriftfarbe) const;

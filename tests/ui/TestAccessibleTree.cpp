@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -105,6 +107,8 @@ private Q_SLOTS:
     void focusFrameOnlyWithFocus();
     void tabLeavesTheDayList();
     void monthStripMonths();
+    void monthStripKeys();
+    void pageTabFocusedOnlyWithTheFocus();
     void yearOverviewDaysAndKeys();
     void symbolButtonsNamed_data();
     void symbolButtonsNamed();
@@ -296,6 +300,113 @@ void TestAccessibleTree::monthStripMonths()
     QCOMPARE(f.liste->aktuellesDatum(), QDate(2025, 10, 1));
     QVERIFY(leiste->child(9)->state().selected);
     QVERIFY(namen(*s_ereignisse, QAccessible::Selection).contains(QStringLiteral("Oktober")));
+}
+
+// The strip by keyboard: Tab reaches it (a click does not take the focus from the list), the
+// frame starts on the marked month and follows the arrows, each move told as focus; Enter
+// jumps to the month's 1st and hands the focus to the list.
+void TestAccessibleTree::monthStripKeys()
+{
+    DayListFixture f;
+    QWidget fenster;
+    auto* strip = new MonthStrip(*f.liste, &fenster);
+    strip->setGeometry(0, 0, MonthStrip::kBreite, 480);
+    f.liste->setParent(&fenster);
+    const auto zurueck = qScopeGuard([&f] { f.liste->setParent(nullptr); });
+    f.liste->setGeometry(MonthStrip::kBreite, 0, 400, 480);
+    QWidget::setTabOrder(f.liste.get(), strip);
+    QCOMPARE(strip->focusPolicy(), Qt::TabFocus);
+    fenster.show();
+    strip->setMarkierterMonat(5);
+    fokussieren(f.liste.get());
+    const QImage ohne = strip->grab().toImage();
+    s_ereignisse->clear();
+    QTest::keyClick(f.liste.get(), Qt::Key_Tab);
+    QTRY_VERIFY_WITH_TIMEOUT(strip->hasFocus(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(namen(*s_ereignisse, QAccessible::Focus).value(0), QStringLiteral("Mai"), 5000);
+    QAccessibleInterface* leiste = iface(strip);
+    QCOMPARE(leiste->focusChild(), leiste->child(4));
+    QVERIFY(leiste->child(4)->state().focused);
+
+    // The frame: black at the left edge of May's cell, not there without the focus.
+    const int a = strip->height() / 12;
+    const QPoint rand(0, 4 * a + a / 2);
+    QCOMPARE(QColor(strip->grab().toImage().pixel(rand)), QColor(Qt::black));
+    QVERIFY(QColor(ohne.pixel(rand)) != QColor(Qt::black));
+
+    s_ereignisse->clear();
+    QTest::keyClick(strip, Qt::Key_Down);
+    QTest::keyClick(strip, Qt::Key_Down);
+    QTest::keyClick(strip, Qt::Key_Up);
+    QCOMPARE(strip->fokusMonat(), 6);
+    QCOMPARE(namen(*s_ereignisse, QAccessible::Focus),
+             (QStringList{QStringLiteral("Juni"), QStringLiteral("Juli"), QStringLiteral("Juni")}));
+    QVERIFY(!leiste->child(4)->state().focused);
+    QVERIFY(leiste->child(5)->state().focused);
+    // Moving the frame does not jump yet.
+    QCOMPARE(strip->markierterMonat(), 5);
+    QTest::keyClick(strip, Qt::Key_Home);
+    QTest::keyClick(strip, Qt::Key_Up);
+    QCOMPARE(strip->fokusMonat(), 1);
+    QTest::keyClick(strip, Qt::Key_End);
+    QTest::keyClick(strip, Qt::Key_Down);
+    QCOMPARE(strip->fokusMonat(), 12);
+
+    QTest::keyClick(strip, Qt::Key_Up);
+    QTest::keyClick(strip, Qt::Key_Return);
+    QCOMPARE(f.liste->aktuellesDatum(), QDate(2025, 11, 1));
+    QCOMPARE(strip->markierterMonat(), 11);
+    QTRY_VERIFY_WITH_TIMEOUT(f.liste->hasFocus(), 5000);
+    QTest::keyClick(f.liste.get(), Qt::Key_Tab);
+    QTRY_VERIFY_WITH_TIMEOUT(strip->hasFocus(), 5000);
+    QCOMPARE(strip->fokusMonat(), 11);
+    QTest::keyClick(strip, Qt::Key_Left);
+    QTest::keyClick(strip, Qt::Key_Space);
+    QCOMPARE(f.liste->aktuellesDatum(), QDate(2025, 10, 1));
+
+    // A click jumps and leaves the focus where it was.
+    fokussieren(f.liste.get());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(MonthStrip::kBreite / 2, 2 * a + a / 2));
+    QCOMPARE(f.liste->aktuellesDatum(), QDate(2025, 3, 1));
+    QVERIFY(f.liste->hasFocus());
+}
+
+// The current page tab is selected; focused it is only while the tab row has the keyboard,
+// so a reader does not put the user on "Kalender" while the keys go to the page.
+void TestAccessibleTree::pageTabFocusedOnlyWithTheFocus()
+{
+    QTabWidget seiten;
+    auto* feld = new QLineEdit;
+    seiten.addTab(feld, QStringLiteral("&Kalender"));
+    seiten.addTab(new QLineEdit, QStringLiteral("Serientermine"));
+    seiten.setTabToolTip(1, QStringLiteral("Alle Serien"));
+    seiten.addTab(new QLineEdit, QStringLiteral("Start && Ende"));
+    seiten.show();
+    fokussieren(feld);
+    QAccessibleInterface* leiste = iface(seiten.tabBar());
+    QCOMPARE(leiste->role(), QAccessible::PageTabList);
+    QCOMPARE(leiste->childCount(), 3);
+    QCOMPARE(leiste->child(2)->text(QAccessible::Name), QStringLiteral("Start & Ende"));
+    QAccessibleInterface* kalender = leiste->child(0);
+    QCOMPARE(kalender->role(), QAccessible::PageTab);
+    QCOMPARE(kalender->text(QAccessible::Name), QStringLiteral("Kalender"));
+    QCOMPARE(leiste->child(1)->text(QAccessible::Description), QStringLiteral("Alle Serien"));
+    QVERIFY(kalender->state().selected);
+    QVERIFY(!kalender->state().focused);
+    QVERIFY(!leiste->focusChild());
+
+    fokussieren(seiten.tabBar());
+    QVERIFY(kalender->state().focused);
+    QCOMPARE(leiste->focusChild(), kalender);
+    QCOMPARE(leiste->indexOfChild(kalender), 0);
+    const QRect r = seiten.tabBar()->tabRect(1);
+    QCOMPARE(leiste->childAt(seiten.tabBar()->mapToGlobal(r.center()).x(),
+                             seiten.tabBar()->mapToGlobal(r.center()).y()),
+             leiste->child(1));
+    leiste->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(seiten.currentIndex(), 1);
+    QVERIFY(leiste->child(1)->state().focused);
+    QVERIFY(!kalender->state().selected);
 }
 
 void TestAccessibleTree::yearOverviewDaysAndKeys()

@@ -1,4 +1,5 @@
 #include "calendar/Kategorien.h"
+#include "model/TTermin.h"
 #include "support/TestSupport.h"
 #include "view/DesignDatei.h"
 #include "view/Farben.h"
@@ -68,8 +69,10 @@ QList<Grund> hintergruende(const GesamtDesign& haupt)
 }
 
 // Every text colour of `design` against every background it can be drawn on. Entry fonts
-// and category colours go through the same lightening or darkening as the drawing does.
-QList<Paar> paare(const GesamtDesign& design, const GesamtDesign& haupt)
+// and category colours go through the same lightening or darkening as the drawing does;
+// so do the day texts of a design drawn on another design's rows (the year overview),
+// while on its own rows a design's day texts must be readable as they are.
+QList<Paar> paare(const GesamtDesign& design, const GesamtDesign& haupt, bool fremdeZeilen)
 {
     QList<Paar> liste;
     const NDEinzelTagInfoListe& e = design.EinzelTagInfos;
@@ -91,20 +94,21 @@ QList<Paar> paare(const GesamtDesign& design, const GesamtDesign& haupt)
 
     for (const Grund& g : hintergruende(haupt)) {
         const TColor dunkler = abgedunkelt(g.farbe, 16);
+        auto tagestext = [&](const QString& text, const NDEinzelTagInfos& info) {
+            if (!info.B_Sichtbar)
+                return;
+            const TColor c =
+                fremdeZeilen ? lesbareFarbe(info.F_Font.color, {g.farbe, dunkler}) : info.F_Font.color;
+            liste.append({text, g.name, c, g.farbe});
+        };
         for (int art = 0; art < 4; ++art) {
             if (g.tagesart != -1 && g.tagesart != art)
                 continue;
-            if (zahl[art]->B_Sichtbar)
-                liste.append({QStringLiteral("Tageszahl %1").arg(QLatin1String(artKurz[art])), g.name,
-                              zahl[art]->F_Font.color, g.farbe});
-            if (wochentag[art]->B_Sichtbar)
-                liste.append({QStringLiteral("Wochentag %1").arg(QLatin1String(artKurz[art])), g.name,
-                              wochentag[art]->F_Font.color, g.farbe});
+            tagestext(QStringLiteral("Tageszahl %1").arg(QLatin1String(artKurz[art])), *zahl[art]);
+            tagestext(QStringLiteral("Wochentag %1").arg(QLatin1String(artKurz[art])), *wochentag[art]);
         }
-        for (const auto& [name, info] : alleTage) {
-            if (info->B_Sichtbar)
-                liste.append({QString::fromUtf8(name), g.name, info->F_Font.color, g.farbe});
-        }
+        for (const auto& [name, info] : alleTage)
+            tagestext(QString::fromUtf8(name), *info);
         for (const auto& [name, info] : termine) {
             if (!info->B_Sichtbar)
                 continue;
@@ -118,6 +122,23 @@ QList<Paar> paare(const GesamtDesign& design, const GesamtDesign& haupt)
             const TColor gezeichnet = lesbareFarbe(kKategorieErsatzfarben[k], {g.farbe, dunkler});
             liste.append({QStringLiteral("Kategorie %1").arg(k + 1), g.name, gezeichnet, g.farbe});
             liste.append({QStringLiteral("Kategorie %1").arg(k + 1), g.name, gezeichnet, dunkler});
+        }
+    }
+    // Labels of multi-day bars stand on their bar (the part beside the bar is filled with
+    // its colour): every level's colour, with the label in black or a category's colour.
+    const NDMehrtaegigeTermineInfos& mehrtaegig = design.TermineInfos.MTI_MehrtaegigeTermine;
+    if (mehrtaegig.I_NurAndeuten == 0) {
+        for (int ebene = 0; ebene < 20; ++ebene) {
+            TTermin t;
+            t.MTTiefe = ebene;
+            const TColor grund = get_D_MT_Color(t);
+            for (int k = 0; k <= 4; ++k) {
+                const TColor c = k == 0 ? TColor(0) : kKategorieErsatzfarben[k - 1];
+                liste.append(
+                    {k == 0 ? QStringLiteral("Balkentext") : QStringLiteral("Balkentext Kategorie %1").arg(k),
+                     QStringLiteral("Balken Ebene %1").arg(ebene + 1),
+                     lesbareFarbe(c, {grund}, kKleinschriftKontrast), grund});
+            }
         }
     }
     const TColor balken = design.TagGenerell.C_MonatsUeberschriftsBalken;
@@ -163,7 +184,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, design);
         QFETCH(QString, haupt);
-        const QList<Paar> liste = paare(laden(design), laden(haupt));
+        const QList<Paar> liste = paare(laden(design), laden(haupt), design != haupt);
         QVERIFY(!liste.isEmpty());
 
         std::map<QString, Paar> schlechteste;
@@ -182,10 +203,6 @@ private Q_SLOTS:
             qInfo("%-28s %s auf %-22s %s  %5.2f:1", qPrintable(text), qPrintable(hex(p.vorder)),
                   qPrintable(p.grund), qPrintable(hex(p.hinter)), kontrast(p.vorder, p.hinter));
         fehler.removeDuplicates();
-        // The year overview paints its design on the main design's backgrounds; the year
-        // design is made for light ones, so on the dark main design its texts are lost.
-        if (design == QStringLiteral("Jahresuebersicht") && haupt == QStringLiteral("Dunkel"))
-            QEXPECT_FAIL("", "year design on the dark main design's backgrounds", Continue);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(u'\n')));
     }
 

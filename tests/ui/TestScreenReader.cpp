@@ -141,6 +141,16 @@ private Q_SLOTS:
         m_bus.stop();
     }
 
+    // Started, the calendar has the keyboard in the day list: the reader is on today's row,
+    // not on the page tab "Kalender" or a button of the top bar.
+    void startsInTheDayList()
+    {
+        QString fehler;
+        const QString fokus = leser({QStringLiteral("focus")}, &fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        QVERIFY2(fokus.startsWith(QStringLiteral("[list item] '%1").arg(datum(m_heute))), qPrintable(fokus));
+    }
+
     // The main window as a reader lists it: the day list with today's row selected (its
     // holiday, if any, between date and count) and its appointment as a child.
     void mainWindowTree()
@@ -156,6 +166,8 @@ private Q_SLOTS:
                 .arg(QRegularExpression::escape(datum(m_heute))));
         QVERIFY2(baum.contains(heute), qPrintable(baum));
         QVERIFY(baum.contains(QStringLiteral("[list] 'Monatsleiste'")));
+        // The page tab is the current one, but the keys are in the day list.
+        QVERIFY2(baum.contains(QStringLiteral("[page tab] 'Kalender' selected\n")), qPrintable(baum));
         QVERIFY(baum.contains(QStringLiteral("[check box] 'Normale Termine' checked")));
         QVERIFY(baum.contains(QStringLiteral("[label] 'Markiertes Datum: %1'").arg(datum(m_heute))));
     }
@@ -174,6 +186,30 @@ private Q_SLOTS:
                     &fehler);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         QVERIFY(aus.contains(QStringLiteral("[list item] 'Geburtstag Oma'")));
+    }
+
+    // Shift+Tab from the day list reaches the month strip: the reader hears the marked month,
+    // then the neighbour as the arrow moves the frame; Tab goes back to the day (or its chosen
+    // entry).
+    void monthStripByKeys()
+    {
+        const QString monat = german::longMonthName(m_heute.month());
+        // The frame stops at January and December; it moves towards the year's middle.
+        const bool hoch = m_heute.month() > 6;
+        const QString naechster = german::longMonthName(m_heute.month() + (hoch ? -1 : 1));
+        QString fehler;
+        QString aus = leser(
+            {QStringLiteral("keys"), QStringLiteral("shift+Tab"), QStringLiteral("--until"), monat}, &fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(aus + fehler));
+        QVERIFY2(aus.contains(QStringLiteral("[list item] '%1'").arg(monat)), qPrintable(aus));
+        aus = leser({QStringLiteral("keys"), hoch ? QStringLiteral("Up") : QStringLiteral("Down"),
+                     QStringLiteral("--until"), naechster},
+                    &fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(aus + fehler));
+        aus = leser({QStringLiteral("keys"), QStringLiteral("Tab"), QStringLiteral("--until"),
+                     datum(m_heute.addDays(1)) + QStringLiteral("|Geburtstag Oma")},
+                    &fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(aus + fehler));
     }
 };
 

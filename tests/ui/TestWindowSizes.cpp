@@ -1,6 +1,6 @@
 // Every window of the calendar, made as small as it lets itself be made: it still has a
 // sensible size, and every caption of a label, button or check box in it shows in full.
-// CMake runs this suite at 100 % and at 200 % scaling.
+// CMake runs this suite at 100 % and at 200 % scaling, and with large text (fonts at 150 %).
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
@@ -9,11 +9,15 @@
 #include "ui/main/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -106,10 +110,21 @@ class TestWindowSizes : public QObject
     std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
     QTemporaryDir m_dir;
     std::unique_ptr<CalendarProgram> m_programm;
+    double m_textFaktor = 0;
+    double m_grundgroesse = 0;
 
 private Q_SLOTS:
     void initTestCase()
     {
+        // The desktop's large text reaches the program as a larger application font (the
+        // platform theme's); the offscreen platform has no theme, so the suite sets it.
+        m_textFaktor = qEnvironmentVariable("TIRSANEL_TEST_TEXT_SCALE").toDouble();
+        m_grundgroesse = QApplication::font().pointSizeF();
+        if (m_textFaktor > 0) {
+            QFont gross = QApplication::font();
+            gross.setPointSizeF(m_grundgroesse * m_textFaktor);
+            QApplication::setFont(gross);
+        }
         m_uhr = std::make_unique<ScopedManualClock>(QDateTime(kHeute, QTime(10, 0)));
         m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
         const QString daten = m_dir.path() + QStringLiteral("/daten/");
@@ -119,6 +134,8 @@ private Q_SLOTS:
                                                        daten + QStringLiteral("settings41.ini"));
         m_programm->mainWindow().start();
         QVERIFY(QTest::qWaitForWindowExposed(&m_programm->mainWindow()));
+        if (m_textFaktor > 0)
+            QCOMPARE(m_programm->mainWindow().font().pointSizeF(), m_grundgroesse * m_textFaktor);
     }
 
     void cleanupTestCase() { m_programm.reset(); }
@@ -149,6 +166,48 @@ private Q_SLOTS:
         QApplication::processEvents();
         const QStringList cut = cutCaptionsOnEveryPage(window);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        window->hide();
+    }
+
+    // Lists and tables grow their rows with the font (large text, 200 %), so no row of text
+    // is cut at its foot; and fields are as tall as their font asks for.
+    void rowsGrowWithTheFont_data() { smallestSizeShowsEverything_data(); }
+    void rowsGrowWithTheFont()
+    {
+        QFETCH(int, id);
+        QWidget* window = m_programm->windows().window(WindowId(id));
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QApplication::processEvents();
+        QStringList zuKlein;
+        for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+            if (!view->isVisibleTo(window) || !view->model() || view->model()->rowCount() == 0)
+                continue;
+            const QModelIndex erste = view->model()->index(0, 0, view->rootIndex());
+            const int hoehe = view->visualRect(erste).height();
+            const QString text = erste.data().toString();
+            const QFont font = erste.data(Qt::FontRole).canConvert<QFont>()
+                                   ? erste.data(Qt::FontRole).value<QFont>()
+                                   : view->font();
+            if (!text.isEmpty() && hoehe > 0 && hoehe < QFontMetrics(font).height())
+                zuKlein << QStringLiteral("%1 \"%2\": Zeile %3, Schrift %4")
+                               .arg(QString::fromLatin1(view->metaObject()->className()), text)
+                               .arg(hoehe)
+                               .arg(QFontMetrics(font).height());
+        }
+        for (QWidget* feld : window->findChildren<QWidget*>()) {
+            if (!feld->isVisibleTo(window) ||
+                !(qobject_cast<QLineEdit*>(feld) || qobject_cast<QComboBox*>(feld) ||
+                  qobject_cast<QAbstractSpinBox*>(feld)))
+                continue;
+            if (feld->height() < feld->fontMetrics().height())
+                zuKlein << QStringLiteral("%1 %2: %3 hoch, Schrift %4")
+                               .arg(QString::fromLatin1(feld->metaObject()->className()), feld->objectName())
+                               .arg(feld->height())
+                               .arg(feld->fontMetrics().height());
+        }
+        QVERIFY2(zuKlein.isEmpty(), qPrintable(zuKlein.join(u'\n')));
         window->hide();
     }
 };

@@ -254,9 +254,9 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("tag");
         QTest::addColumn<QString>("feiertag");
         QTest::addColumn<int>("farbe");
-        QTest::newRow("Samstag mit #") << kSamstag << "#Fest" << tcolor(255, 0, 0);
-        QTest::newRow("Montag mit * und #") << kMontag << "*Heiligabend, #Weihnachten" << tcolor(0, 0, 255);
-        QTest::newRow("Samstag") << kSamstag << "" << tcolor(0, 255, 0);
+        QTest::newRow("Samstag mit #") << kSamstag << "#Fest" << tcolor(160, 0, 0);
+        QTest::newRow("Montag mit * und #") << kMontag << "*Heiligabend, #Weihnachten" << tcolor(0, 0, 160);
+        QTest::newRow("Samstag") << kSamstag << "" << tcolor(0, 100, 0);
     }
     void dayNumberStyle()
     {
@@ -264,11 +264,14 @@ private Q_SLOTS:
         QFETCH(QString, feiertag);
         QFETCH(int, farbe);
         Umgebung u;
+        // Light rows, on which the styles' dark colours are drawn as they are (day texts too
+        // faint for their row are made readable).
+        u.palette.fill(tcolor(255, 255, 255));
         u.tage.feiertag(tag, feiertag);
         NDEinzelTagInfoListe& e = u.design.EinzelTagInfos;
-        const std::pair<NDEinzelTagInfos*, TColor> stile[] = {{&e.ETI_TageszahlFt, tcolor(255, 0, 0)},
-                                                              {&e.ETI_TageszahlMoFr, tcolor(0, 0, 255)},
-                                                              {&e.ETI_TageszahlSa, tcolor(0, 255, 0)}};
+        const std::pair<NDEinzelTagInfos*, TColor> stile[] = {{&e.ETI_TageszahlFt, tcolor(160, 0, 0)},
+                                                              {&e.ETI_TageszahlMoFr, tcolor(0, 0, 160)},
+                                                              {&e.ETI_TageszahlSa, tcolor(0, 100, 0)}};
         for (const auto& [el, f] : stile) {
             el->B_Sichtbar = true;
             el->F_Font = schrift(f);
@@ -747,6 +750,63 @@ private Q_SLOTS:
                 markiert ? pixel(bild, r.center().x(), r.top() + 1) : pixel(bild, r.right() + 30, y);
             for (int x = r.left(); x <= r.right(); ++x)
                 bester = std::max(bester, kontrast(pixel(bild, x, y), grund));
+        }
+        QVERIFY2(bester >= kMindestKontrast, qPrintable(QString::number(bester)));
+    }
+
+    // The turned label of a multi-day bar is wider than its bar; it reads against the bar on
+    // every design, level and category: the part beside the bar is the bar's colour, never the
+    // row's, and the strongest pixel of the letters stands out from the bar by 4.5:1.
+    void barLabelIsReadable_data()
+    {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<int>("ebene");
+        QTest::addColumn<int>("k");
+        for (const QString& d : {QStringLiteral("Standard"), QStringLiteral("Dunkel")}) {
+            for (int ebene : {0, 7, 8, 9}) {
+                for (int k = 0; k <= 4; ++k)
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1, Ebene %2, Kategorie %3").arg(d).arg(ebene).arg(k)))
+                        << d << ebene << k;
+            }
+        }
+    }
+    void barLabelIsReadable()
+    {
+        QFETCH(QString, design);
+        QFETCH(int, ebene);
+        QFETCH(int, k);
+        DesignVerwaltung designs(test::programDir() + u'/');
+        QVERIFY(designs.setDesignFromFile(design, designs.hauptDesign()));
+        Umgebung u;
+        u.design = designs.hauptDesign();
+        u.palette = designs.hintergrundpalette();
+        u.optionen.ModifyFontColor = k > 0;
+        TerminPtr t =
+            u.tage.add(TerminTyp::Mehrtaegig, kMittwoch, QStringLiteral("Ferien"), kMittwoch.addDays(2));
+        t->k = k;
+        t->MTTiefe = ebene;
+        const QImage bild = u.zeichne(kMittwoch);
+        const TColor balken = get_D_MT_Color(*t);
+        const int w = u.design.TermineInfos.MTI_MehrtaegigeTermine.I_BalkenBreite;
+        const int x = t->DisplayRect.left();
+        QCOMPARE(pixel(bild, x + 2, kHoehe - 4), balken);
+        // The letters' rows: from below the top line down to the end of the word.
+        const int oben = t->DisplayRect.top() + 4;
+        const int unten = std::min(t->MTdisplaytop - 1, kHoehe - 3);
+        QVERIFY(unten - oben > 10);
+        double bester = 1;
+        for (int y = oben; y <= unten; ++y) {
+            const TColor zeile = pixel(bild, kBreite - 30, y);
+            for (int spalte = x; spalte <= x + w + 3; ++spalte) {
+                const TColor p = pixel(bild, spalte, y);
+                bester = std::max(bester, kontrast(p, balken));
+                if (spalte > x + w)
+                    QVERIFY2(
+                        p != zeile,
+                        qPrintable(
+                            QStringLiteral("Zeilengrund neben dem Balken bei %1,%2").arg(spalte).arg(y)));
+            }
         }
         QVERIFY2(bester >= kMindestKontrast, qPrintable(QString::number(bester)));
     }

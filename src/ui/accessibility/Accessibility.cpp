@@ -2,12 +2,15 @@
 
 #include "DayListAccessible.h"
 #include "MonthStripAccessible.h"
+#include "TabBarAccessible.h"
 #include "YearOverviewAccessible.h"
 #include "ui/main/DayList.h"
 #include "ui/main/MonthStrip.h"
 #include "ui/main/YearOverviewWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
@@ -15,10 +18,12 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -40,6 +45,8 @@ QAccessibleInterface* fabrik(const QString& klasse, QObject* objekt)
         return new MonthStripAccessible(static_cast<MonthStrip*>(objekt));
     if (klasse == QLatin1String(YearOverviewWindow::staticMetaObject.className()))
         return new YearOverviewAccessible(static_cast<YearOverviewWindow*>(objekt));
+    if (klasse == QLatin1String("QTabBar"))
+        return new TabBarAccessible(static_cast<QTabBar*>(objekt));
     return nullptr;
 }
 
@@ -63,7 +70,18 @@ bool istEingabefeld(const QObject* o)
 {
     return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
            qobject_cast<const QComboBox*>(o) || qobject_cast<const QTextEdit*>(o) ||
-           qobject_cast<const QPlainTextEdit*>(o);
+           qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QAbstractItemView*>(o) ||
+           qobject_cast<const QAbstractSlider*>(o);
+}
+
+// The title of the frame around a field that has no label of its own.
+QString rahmenTitel(const QWidget* feld)
+{
+    for (const QWidget* w = feld->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto* rahmen = qobject_cast<const QGroupBox*>(w))
+            return rahmen->title();
+    }
+    return {};
 }
 
 QLabel* alsBeschriftung(QLayoutItem* item)
@@ -126,6 +144,8 @@ void feldBenennen(QWidget* feld)
     if (name.isEmpty())
         name = Accessibility::nameFromToolTip(feld->toolTip());
     if (name.isEmpty())
+        name = ohneZeichen(rahmenTitel(feld));
+    if (name.isEmpty())
         return;
     feld->setAccessibleName(name);
     feld->setProperty(kAutoName, name);
@@ -166,6 +186,9 @@ private:
             liste->viewport()->update();
             if (hinein)
                 QTimer::singleShot(0, liste, [liste] { DayListAccessible::auswahlMelden(liste); });
+        } else if (auto* leiste = qobject_cast<MonthStrip*>(objekt)) {
+            if (hinein)
+                QTimer::singleShot(0, leiste, [leiste] { MonthStripAccessible::fokusMelden(leiste); });
         } else if (auto* jahr = qobject_cast<YearOverviewWindow*>(objekt)) {
             jahr->update();
             if (hinein)
@@ -189,7 +212,7 @@ void Accessibility::install()
 QString Accessibility::nameFromToolTip(const QString& toolTip)
 {
     QString zeile = toolTip.section(u'\n', 0, 0).trimmed();
-    static const QRegularExpression kuerzel(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    static const QRegularExpression kuerzel(QStringLiteral("\\s*(\\([^()]*\\)|\\[[^\\[\\]]*\\])\\s*$"));
     zeile.remove(kuerzel);
     return zeile;
 }

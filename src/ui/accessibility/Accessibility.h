@@ -20,7 +20,7 @@ public:
     static void install();
 
     // A name for a control whose text is no word: the tool tip's first line, without the
-    // keyboard shortcut in brackets at its end ("Blendet ... ein/aus (Strg.+1)").
+    // keyboard shortcut in brackets at its end ("Blendet ... ein/aus (Strg.+1)", "... [F8]").
     static QString nameFromToolTip(const QString& toolTip);
     // Whether a control's text says nothing to a listener ("○", "⇩", "3", "").
     static bool symbolOnly(const QString& text);

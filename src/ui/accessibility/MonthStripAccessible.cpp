@@ -55,6 +55,8 @@ public:
         }
         s.selectable = true;
         s.selected = m_leiste->markierterMonat() == m_monat;
+        s.focusable = true;
+        s.focused = m_leiste->hasFocus() && m_leiste->fokusMonat() == m_monat;
         return s;
     }
     QStringList actionNames() const override { return {pressAction()}; }
@@ -121,6 +123,12 @@ QAccessibleInterface* MonthStripAccessible::childAt(int x, int y) const
     return nullptr;
 }
 
+QAccessibleInterface* MonthStripAccessible::focusChild() const
+{
+    MonthStrip* l = leiste();
+    return l && l->hasFocus() ? child(l->fokusMonat() - 1) : nullptr;
+}
+
 QString MonthStripAccessible::text(QAccessible::Text t) const
 {
     QString s = QAccessibleWidget::text(t);
@@ -128,8 +136,9 @@ QString MonthStripAccessible::text(QAccessible::Text t) const
         return QStringLiteral("Monatsleiste");
     if (s.isEmpty() && t == QAccessible::Description)
         return QStringLiteral(
-            "Ein Klick auf einen Monat springt zu seinem Ersten; die rechte Maustaste öffnet "
-            "das Monatsmenü (auch über „Gehe zu…“).");
+            "Ein Klick auf einen Monat oder Eingabe springt zu seinem Ersten; die Pfeiltasten "
+            "wählen den Monat; die rechte Maustaste oder die Menütaste öffnet das Monatsmenü "
+            "(auch über „Gehe zu…“).");
     return s;
 }
 
@@ -143,6 +152,18 @@ void MonthStripAccessible::monatMelden(MonthStrip* leiste)
         return;
     QAccessibleEvent auswahl(monat, QAccessible::Selection);
     Accessibility::notify(auswahl);
+}
+
+void MonthStripAccessible::fokusMelden(MonthStrip* leiste)
+{
+    if (!leiste || !leiste->hasFocus())
+        return;
+    auto* l = dynamic_cast<MonthStripAccessible*>(QAccessible::queryAccessibleInterface(leiste));
+    QAccessibleInterface* monat = l ? l->focusChild() : nullptr;
+    if (!monat)
+        return;
+    QAccessibleEvent fokus(monat, QAccessible::Focus);
+    Accessibility::notify(fokus);
 }
 
 } // namespace tirsanel

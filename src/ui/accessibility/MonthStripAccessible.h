@@ -21,9 +21,12 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QString text(QAccessible::Text t) const override;
+    QAccessibleInterface* focusChild() const override;
 
     // The marked month changed: told as selection.
     static void monatMelden(MonthStrip* leiste);
+    // The keyboard's month changed or the strip got the focus: told as focus on the month.
+    static void fokusMelden(MonthStrip* leiste);
 
 private:
     mutable QAccessible::Id m_monate[12] = {};

@@ -52,6 +52,7 @@ TakeOverWindow::TakeOverWindow(Kontext kontext, QWidget* parent)
     m_label2->setWordWrap(true);
     m_inhalt = new QListWidget;
     m_inhalt->setObjectName(QStringLiteral("Inhalt"));
+    m_inhalt->setAccessibleName(QStringLiteral("Gefundene Daten"));
     m_copy = knopf("copythatdata", QStringLiteral("Alle diese Daten jetzt übernehmen (!)"));
     m_copy->setEnabled(false);
     QPushButton* schliessen = knopf("Button3", QStringLiteral("Schließen"));
@@ -60,6 +61,7 @@ TakeOverWindow::TakeOverWindow(Kontext kontext, QWidget* parent)
     for (int i = 0; i < Datenuebernahme::SeitenAnzahl; ++i) {
         auto* liste = new QListWidget;
         liste->setObjectName(QStringLiteral("Seite") + QString::number(i + 1));
+        liste->setAccessibleName(QStringLiteral("Inhalt der gewählten Daten"));
         m_seiten << liste;
         m_stapel->addWidget(liste);
     }

@@ -64,7 +64,6 @@ ExchangeWindow::ExchangeWindow(Kalender& kalender, QWidget* parent)
     setObjectName(WindowSections::ImportExport);
     setWindowTitle(Caption);
     resize(590, 490);
-    setMinimumSize(400, 400);
     setAcceptDrops(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -79,14 +78,18 @@ ExchangeWindow::ExchangeWindow(Kalender& kalender, QWidget* parent)
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_exportList = baueListe();
+    m_exportList->setAccessibleName(QStringLiteral("Termine zum Exportieren"));
     m_exportList->setObjectName(QStringLiteral("IEETermins"));
     m_importList = baueListe();
+    m_importList->setAccessibleName(QStringLiteral("Termine zum Importieren"));
     m_importList->setObjectName(QStringLiteral("IEITermins"));
     m_pages->addTab(m_exportList, QStringLiteral("Export"));
     m_pages->addTab(m_importList, QStringLiteral("Import"));
     layout->addWidget(m_pages, 1);
     baueMenue();
     layout->addWidget(baueWerkzeugleiste());
+    // At least the usual size, and wider where a larger font needs it for the buttons.
+    setMinimumSize(layout->minimumSize().expandedTo(QSize(400, 400)));
 }
 
 QWidget* ExchangeWindow::baueHinweis()

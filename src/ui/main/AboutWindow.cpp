@@ -220,6 +220,7 @@ AboutWindow::AboutWindow(const QString& host, QWidget* parent) : QDialog(parent)
     produkt->setIconSize(QSize(40, 40));
     produkt->setFixedSize(46, 46);
     produkt->setToolTip(QStringLiteral("Tirsanel"));
+    produkt->setAccessibleName(QStringLiteral("Tirsanel-Startseite im Browser"));
     connect(produkt, &QPushButton::clicked, this, [this] { linkOeffnen(QStringLiteral("start")); });
     auto* warum = new QHBoxLayout;
     warum->addWidget(zeile(QStringLiteral("Warum kostet das Tirsanel eigentlich Geld?"), kUeberschrift), 1);
@@ -265,6 +266,7 @@ AboutWindow::AboutWindow(const QString& host, QWidget* parent) : QDialog(parent)
     bezahlen->setIcon(QIcon(motiv(Motiv::Bezahlknopf, QSize(130, 34))));
     bezahlen->setIconSize(QSize(130, 34));
     bezahlen->setFixedSize(136, 40);
+    bezahlen->setAccessibleName(QStringLiteral("Bezahlen (Startseite im Browser)"));
     connect(bezahlen, &QPushButton::clicked, this, [this] { linkOeffnen(QStringLiteral("start")); });
     zahlung->addWidget(bezahlen, 0, Qt::AlignVCenter);
     layout->addLayout(zahlung);

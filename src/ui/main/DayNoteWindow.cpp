@@ -47,6 +47,9 @@ DayNoteWindow::DayNoteWindow(const SideFiles& dateien, SettingsStore* settings, 
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setAccessibleName(QStringLiteral("Notizen zum Tag"));
+    // Tab goes on to the buttons, so the keyboard can leave the note.
+    m_memo->setTabChangesFocus(true);
     QFont schrift(QStringLiteral("Tahoma"));
     schrift.setPixelSize(13);
     m_memo->setFont(schrift);

@@ -62,12 +62,16 @@ HelpWindow::HelpWindow(const QString& programFolder, const SideFiles& dateien, S
 
     m_hilfe = new QTextBrowser;
     m_hilfe->setObjectName(QStringLiteral("Memo1"));
+    m_hilfe->setAccessibleName(QStringLiteral("Hilfetext"));
+    m_hilfe->setTabChangesFocus(true);
     m_hilfe->setFrameShape(QFrame::NoFrame);
     m_hilfe->setOpenLinks(false);
     connect(m_hilfe, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { WebLinks::oeffnen(url); });
 
     m_meineHilfe = new QTextEdit;
     m_meineHilfe->setObjectName(QStringLiteral("Memo6"));
+    m_meineHilfe->setAccessibleName(QStringLiteral("Eigene Notizen zur Hilfe"));
+    m_meineHilfe->setTabChangesFocus(true);
     QFont schrift(QStringLiteral("Tahoma"));
     schrift.setPixelSize(15);
     m_meineHilfe->setFont(schrift);

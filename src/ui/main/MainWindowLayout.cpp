@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -62,6 +63,10 @@ QWidget* MainWindowLayout::bauen(MainWindow& window, GoToDateDialog* geheZu, int
 
     // At the top right of the pages, beside their tabs.
     m_pages->setCornerWidget(m_datePanel, Qt::TopRightCorner);
+    // Tab goes as the eye does: the top bar, the page tabs, the month strip left of the day
+    // list, the list, then the task panel (the list was made first, for the others to use).
+    QWidget::setTabOrder(m_pages->tabBar(), m_monthStrip);
+    QWidget::setTabOrder(m_monthStrip, m_dayList);
     return content;
 }
 

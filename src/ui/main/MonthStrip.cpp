@@ -3,11 +3,14 @@
 #include "DayList.h"
 #include "calendar/NavigationLogik.h"
 #include "platform/GermanFormats.h"
+#include "ui/accessibility/FocusFrame.h"
 #include "ui/accessibility/MonthStripAccessible.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace tirsanel {
 
@@ -23,6 +26,8 @@ MonthStrip::MonthStrip(DayList& liste, QWidget* parent) : QWidget(parent), m_lis
     setFixedWidth(kBreite);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tab reaches the strip, a click does not take the focus from the day list.
+    setFocusPolicy(Qt::TabFocus);
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("MonatePopup"));
 
@@ -46,6 +51,10 @@ void MonthStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     drawQuickMonate(p);
+    // Over the bar of the days on screen, which runs along the edges.
+    const int a = height() / 12;
+    if (hasFocus())
+        FocusFrame::paint(p, QRect(0, (m_fokusMonat - 1) * a, width(), a + 1));
 }
 
 void MonthStrip::drawQuickMonate(QPainter& p) const
@@ -101,11 +110,73 @@ void MonthStrip::mousePressEvent(QMouseEvent* e)
     }
     if (e->button() != Qt::LeftButton)
         return;
-    const int monat = monatsleisteMonat(pos.y(), height());
+    monatAnspringen(monatsleisteMonat(pos.y(), height()));
+}
+
+void MonthStrip::monatAnspringen(int monat)
+{
     setMarkierterMonat(monat);
+    m_fokusMonat = m_monat;
     const int row = m_liste.currentRow() >= 0 ? m_liste.currentRow() : m_liste.topRow();
     const int jahr = m_liste.dateOfRow(row).year();
     m_liste.JumpToDate(QDate(jahr, monat, 1), Sprungart::Monatsleiste);
+}
+
+void MonthStrip::setFokusMonat(int monat)
+{
+    monat = std::clamp(monat, 1, 12);
+    if (monat == m_fokusMonat)
+        return;
+    m_fokusMonat = monat;
+    update();
+    MonthStripAccessible::fokusMelden(this);
+}
+
+void MonthStrip::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        setFokusMonat(m_fokusMonat - 1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        setFokusMonat(m_fokusMonat + 1);
+        break;
+    case Qt::Key_Home:
+        setFokusMonat(1);
+        break;
+    case Qt::Key_End:
+        setFokusMonat(12);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // The jump hands the focus to the day list, on the 1st of the month.
+        monatAnspringen(m_fokusMonat);
+        break;
+    case Qt::Key_Menu:
+        m_popup->popup(mapToGlobal(QPoint(width(), (m_fokusMonat - 1) * (height() / 12))));
+        break;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+void MonthStrip::focusInEvent(QFocusEvent* e)
+{
+    // The frame starts on the marked month, the one the list shows.
+    m_fokusMonat = m_monat;
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void MonthStrip::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 void MonthStrip::setPopupMonths()

@@ -155,6 +155,7 @@ SearchWindow::SearchWindow(Kalender& kalender, DesignVerwaltung& designs, QWidge
 
     m_sucheC = new QListWidget(this);
     m_sucheC->setObjectName(QStringLiteral("SucheC"));
+    m_sucheC->setAccessibleName(QStringLiteral("Suchergebnisse"));
     m_sucheC->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_sucheC->setUniformItemSizes(false);
     m_sucheC->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -123,6 +123,7 @@ TaskPanel::TaskPanel(Kalender& kalender, QWidget* parent) : QFrame(parent), m_ka
     done->layout()->addWidget(m_cbListe);
     done->layout()->addWidget(weisseUeberschrift(QStringLiteral("Erledigt"), done));
     m_tasksDone = new TaskPanelList(m_kalender.termine(), done);
+    m_tasksDone->setAccessibleName(QStringLiteral("Erledigte Aufgaben"));
     m_tasksDone->setObjectName(QStringLiteral("TasksDone"));
     done->layout()->addWidget(m_tasksDone);
 
@@ -141,6 +142,7 @@ TaskPanel::TaskPanel(Kalender& kalender, QWidget* parent) : QFrame(parent), m_ka
     m_kopf->installEventFilter(this);
     todo->layout()->addWidget(m_kopf);
     m_tasksActive = new TaskPanelList(m_kalender.termine(), todo);
+    m_tasksActive->setAccessibleName(QStringLiteral("Offene Aufgaben"));
     m_tasksActive->setObjectName(QStringLiteral("TasksActive"));
     todo->layout()->addWidget(m_tasksActive);
 
@@ -161,6 +163,9 @@ TaskPanel::TaskPanel(Kalender& kalender, QWidget* parent) : QFrame(parent), m_ka
     m_todo = new QPlainTextEdit(notizen);
     m_todo->setObjectName(QStringLiteral("ToDo"));
     m_todo->setToolTip(TodoHinweis);
+    // Tab leaves the list for the next control; a keyboard user is never held inside it.
+    m_todo->setTabChangesFocus(true);
+    m_todo->setAccessibleName(QStringLiteral("To-do-Liste"));
     m_todo->installEventFilter(this);
     notizen->layout()->addWidget(m_todo);
 

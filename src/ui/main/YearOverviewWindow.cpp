@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -136,6 +137,13 @@ void YearOverviewWindow::setZeichenOptionen(const ZeichenOptionen& optionen)
     m_zellen.kontext().optionen = optionen;
     m_lupenZeichner.kontext().optionen = optionen;
     update();
+}
+
+void YearOverviewWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window's arrow buttons take no focus: the keys go to the days, from the start.
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void YearOverviewWindow::resizeEvent(QResizeEvent* event)

@@ -37,6 +37,7 @@ MaintenanceSettingsPage::MaintenanceSettingsPage(Kalender& kalender, SettingsSto
         auto* zeile = new QHBoxLayout;
         feld = SettingsFields::feld(name);
         feld->setReadOnly(true);
+        feld->setAccessibleName(titel);
         feld->setStyleSheet(QStringLiteral("background: #f3f3f3;"));
         zeile->addWidget(feld, 1);
         QPushButton* b = knopf(knopfName, QStringLiteral("..."), hinweis);

@@ -17,11 +17,12 @@ using SettingsFields::check;
 
 namespace {
 
-QLineEdit* proxyFeld(const char* name)
+QLineEdit* proxyFeld(const char* name, const QString& text)
 {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(name));
-    e->setPlaceholderText(QString::fromLatin1(name));
+    e->setPlaceholderText(text);
+    e->setAccessibleName(text);
     return e;
 }
 
@@ -39,14 +40,16 @@ SyncDebugPage::SyncDebugPage(PasswordStore& passwoerter, QWidget* parent)
     m_lastServerResponse = new QPlainTextEdit(QStringLiteral("Letzte Server Antwort"));
     m_lastServerResponse->setObjectName(QStringLiteral("LastServerResponse"));
     m_lastServerResponse->setReadOnly(true);
+    m_lastServerResponse->setAccessibleName(QStringLiteral("Letzte Server-Antwort"));
+    m_lastServerResponse->setTabChangesFocus(true);
     l->addWidget(m_lastServerResponse, 1);
 
     auto* proxy = new QHBoxLayout;
     m_activateProxy = check("ActivateProxy", QStringLiteral("Proxy aktivieren"));
-    m_proxyServer = proxyFeld("ProxyServer");
-    m_proxyPort = proxyFeld("ProxyPort");
-    m_proxyUsername = proxyFeld("ProxyUsername");
-    m_proxyPasswort = proxyFeld("ProxyPasswort");
+    m_proxyServer = proxyFeld("ProxyServer", QStringLiteral("Proxy-Server"));
+    m_proxyPort = proxyFeld("ProxyPort", QStringLiteral("Proxy-Port"));
+    m_proxyUsername = proxyFeld("ProxyUsername", QStringLiteral("Proxy-Benutzername"));
+    m_proxyPasswort = proxyFeld("ProxyPasswort", QStringLiteral("Proxy-Passwort"));
     m_proxyPasswort->setEchoMode(QLineEdit::Password);
     connect(m_proxyPasswort, &QLineEdit::textEdited, this, [this] { m_passwortGeaendert = true; });
     proxy->addWidget(m_activateProxy);

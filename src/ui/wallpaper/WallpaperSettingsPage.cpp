@@ -100,6 +100,8 @@ WallpaperSettingsPage::WallpaperSettingsPage(QWidget* parent) : QWidget(parent)
         "Ausflugsziele\"\".\nFalls nichts angegeben wird, werden alle Listen mit allen Aufgaben angezeigt."));
     m_proZeile = zahl("DHGAufgabenListenProZeile", -kFrei, kFrei);
     m_yAbstand = zahl("DHGAufgabenListenYAbstand", -kFrei, kFrei);
+    m_proZeile->setAccessibleName(QStringLiteral("Aufgabenlisten pro Zeile"));
+    m_yAbstand->setAccessibleName(QStringLiteral("y-Abstand der Aufgabenlisten"));
 
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(SettingsFields::ueberschrift(QStringLiteral("Optionen der Kalenderdarstellung")));
