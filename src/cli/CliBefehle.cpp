@@ -1,5 +1,6 @@
 #include "CliBefehle.h"
 
+#include "CliCalDav.h"
 #include "CliSync.h"
 #include "CliWallpaper.h"
 #include "DemoKalender.h"
@@ -56,6 +57,8 @@ Befehle:
   sync     mit dem Synchronisationskonto abgleichen
   sync-setup das Synchronisationskonto eintragen (Passwörter von der Standardeingabe)
   sync-rekey das Datenverschlüsselungspasswort des Kontos ändern (Passwörter von der Standardeingabe)
+  caldav-setup ein CalDAV-Konto eintragen (Passwort von der Standardeingabe)
+  caldav-sync mit dem CalDAV-Kalender abgleichen
 
 Globale Optionen:
   --data ORDNER          Datenverzeichnis (Vorgabe: das des Kalenders)
@@ -346,6 +349,18 @@ int CliBefehle::run(const QStringList& args)
         if (befehl == CliSync::NeuVerschluesselnBefehl)
             return syncRekey(g, rest);
         return befehl == CliSync::Befehl ? sync(g, rest) : syncSetup(g, rest);
+    }
+    if (CliCalDav::istBefehl(befehl)) {
+        if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+            m_out << CliCalDav::hilfe(befehl);
+            return 0;
+        }
+        CliKalender k;
+        if (!k.oeffnen(g.daten, g.programm))
+            return fehler(k.fehler);
+        QTextStream standardEingabe(stdin);
+        return CliCalDav(m_out, m_err, keyring())
+            .run(befehl, *k.kalender, k.settingsDatei, m_eingabe ? *m_eingabe : standardEingabe, rest);
     }
     if (befehl == CliWallpaper::Befehl) {
         if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
