@@ -289,7 +289,7 @@ void CalDavAbgleich::serverFassungNehmen(const QString& schluessel, const Fern& 
     QStringList tuids;
     for (const TerminPtr& e : eintraege) {
         auto t = std::make_shared<TTermin>(TTermin::Blank{});
-        if (const TerminPtr lokal = m_lokaleEintraege.value(e->TUID)) {
+        if (const TerminPtr lokal = m_alleEintraege.value(e->TUID)) {
             *t = *lokal;
             m_ergebnis.erwartet.insert(e->TUID, lokal->Timestamp);
         } else {
@@ -401,6 +401,25 @@ void CalDavAbgleich::hochladen(QList<std::pair<QString, CalDavClient::Anfrage>> 
     // Someone else was quicker: their version wins, ours stays beside it.
     for (const auto& [schluessel, href] : std::as_const(abgelehnt)) {
         const QHash<QString, Fern> geholt = holen({href});
+        if (geholt.isEmpty() && m_lokal.contains(schluessel)) {
+            // Deleted there meanwhile: the change here stays and goes up anew.
+            CalDavClient::Anfrage neu{"PUT",
+                                      adresse(href),
+                                      m_lokal.value(schluessel).text,
+                                      {{QByteArray("If-None-Match"), QByteArray("*")}}};
+            const CalDavClient::Antwort a = m_client.senden(neu);
+            if (a.ok()) {
+                ++m_ergebnis.hoch;
+                CalDavZustand::Objekt& o = m_ergebnis.zustand.objekte[schluessel];
+                o = {href, a.etag, m_lokal.value(schluessel).fingerabdruck, neu.body,
+                     m_lokal.value(schluessel).tuids};
+                if (o.etag.isEmpty() || o.etag.startsWith("W/")) {
+                    const QHash<QString, Fern> f = holen({href});
+                    o.etag = f.value(href).etag;
+                }
+                continue;
+            }
+        }
         if (geholt.isEmpty()) {
             m_ergebnis.fehler =
                 QStringLiteral("Der Eintrag %1 wurde auf dem Server zugleich geändert und kann "
@@ -465,6 +484,8 @@ CalDavAbgleich::Ergebnis CalDavAbgleich::laufen(const TerminListe& termine, CalD
     // Our side, object by object.
     TerminListe reisende;
     for (const TerminPtr& t : termine) {
+        if (!m_alleEintraege.contains(t->TUID))
+            m_alleEintraege.insert(t->TUID, t);
         if (!reist(*t))
             continue;
         reisende.append(t);
@@ -590,9 +611,10 @@ CalDavAbgleich::Ergebnis CalDavAbgleich::laufen(const TerminListe& termine, CalD
         m_lokal.insert(k.TUID, {o.first().text, ICalendar::fingerabdruck(o.first().text), o.first().tuids});
         hoch(k.TUID, neuerHref(k.TUID), {}, o.first().text);
     }
+    const bool geschrieben = !auftraege.isEmpty();
     hochladen(auftraege);
 
-    m_ergebnis.zustand.syncToken = token;
+    m_ergebnis.zustand.syncToken = geschrieben && !token.isEmpty() ? tokenNachSchreiben(token) : token;
     m_ergebnis.ok = m_ergebnis.fehler.isEmpty();
     if (!m_ergebnis.ok)
         m_ergebnis.zustand.syncToken.clear(); // what was missed comes again with a full listing
@@ -603,6 +625,37 @@ CalDavAbgleich::Ergebnis CalDavAbgleich::laufen(const TerminListe& termine, CalD
                               .arg(m_ergebnis.runter)
                               .arg(m_ergebnis.konflikte));
     return m_ergebnis;
+}
+
+// The token taken before our own writes would bring them back as news next time, and a
+// server whose tokens name the content may even give it again once the calendar looks as
+// it did. A fresh one is kept when all it reports since then are our own writes.
+QString CalDavAbgleich::tokenNachSchreiben(const QString& token)
+{
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                            "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
+                            xmlText(token) +
+                            "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
+                            "</d:sync-collection>";
+    const CalDavClient::Antwort a = m_client.report(m_basis, 0, body);
+    if (a.status != 207)
+        return token;
+    const CalDavClient::MultiStatus ms = CalDavClient::multiStatus(a.body, m_basis);
+    if (!ms.ok || ms.syncToken.isEmpty())
+        return token;
+    QHash<QString, QByteArray> etagVon;
+    for (const CalDavZustand::Objekt& o : std::as_const(m_ergebnis.zustand.objekte))
+        etagVon.insert(o.href, o.etag);
+    for (const CalDavClient::Ressource& r : ms.ressourcen) {
+        if (r.href == m_basis.path())
+            continue;
+        const bool unsere = r.status == 404
+                                ? !etagVon.contains(r.href)
+                                : etagVon.value(r.href) == r.props.value(QStringLiteral("getetag")).toUtf8();
+        if (!unsere)
+            return token;
+    }
+    return ms.syncToken;
 }
 
 // ---------------------------------------------------------------- applying

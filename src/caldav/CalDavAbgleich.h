@@ -94,6 +94,7 @@ private:
     QString neuerHref(const QString& tuid) const;
     QUrl adresse(const QString& href) const;
     void hochladen(QList<std::pair<QString, CalDavClient::Anfrage>> auftraege);
+    QString tokenNachSchreiben(const QString& token);
 
     CalDavKonto m_konto;
     QTimeZone m_zone;
@@ -101,6 +102,7 @@ private:
     QUrl m_basis;
     Ergebnis m_ergebnis;
     QHash<QString, TerminPtr> m_lokaleEintraege; // by TUID, deleted ones left out
+    QHash<QString, TerminPtr> m_alleEintraege;   // by TUID, deleted ones too
     QHash<QString, Lokal> m_lokal;               // by the TUID of the object
     QHash<QString, TTermin> m_kopien;            // conflict copies waiting for their upload
 };
