@@ -15,6 +15,7 @@
 #include "sync/SyncNeuverschluesselung.h"
 #include "ui/AboutWindow.h"
 #include "ui/BackupController.h"
+#include "ui/CalDavController.h"
 #include "ui/CategoryFilterBar.h"
 #include "ui/CircumflexKey.h"
 #include "ui/DatePanel.h"
@@ -871,6 +872,12 @@ void MainWindowController::connectSyncRun()
             return lauf->starten(nurUpdate ? SyncLauf::Art::Update : SyncLauf::Art::Commit);
         },
         [lauf] { lauf->abbrechen(); });
+    // The CalDAV calendar is synced with each run, after the own account's.
+    auto* calDav = new CalDavController(m_kalender, m_settings, m_keyring, this);
+    m_sync->setLauf(calDav->verketten(
+                        m_sync->lauf(),
+                        [this] { return !m_settingsWindow->einstellungen().ServerURL.trimmed().isEmpty(); }),
+                    [lauf] { lauf->abbrechen(); });
     SyncController* sync = m_sync.get();
     connect(lauf, &SyncLauf::ledGeaendert, sync, &SyncController::setSyncLED);
     connect(lauf, &SyncLauf::logZeile, sync, &SyncController::logZeile);
@@ -878,7 +885,8 @@ void MainWindowController::connectSyncRun()
     connect(lauf, &SyncLauf::einstellungenOeffnen, sync, &SyncController::einstellungenOeffnen);
     connect(lauf, &SyncLauf::trayHinweis, sync, &SyncController::trayHinweis);
     connect(lauf, &SyncLauf::termineZusammengefuehrt, sync, &SyncController::termineZusammengefuehrt);
-    connect(lauf, &SyncLauf::beendet, sync, &SyncController::laufBeendet);
+    connect(lauf, &SyncLauf::beendet, calDav, &CalDavController::eigenerLaufBeendet);
+    calDav->verbinden(*sync, m_settingsWindow);
     connect(sync, &SyncController::exitSyncRunningGeaendert, lauf, &SyncLauf::setExitSyncRunning);
     connect(sync, &SyncController::kalenderNeuAnzeigen, this, &MainWindowController::showSyncedEntries);
     connectNewDataPassword();

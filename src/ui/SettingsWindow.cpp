@@ -8,6 +8,7 @@
 #include "platform/WebLinks.h"
 #include "storage/SettingsStore.h"
 #include "ui/AlarmSettingsPage.h"
+#include "ui/CalDavSettingsPage.h"
 #include "ui/BackupSettingsSection.h"
 #include "ui/SyncDebugPage.h"
 #include "ui/SyncSettingsPage.h"
@@ -171,6 +172,7 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
     m_debugSeite = new SyncDebugPage(m_passwoerter);
     connect(m_debugSeite, &SyncDebugPage::zuruecksetzenAngefordert, this, &TForm3::BitBtn6Click);
     m_seiten->addTab(m_debugSeite, QStringLiteral("Debug"));
+    m_seiten->addTab(new CalDavSettingsPage(kontext.settings, kontext.keyring), QStringLiteral("CalDAV"));
     // Every page's tab is seen at once: the window is as wide as the tabs in the font used.
     m_seiten->setUsesScrollButtons(false);
     m_seiten->setMinimumWidth(m_seiten->tabBar()->sizeHint().width() + 4);

@@ -63,6 +63,7 @@ public:
         WartungSeite = 6,
         KategorienSeite = 7,
         Debug = 8,
+        CalDav = 9,
     };
 
     static inline const QString Sternchen = SyncSettingsPage::Sternchen;

@@ -350,7 +350,8 @@ int main(int argc, char* argv[])
                                             QStringLiteral("einstellungen-synchronisation"),
                                             QStringLiteral("einstellungen-wartung"),
                                             QStringLiteral("einstellungen-kategorien"),
-                                            QStringLiteral("einstellungen-debug")};
+                                            QStringLiteral("einstellungen-debug"),
+                                            QStringLiteral("einstellungen-caldav")};
             TForm3* settingsWindow = controller.settingsWindow();
             for (int i = 0; i < settingsPages.size(); ++i)
                 captureModal(settingsWindow, out, settingsPages[i],
