@@ -1,4 +1,5 @@
-// Prints the times of a two-way CalDAV sync of 5000 entries with Radicale on loopback:
+// Prints the times of a two-way CalDAV sync of 5000 entries (or as many as the first
+// argument says) with Radicale on loopback:
 // the first sync up (an empty server), the first sync down (a new data folder), a
 // repeated sync with nothing changed and a sync after ten changes, and the same work
 // done by python3-caldav.
@@ -22,7 +23,7 @@ using namespace tirsanel;
 
 namespace {
 
-constexpr int kAnzahl = 5000;
+constexpr int kVorgabe = 5000;
 
 QString python()
 {
@@ -76,6 +77,8 @@ struct Ordner
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // bench_caldav [ANZAHL]: fewer entries for a quick look on a busy machine.
+    const int kAnzahl = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kVorgabe;
     const QString radicale = QStandardPaths::findExecutable(QStringLiteral("radicale"));
     if (radicale.isEmpty()) {
         std::fprintf(stderr, "radicale fehlt (apt-get install radicale)\n");
