@@ -1473,6 +1473,19 @@ QByteArray ICalendar::zusammenfuehren(const QByteArray& neu, const QByteArray& o
     }
     for (icalcomponent* c : std::as_const(dazu))
         icalcomponent_add_component(n.get(), icalcomponent_new_clone(c));
+    // The calendar's own properties (its name, colour, ...) beside ours.
+    QSet<int> kalenderEigen;
+    for (icalproperty* p = icalcomponent_get_first_property(n.get(), ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(n.get(), ICAL_ANY_PROPERTY))
+        kalenderEigen.insert(icalproperty_isa(p));
+    QList<icalproperty*> eigenschaften;
+    for (icalproperty* p = icalcomponent_get_first_property(o.get(), ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(o.get(), ICAL_ANY_PROPERTY)) {
+        if (icalproperty_isa(p) == ICAL_X_PROPERTY || !kalenderEigen.contains(icalproperty_isa(p)))
+            eigenschaften.append(p);
+    }
+    for (icalproperty* p : std::as_const(eigenschaften))
+        icalcomponent_add_property(n.get(), icalproperty_new_clone(p));
     char* s = icalcomponent_as_ical_string_r(n.get());
     QByteArray out(s);
     free(s);
