@@ -200,17 +200,18 @@ bool CalDavAbgleich::auflisten(CalDavZustand& zustand, QHash<QString, QByteArray
                                 "</d:sync-collection>";
         return m_client.report(m_basis, 0, body);
     };
-    CalDavClient::Antwort a = syncCollection(zustand.syncToken);
-    if (a.status != 207 && !zustand.syncToken.isEmpty() && a.status != 0 && a.status != 401)
-        a = syncCollection(QString()); // the token expired: everything once more
+    QString benutzt = zustand.syncToken;
+    CalDavClient::Antwort a = syncCollection(benutzt);
+    if (a.status != 207 && !benutzt.isEmpty() && a.status != 0 && a.status != 401) {
+        benutzt.clear(); // the token expired: everything once more
+        a = syncCollection(benutzt);
+    }
     vollstaendig = true;
     if (a.status == 207) {
         const CalDavClient::MultiStatus ms = CalDavClient::multiStatus(a.body, m_basis);
         if (ms.ok) {
-            vollstaendig = a.url == m_basis && zustand.syncToken.isEmpty();
-            // A second request with an empty token is a full listing too.
-            if (!zustand.syncToken.isEmpty() && a.body.contains("sync-token") && ms.syncToken.isEmpty())
-                vollstaendig = true;
+            // Without a token the answer lists everything there is.
+            vollstaendig = benutzt.isEmpty();
             for (const CalDavClient::Ressource& r : ms.ressourcen) {
                 if (r.href == m_basis.path())
                     continue;
