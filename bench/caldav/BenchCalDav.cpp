@@ -40,6 +40,17 @@ QString peer(const QString& wurzel, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+QTextStream& ausgabe()
+{
+    static QTextStream out(stdout);
+    return out;
+}
+
+QString zeit(double s)
+{
+    return s < 0 ? QStringLiteral("–") : QStringLiteral("%1 s").arg(s, 0, 'f', 2);
+}
+
 struct Zeile
 {
     QString name;
@@ -117,6 +128,11 @@ int main(int argc, char** argv)
             termine.append(t);
     }
     QList<Zeile> zeilen;
+    // Each figure at once: on a busy machine the whole run takes long.
+    auto melden = [](const Zeile& z) {
+        ausgabe() << QStringLiteral("Tirsanel: %1: %2 (%3)\n").arg(z.name, zeit(z.tirsanel), z.anmerkung);
+        ausgabe().flush();
+    };
 
     Ordner a;
     a.konto.kalender = unserer;
@@ -126,27 +142,28 @@ int main(int argc, char** argv)
     CalDavAbgleich::Ergebnis e = a.abgleichen(hoch.tirsanel);
     hoch.anmerkung = QStringLiteral("%1 PUT").arg(e.hoch);
     const int objekte = e.hoch;
+    melden(hoch);
 
     Ordner b;
     b.konto = a.konto;
     Zeile runter{QStringLiteral("erster Abgleich runter (neuer Datenordner)")};
     e = b.abgleichen(runter.tirsanel);
     runter.anmerkung = QStringLiteral("%1 übernommen").arg(e.runter);
+    melden(runter);
 
     Zeile nichts{QStringLiteral("erneuter Abgleich ohne Änderung")};
     e = a.abgleichen(nichts.tirsanel);
     nichts.anmerkung = QStringLiteral("%1 PUT, %2 übernommen").arg(e.hoch).arg(e.runter);
+    melden(nichts);
 
     // Ten changes here, then the other folder fetches them.
     int geaendert = 0;
     for (const TerminPtr& t : a.kalender.termine()) {
         if (geaendert == 10)
             break;
-        if (t->Typ == TerminTyp::Termin) {
-            t->Text += QStringLiteral(" (geändert)");
-            t->changed();
-            ++geaendert;
-        }
+        t->Text += QStringLiteral(" (geändert)");
+        t->changed();
+        ++geaendert;
     }
     Zeile zehn{QStringLiteral("zehn Änderungen hoch + runter (sync-collection)")};
     double hier = 0;
@@ -156,6 +173,7 @@ int main(int argc, char** argv)
     e = b.abgleichen(dort);
     zehn.tirsanel = hier + dort;
     zehn.anmerkung = QStringLiteral("%1 PUT, %2 übernommen").arg(zehnHoch).arg(e.runter);
+    melden(zehn);
 
     // The same objects for the python client.
     QDir().mkpath(arbeit.filePath(QStringLiteral("objekte")));
@@ -168,25 +186,33 @@ int main(int argc, char** argv)
     QProcess py;
     py.start(python(),
              {QStringLiteral(TIRSANEL_BENCH_PYTHON), ihrer, arbeit.filePath(QStringLiteral("objekte"))});
-    py.waitForFinished(-1);
-    const QStringList pyZeilen =
-        QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& z : pyZeilen) {
-        const QStringList teile = z.split(u' ');
-        if (teile.size() < 2)
-            continue;
-        if (teile[0] == u"erster-hoch")
-            hoch.python = teile[1].toDouble();
-        else if (teile[0] == u"erster-runter")
-            runter.python = teile[1].toDouble();
-        else if (teile[0] == u"zehn-aenderungen")
-            zehn.python = teile[1].toDouble();
+    QStringList pyZeilen;
+    QByteArray rest;
+    while (py.state() != QProcess::NotRunning || py.bytesAvailable() > 0) {
+        py.waitForReadyRead(1000);
+        rest += py.readAllStandardOutput();
+        for (qsizetype ende = rest.indexOf('\n'); ende >= 0; ende = rest.indexOf('\n')) {
+            const QString z = QString::fromUtf8(rest.left(ende));
+            rest.remove(0, ende + 1);
+            pyZeilen.append(z);
+            ausgabe() << QStringLiteral("python3-caldav: ") << z << '\n';
+            ausgabe().flush();
+            const QStringList teile = z.split(u' ');
+            if (teile.size() < 2)
+                continue;
+            if (teile[0] == u"erster-hoch")
+                hoch.python = teile[1].toDouble();
+            else if (teile[0] == u"erster-runter")
+                runter.python = teile[1].toDouble();
+            else if (teile[0] == u"zehn-aenderungen")
+                zehn.python = teile[1].toDouble();
+        }
     }
     if (pyZeilen.isEmpty())
         std::fprintf(stderr, "python3-caldav: %s\n", py.readAllStandardError().constData());
     zeilen = {hoch, runter, nichts, zehn};
 
-    QTextStream out(stdout);
+    QTextStream& out = ausgabe();
     out << QStringLiteral("CalDAV-Abgleich gegen Radicale auf 127.0.0.1, %1 Objekte\n").arg(objekte);
     out << QStringLiteral("%1 %2 %3  %4\n")
                .arg(QStringLiteral("Schritt"), -52)
@@ -194,9 +220,6 @@ int main(int argc, char** argv)
                .arg(QStringLiteral("python3-caldav"), 15)
                .arg(QStringLiteral("Anmerkung"));
     for (const Zeile& z : std::as_const(zeilen)) {
-        auto zeit = [](double s) {
-            return s < 0 ? QStringLiteral("–") : QStringLiteral("%1 s").arg(s, 0, 'f', 2);
-        };
         out << QStringLiteral("%1 %2 %3  %4\n")
                    .arg(z.name, -52)
                    .arg(zeit(z.tirsanel), 10)

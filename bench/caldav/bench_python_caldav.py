@@ -25,14 +25,14 @@ def main():
             cal.save_todo(text)
         else:
             cal.save_event(text)
-    print("erster-hoch", time.monotonic() - t)
+    print("erster-hoch", time.monotonic() - t, flush=True)
 
     t = time.monotonic()
     fresh = caldav.DAVClient(url=url, username="bench", password="bench").calendar(url=url)
     objects = fresh.objects_by_sync_token(load_objects=True)
     count = sum(1 for _ in objects)
     token = objects.sync_token
-    print("erster-runter", time.monotonic() - t, count)
+    print("erster-runter", time.monotonic() - t, count, flush=True)
 
     t = time.monotonic()
     changed = 0
@@ -43,7 +43,7 @@ def main():
         o.save()
         changed += 1
     news = fresh.objects_by_sync_token(sync_token=token, load_objects=True)
-    print("zehn-aenderungen", time.monotonic() - t, sum(1 for _ in news))
+    print("zehn-aenderungen", time.monotonic() - t, sum(1 for _ in news), flush=True)
 
 
 if __name__ == "__main__":
