@@ -3,12 +3,12 @@
 # libraries in lower layers only, and nothing below ui/ includes Qt Widgets. Fails with
 # every offending line.
 set(layers
-    platform 0
+    platform 0 syncprotocol 0
     model 1
     storage 2
     calendar 3
     view 4 exchange 4 sync 4 reminders 4
-    wallpaper 5 syncd 5 caldav 5
+    wallpaper 5 syncd 5 subscriptions 5 caldav 5
     ui 6
     app 7 cli 7)
 set(widgets_from 6)

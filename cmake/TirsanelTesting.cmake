@@ -16,7 +16,7 @@ set(TIRSANEL_TEST_UNSET
 function(tirsanel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} tirsanel_testsupport)
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} tirsanel_testsupport tirsanel_testfonts)
     # Suites read the shipped files beside the program (designs, help, templates).
     add_dependencies(${name} tirsanel_data)
     add_dependencies(tirsanel_suites ${name})

@@ -8,9 +8,9 @@
 #include "FuzzSupport.h"
 #include "model/TerminJson.h"
 #include "model/TerminStore.h"
-#include "sync/FormEscape.h"
 #include "sync/SyncAntwort.h"
 #include "sync/SyncMerge.h"
+#include "syncprotocol/FormEscape.h"
 
 #include <QDir>
 #include <QFile>

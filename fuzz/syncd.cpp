@@ -7,12 +7,12 @@
 // fuzzer spends its time behind the login. The account is emptied after every input,
 // so each input meets the same database.
 #include "FuzzSupport.h"
-#include "sync/FormEscape.h"
 #include "syncd/AccountAdmin.h"
 #include "syncd/CommitBody.h"
 #include "syncd/Schema.h"
 #include "syncd/SyncDatabase.h"
 #include "syncd/SyncService.h"
+#include "syncprotocol/FormEscape.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

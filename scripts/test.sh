@@ -3,10 +3,12 @@
 #
 #   scripts/test.sh [CTEST ARGUMENTS...]    (passed to the first ctest run)
 #
-# Stages: the suites in build/ (without benchmarks and tools), then the same suites once
-# more with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ together with
-# every fuzzing harness replaying its corpus. A timing summary per stage comes last.
-# TIRSANEL_SANITIZE=0 leaves out the sanitizer stages for a quick local run.
+# Each suite runs once. Those that must run unsanitized (what a kill leaves behind, the
+# installed packages, the layering, the real program on the X server) run in build/;
+# every other suite runs with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/, together with every fuzzing harness replaying its corpus. A timing
+# summary per stage comes last. TIRSANEL_SANITIZE=0 runs every suite in build/ instead,
+# without a second build, for a quick local run. The arguments go to every ctest run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TIRSANEL_BUILD_DIR:-$ROOT/build}"
@@ -49,8 +51,18 @@ unset DISPLAY
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$XVFB_DIR/display" >"$XVFB_DIR/log" 2>&1 &
 XVFB_PID=$!
 
+# Labels of the suites that stay out of the sanitizer build (tirsanel_not_sanitized).
+UNSANITIZED='^(kill|packaging|layering|desktop)$'
+SANITIZE="${TIRSANEL_SANITIZE:-1}"
+FIRST_TARGET=tirsanel_suites
+FIRST_FILTER=()
+if [[ "$SANITIZE" != 0 ]]; then
+    FIRST_TARGET=tirsanel_unsanitized_suites
+    FIRST_FILTER=(-L "$UNSANITIZED")
+fi
+
 stage "Build (suites)"
-cmake --build "$BUILD_DIR" -j "$JOBS" --target tirsanel_suites
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "$FIRST_TARGET"
 stage_done "build"
 
 for ((i = 0; i < 600; ++i)); do
@@ -66,17 +78,32 @@ fi
 TIRSANEL_TEST_DISPLAY=":$(tr -d '[:space:]' <"$XVFB_DIR/display")"
 export TIRSANEL_TEST_DISPLAY
 
-stage "Suites"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || status=1
-stage_done "suites"
+run_first_suites() {
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "${FIRST_FILTER[@]}" "$@"
+}
 
-# Second build folder: every suite once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer (a finding fails its suite), widgets included (offscreen),
-# and each fuzzing harness over its corpus. The crash-safety rounds (label kill) and the
-# packaging checks stay in the first run: they prove what a kill leaves and what is
-# installed, not memory; so does the screen-reader suite (label desktop), whose real
-# program on the X server trips over a fault of libxkbcommon-x11 under the sanitizer.
-if [[ "${TIRSANEL_SANITIZE:-1}" != 0 ]]; then
+if [[ "$SANITIZE" == 0 ]]; then
+    stage "Suites"
+    run_first_suites "$@" || status=1
+    stage_done "suites"
+else
+    # The first build's few suites wait on processes they start and kill far more than
+    # they compute: they run while the sanitizer build compiles, their report follows it.
+    FIRST_LOG="$XVFB_DIR/first-suites.log"
+    FIRST_START=$SECONDS
+    (
+        rc=0
+        run_first_suites "$@" >"$FIRST_LOG" 2>&1 || rc=$?
+        echo "$rc" >"$FIRST_LOG.rc"
+        echo $((SECONDS - FIRST_START)) >"$FIRST_LOG.time"
+    ) &
+    FIRST_PID=$!
+fi
+
+# Second build folder: the suites with AddressSanitizer and UndefinedBehaviorSanitizer
+# (a finding fails its suite), widgets included (offscreen), and each fuzzing harness
+# over its corpus.
+if [[ "$SANITIZE" != 0 ]]; then
     ASAN_DIR="${TIRSANEL_ASAN_BUILD_DIR:-$ROOT/build-asan}"
     stage "Sanitizer build"
     if [[ ! -f "$ASAN_DIR/build.ninja" ]]; then
@@ -84,11 +111,23 @@ if [[ "${TIRSANEL_SANITIZE:-1}" != 0 ]]; then
             -DTIRSANEL_SANITIZE=ON -DTIRSANEL_BUILD_BENCH=OFF -DTIRSANEL_BUILD_TOOLS=OFF \
             -DTIRSANEL_FUZZ_REPLAY=ON ${TIRSANEL_CMAKE_ARGS:-}
     fi
-    cmake --build "$ASAN_DIR" -j "$JOBS" --target tirsanel_sanitizer_suites
+    built=1
+    cmake --build "$ASAN_DIR" -j "$JOBS" --target tirsanel_sanitizer_suites || built=0
     stage_done "sanitizer build"
-    stage "Suites and fuzz corpora under the sanitizers"
-    ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$JOBS" -LE 'kill|packaging|layering|desktop' || status=1
-    stage_done "sanitizer suites, corpora"
+    wait "$FIRST_PID" || true
+    echo "== Suites of the first build (beside the sanitizer build)"
+    cat "$FIRST_LOG"
+    [[ "$(cat "$FIRST_LOG.rc" 2>/dev/null)" == 0 ]] || status=1
+    first_time=$(cat "$FIRST_LOG.time" 2>/dev/null || echo 0)
+    STAGES+=("$(printf '%-34s %4d:%02d' "first build's suites (parallel)" $((first_time / 60)) $((first_time % 60)))")
+    if ((built)); then
+        stage "Suites and fuzz corpora under the sanitizers"
+        ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$JOBS" -LE "$UNSANITIZED" "$@" || status=1
+        stage_done "sanitizer suites, corpora"
+    else
+        echo "Die Sanitizer-Übersetzung ist fehlgeschlagen." >&2
+        status=1
+    fi
 fi
 summary
 exit $status

@@ -2,7 +2,8 @@
 # Pictures of what a user sees: builds the calendar, prepares the sample calendar of
 # "tirsanel-cli demo" in a private data folder and saves the windows as PNG files, every
 # settings page, an alarm message and the egg timer counting among them, and beside them
-# a printed page (needs pdftoppm from poppler-utils) and a composed desktop wallpaper.
+# the printed page upright and across (needs pdftoppm from poppler-utils) and a composed
+# desktop wallpaper.
 #   tools/screenshots.sh [--erster-start] [OUTPUT_FOLDER]     (default: screenshots/)
 # --erster-start: an empty data folder, as a new user sees the calendar the first time.
 # TIRSANEL_BUILD_DIR chooses the build folder; QT_SCALE_FACTOR=2 gives the pictures at 200 %.
@@ -27,6 +28,25 @@ export XDG_DATA_HOME="$WORK/share" XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DI
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 if ((ERSTER_START == 0)); then
     "$BUILD_DIR/bin/tirsanel-cli" demo "$XDG_DATA_HOME/Tirsanel6" >/dev/null
+    # Two subscribed calendars around today, read from local files as a subscription of a
+    # web address would be after its fetch.
+    tag() { date -d "$1 day" +%Y%m%d; }
+    ics() {
+        printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bilder//DE\r\n'
+        while (($# >= 3)); do
+            printf 'BEGIN:VEVENT\r\nUID:%s@bilder\r\nDTSTART%s\r\nSUMMARY:%s\r\nEND:VEVENT\r\n' "$1" "$2" "$3"
+            shift 3
+        done
+        printf 'END:VCALENDAR\r\n'
+    }
+    ics f1 ";VALUE=DATE:$(tag +2)" "Letzter Schultag vor den Ferien" \
+        f2 ";VALUE=DATE:$(tag +9)" "Zeugnisausgabe" >"$WORK/schule.ics"
+    ics a1 ":$(tag +1)T063000" "Restmüll" a2 ":$(tag +4)T063000" "Gelber Sack" \
+        a3 ":$(tag +8)T063000" "Biotonne" a4 ":$(tag +0)T070000" "Papiertonne" >"$WORK/abfuhr.ics"
+    "$BUILD_DIR/bin/tirsanel-cli" --data "$XDG_DATA_HOME/Tirsanel6" subscribe "$WORK/schule.ics" \
+        --name "Schule" --color 2E7D32 >/dev/null
+    "$BUILD_DIR/bin/tirsanel-cli" --data "$XDG_DATA_HOME/Tirsanel6" subscribe "$WORK/abfuhr.ics" \
+        --name "Abfuhrkalender" --color B25E00 >/dev/null
 fi
 
 if [[ -z "${DISPLAY:-}" ]]; then

@@ -16,6 +16,15 @@ void DayAssembler::setTermine(const QList<TerminPtr>& termine)
     TagCacheLeeren();
 }
 
+void DayAssembler::setAbonnierte(const QList<TerminPtr>& termine)
+{
+    if (termine.isEmpty())
+        m_aboIndex.clear();
+    else
+        m_aboIndex.rebuild(termine);
+    TagCacheLeeren();
+}
+
 void DayAssembler::setFeiertagsQuelle(FeiertagsQuelle quelle)
 {
     m_feiertage = std::move(quelle);
@@ -84,10 +93,17 @@ void DayAssembler::TagFuellen(TTag& tag, DateValue datum)
     m_sortiert.clear();
     for (const qsizetype pos : m_kandidaten)
         m_sortiert.emplace_back(m_useIndex ? m_index.schluessel(pos) : SortSchluessel(*liste.at(pos)), pos);
+    // Subscribed entries count behind the whole list, so equal keys put own entries first.
+    const QList<TerminPtr>& abos = m_aboIndex.termine();
+    if (!abos.isEmpty()) {
+        m_aboIndex.collect(angaben, m_aboKandidaten);
+        for (const qsizetype pos : m_aboKandidaten)
+            m_sortiert.emplace_back(m_aboIndex.schluessel(pos), liste.size() + pos);
+    }
     std::sort(m_sortiert.begin(), m_sortiert.end());
     tag.termine.reserve(static_cast<qsizetype>(m_sortiert.size()));
     for (const auto& [schluessel, pos] : m_sortiert)
-        tag.termine.append(liste.at(pos));
+        tag.termine.append(pos < liste.size() ? liste.at(pos) : abos.at(pos - liste.size()));
 }
 
 std::vector<qsizetype> DayAssembler::termineAmTag(qint64 tag)
@@ -144,6 +160,42 @@ bool DayAssembler::faelltAufTag(const TTermin& t, const Tagesangaben& tag)
     }
 }
 
+bool DayAssembler::kannInZeitraumFallen(const TTermin& t, const QDate& von, int tage)
+{
+    if (t.del == 1 || !hatDarstellbareDaten(t) || !von.isValid())
+        return false;
+    const qint64 erster = dayNumber(toDateValue(von));
+    const qint64 letzter = erster + tage - 1;
+    const qint64 s = dayNumber(t.DatumZeit);
+    switch (t.Typ) {
+    case TerminTyp::Termin:
+    case TerminTyp::Feiertag:
+    case TerminTyp::Aufgabe:
+        return erster <= s && s <= letzter;
+    case TerminTyp::Jaehrlich: {
+        if (tage >= 366)
+            return true;
+        // The same day of the year within the days; the year of the days decides
+        // whether 29 February is among them.
+        const QDate d = dateOfDay(s);
+        const QDate bis = von.addDays(tage - 1);
+        for (int jahr = von.year(); jahr <= bis.year(); ++jahr) {
+            const QDate imJahr(jahr, d.month(), d.day());
+            if (imJahr.isValid() && von <= imJahr && imJahr <= bis)
+                return true;
+        }
+        return false;
+    }
+    case TerminTyp::Mehrtaegig:
+    case TerminTyp::Tagesfarbe:
+        return s <= letzter && erster <= dayNumber(t.DatumZeitEnde);
+    case TerminTyp::Serie:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DayAssembler::TagCacheLeeren()
 {
     m_cache.clear();
@@ -153,9 +205,11 @@ void DayAssembler::TagCacheLeeren()
 
 void DayAssembler::EbenenZuruecksetzen()
 {
-    for (const TerminPtr& t : *m_termine) {
-        t->MTTiefe = -1;
-        t->TFtiefe = -1;
+    for (const QList<TerminPtr>* liste : {m_termine, &m_aboIndex.termine()}) {
+        for (const TerminPtr& t : *liste) {
+            t->MTTiefe = -1;
+            t->TFtiefe = -1;
+        }
     }
 }
 

@@ -29,6 +29,11 @@ public:
     // Points at another entry list (the list object itself was replaced); clears the cache.
     void setTermine(const QList<TerminPtr>& termine);
 
+    // Entries of subscribed calendars, shown beside the own ones (after them on equal
+    // sort keys) but never part of the entry list. Clears the cache.
+    void setAbonnierte(const QList<TerminPtr>& termine);
+    const QList<TerminPtr>& abonnierte() const { return m_aboIndex.termine(); }
+
     // Holiday names of a date; without a source no day has a holiday text. Clears the cache.
     void setFeiertagsQuelle(FeiertagsQuelle quelle);
 
@@ -60,6 +65,11 @@ public:
 
     qsizetype cachedDays() const { return m_cache.size(); }
 
+    // Whether an entry may fall on one of the `tage` days from `von` (true for every
+    // series: their rule decides day by day). Reads only the entry's numbers and
+    // flags, so it can sort out entries before their texts are read.
+    static bool kannInZeitraumFallen(const TTermin& t, const QDate& von, int tage);
+
     // The lookup structure is on by default; off, every fill walks the whole list.
     void setUseIndex(bool an);
 
@@ -78,6 +88,8 @@ private:
     ShownRange m_bereich;
     QHash<qint64, TagPtr> m_cache; // TagCache, keyed by whole day number
     EntryDayIndex m_index;
+    EntryDayIndex m_aboIndex; // built once per subscription load: those entries never move
+    std::vector<qsizetype> m_aboKandidaten;
     bool m_useIndex = true;
     std::vector<qsizetype> m_kandidaten;
     std::vector<std::pair<int, qsizetype>> m_sortiert; // (sort key, list position)

@@ -1,7 +1,8 @@
 #include "calendar/HolTabelle.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace tirsanel {
@@ -64,13 +65,7 @@ HolTabelle HolTabelle::ladeDatei(const QString& pfad)
 
 bool HolTabelle::speichereDatei(const QString& pfad) const
 {
-    QSaveFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = alsBytes();
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    return AtomicFile::write(pfad, alsBytes());
 }
 
 QString HolTabelle::zelle(qsizetype spalte, qsizetype zeile) const

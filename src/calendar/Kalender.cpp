@@ -26,6 +26,12 @@ Kalender::Kalender(const QString& dataFolder, SettingsStore* settings, QObject* 
     Reste::aufraeumen(dataFolder, sicherungsordner);
 }
 
+void Kalender::setAbonnierteTermine(const TerminListe& termine)
+{
+    m_tage.setAbonnierte(termine);
+    Q_EMIT tageNeuGefuellt();
+}
+
 void Kalender::KategorienLaden()
 {
     if (const auto liste = m_seitendateien.loadKategorien())
@@ -49,6 +55,17 @@ bool Kalender::TermineLaden()
         return m_store.zustand() == TerminStore::Zustand::Gelesen;
     }
     const bool ok = m_store.TermineLaden(m_termine);
+    m_geladen = true;
+    m_tage.setTermine(m_termine);
+    CneuFuellen();
+    return ok;
+}
+
+bool Kalender::TermineFuerTageLaden(const QDate& von, int tage)
+{
+    const bool ok = m_store.AuszugLaden(m_termine, [von, tage](const TTermin& t) {
+        return DayAssembler::kannInZeitraumFallen(t, von, tage);
+    });
     m_geladen = true;
     m_tage.setTermine(m_termine);
     CneuFuellen();

@@ -44,6 +44,20 @@ public:
     TerminListe& termine() { return m_termine; }
     const TerminListe& termine() const { return m_termine; }
     TerminStore& store() { return m_store; }
+    // Entries of the subscribed calendars: shown in the days, searched and printed like
+    // the own ones, but kept apart from the entry list and so never stored or synced.
+    void setAbonnierteTermine(const TerminListe& termine);
+    const TerminListe& abonnierteTermine() const { return m_tage.abonnierte(); }
+    // The entry list followed by the subscribed entries, for what searches both; an
+    // index past the entry list names a subscribed entry.
+    TerminListe mitAbonnierten() const { return m_termine + abonnierteTermine(); }
+    TerminPtr mitAbonniertenAn(qsizetype index) const
+    {
+        if (index >= 0 && index < m_termine.size())
+            return m_termine.at(index);
+        index -= m_termine.size();
+        return index >= 0 && index < abonnierteTermine().size() ? abonnierteTermine().at(index) : TerminPtr();
+    }
     DayAssembler& tage() { return m_tage; }
     Feiertage& feiertage() { return m_feiertage; }
     Kategorien& kategorien() { return m_kategorien; }
@@ -56,6 +70,10 @@ public:
     // as this process left it. The day records are rebuilt when the entries changed.
     // False when the store could not be read completely.
     bool TermineLaden();
+    // Instead of TermineLaden, for a caller that shows the `tage` days from `von` and
+    // changes nothing: only the entries that can fall on them are read (their days
+    // come out as with the whole store), and the calendar then refuses to save.
+    bool TermineFuerTageLaden(const QDate& von, int tage);
     // Takes over what another process stored since this one last read or wrote the
     // store; true when the entries changed (the days are then rebuilt).
     bool aenderungenVonAussenUebernehmen();

@@ -75,9 +75,17 @@ bool Sichtbarkeit::KatAktiviert(int k) const
     return ShowN;
 }
 
+void Sichtbarkeit::setAboSichtbar(const QString& id, bool an)
+{
+    if (an)
+        m_verborgeneAbos.remove(id);
+    else
+        m_verborgeneAbos.insert(id);
+}
+
 bool Sichtbarkeit::showThisT(const TTermin& termin) const
 {
-    if (!KatAktiviert(termin.k))
+    if (termin.abo ? m_verborgeneAbos.contains(termin.abo->id) : !KatAktiviert(termin.k))
         return false;
     switch (termin.Typ) {
     case TerminTyp::Jaehrlich:

@@ -3,6 +3,7 @@
 #include "model/TTermin.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace tirsanel {
@@ -37,6 +38,10 @@ public:
     // or a further category the menu does not hold, e.g. after deleting it) counts
     // as "no category" and follows ShowN.
     bool KatAktiviert(int k) const;
+    // Subscribed calendars are switched one by one (by their id) instead of by category.
+    void setAboSichtbar(const QString& id, bool an);
+    bool aboSichtbar(const QString& id) const { return !m_verborgeneAbos.contains(id); }
+
     // The one visibility test for entries.
     bool showThisT(const TTermin& termin) const;
 
@@ -45,6 +50,7 @@ public:
 
 private:
     QList<bool> m_weitere;
+    QSet<QString> m_verborgeneAbos;
 };
 
 } // namespace tirsanel

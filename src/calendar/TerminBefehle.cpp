@@ -192,10 +192,12 @@ void TerminBefehle::aktuellenTagNeuHolen(int auswahl)
 
 // --- TerminAendern --------------------------------------------------------------------
 
-bool TerminBefehle::editorAusfuehren(TTermin& t, const QString& titel)
+bool TerminBefehle::editorAusfuehren(TTermin& t, const QString& titel, bool nurLesen)
 {
     TerminFormWerte w = m_editor.werte();
     w.titel = titel;
+    w.nurLesen = nurLesen;
+    w.herkunft = t.abo ? t.abo->name : QString();
     w.link = t.Links;
     if (t.k >= 0 && t.k < m_editor.kategorieAnzahl())
         w.kategorie = t.k;
@@ -219,7 +221,7 @@ bool TerminBefehle::editorAusfuehren(TTermin& t, const QString& titel)
     case TerminTyp::Tagesfarbe: {
         qint32 farbe = t.TFcolor;
         // The colour counts once confirmed, even when the editor is cancelled after it.
-        if (m_editor.farbeWaehlen(farbe))
+        if (!nurLesen && m_editor.farbeWaehlen(farbe))
             t.TFcolor = farbe;
         w.seite = EditorSeite::Mehrtaegig;
         w.label19 = t.Typ == TerminTyp::Tagesfarbe ? QStringLiteral("Tagesfarbe")
@@ -248,9 +250,16 @@ bool TerminBefehle::editorAusfuehren(TTermin& t, const QString& titel)
     }
 
     m_editor.setWerte(w);
-    if (!m_editor.ausfuehren())
-        return false;
-    w = m_editor.werte();
+    const bool ok = m_editor.ausfuehren();
+    // The next use of the dialog starts editable again.
+    TerminFormWerte danach = m_editor.werte();
+    danach.nurLesen = false;
+    danach.herkunft.clear();
+    if (nurLesen || !ok) {
+        m_editor.setWerte(danach);
+        return ok;
+    }
+    w = danach;
 
     switch (t.Typ) {
     case TerminTyp::Termin:
@@ -303,10 +312,46 @@ bool TerminBefehle::TerminAendernOhneSeite(TTermin& t)
     return true;
 }
 
+bool TerminBefehle::abonniertAblehnen(const TTermin& termin, const QString& was)
+{
+    if (!termin.abo)
+        return false;
+    UserDialogs::instance().message(
+        QStringLiteral("\"%1\" stammt aus dem abonnierten Kalender \"%2\" und kann nicht %3 werden. "
+                       "Mit \"Kopie bearbeiten\" im Bearbeiten-Fenster wird daraus ein eigener Termin.")
+            .arg(termin.Text, termin.abo->name, was));
+    return true;
+}
+
+bool TerminBefehle::abonniertenZeigen(const TerminPtr& termin, const QString& titel)
+{
+    if (!editorAusfuehren(*termin, titel, true))
+        return false;
+    // "Kopie bearbeiten": an own entry with a fresh identity, edited before it is added.
+    auto kopie = std::make_shared<TTermin>(*termin);
+    kopie->abo.reset();
+    kopie->TUID = NeueUID();
+    kopie->Rev = 0;
+    kopie->del = 0;
+    kopie->MTTiefe = -1;
+    kopie->TFtiefe = -1;
+    if (!editorAusfuehren(*kopie, QStringLiteral("Kopie bearbeiten...")))
+        return false;
+    hinzufuegen(kopie);
+    if (kopie->Typ == TerminTyp::Aufgabe)
+        Q_EMIT aufgabenGeaendert();
+    Q_EMIT weckerNeuStellen();
+    aktuellenTagNeuHolen(-2);
+    Q_EMIT kalenderNeuZeichnen();
+    return true;
+}
+
 bool TerminBefehle::TerminAendern(const TerminPtr& termin, const QString& titel)
 {
     if (!termin)
         return false;
+    if (termin->abo)
+        return abonniertenZeigen(termin, titel);
     TTermin& t = *termin;
     const bool mitSeite = t.Typ == TerminTyp::Termin || t.Typ == TerminTyp::Jaehrlich ||
                           t.Typ == TerminTyp::Mehrtaegig || t.Typ == TerminTyp::Tagesfarbe ||
@@ -362,7 +407,7 @@ bool TerminBefehle::TerminAendern(const TerminPtr& termin, const QString& titel)
 
 bool TerminBefehle::TerminLoeschen(const TerminPtr& termin, const QDate& tag)
 {
-    if (!termin)
+    if (!termin || abonniertAblehnen(*termin, QStringLiteral("gelöscht")))
         return false;
     TTermin& t = *termin;
     UserDialogs& dialoge = UserDialogs::instance();
@@ -626,7 +671,7 @@ bool TerminBefehle::Erledigt1Click()
 {
     const TerminPtr ziel = popupZielTermin();
     m_popupZiel = -1;
-    if (!ziel)
+    if (!ziel || abonniertAblehnen(*ziel, QStringLiteral("abgehakt")))
         return false;
     ziel->checked = !ziel->checked;
     ziel->changed();
@@ -724,7 +769,8 @@ bool TerminBefehle::DuplizierenBeenden()
 
 bool TerminBefehle::TerminVerschieben(const TerminPtr& termin, const QDate& von, const QDate& nach)
 {
-    if (!termin || !nach.isValid() || nach == von) {
+    if (!termin || !nach.isValid() || nach == von ||
+        abonniertAblehnen(*termin, QStringLiteral("verschoben"))) {
         Q_EMIT kalenderNeuZeichnen();
         return false;
     }

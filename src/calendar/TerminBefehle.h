@@ -180,7 +180,12 @@ Q_SIGNALS:
     void programmBeenden();                       // end at once, no close handling
 
 private:
-    bool editorAusfuehren(TTermin& termin, const QString& titel);
+    // nurLesen: shows the entry without taking anything back; true when the user asked
+    // for an own copy.
+    bool editorAusfuehren(TTermin& termin, const QString& titel, bool nurLesen = false);
+    bool abonniertenZeigen(const TerminPtr& termin, const QString& titel);
+    // Refuses a change of a subscribed entry with a message; true when it is one.
+    static bool abonniertAblehnen(const TTermin& termin, const QString& was);
     bool TerminAendernOhneSeite(TTermin& termin);
     TerminPtr neuUeberBereich(quint8 typ, const QString& titel, bool mindestensZwei);
     bool hinzufuegen(const TerminPtr& termin);

@@ -28,6 +28,10 @@ struct TerminFormWerte
     int seite = EditorSeite::Termin; // the page shown
     int kategorie = 0;               // CBKat: item index = category number k
     QString link;                    // DocumentLinkEdit
+    // An entry of a subscribed calendar: shown, not changed. The dialog's OK then reads
+    // "Kopie bearbeiten" and means: make an own entry of it. `herkunft` names the calendar.
+    bool nurLesen = false;
+    QString herkunft;
 
     // yearly appointment
     QDate dateinput;

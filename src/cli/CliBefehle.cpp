@@ -1,13 +1,14 @@
 #include "CliBefehle.h"
 
 #include "CliCalDav.h"
+#include "CliSubscriptions.h"
 #include "CliSync.h"
 #include "CliWallpaper.h"
 #include "DemoKalender.h"
 #include "calendar/Kalender.h"
 #include "calendar/MarkierteTageText.h"
 #include "calendar/Migration.h"
-#include "calendar/UnmoeglicheDaten.h"
+#include "calendar/TerminBefunde.h"
 #include "exchange/AustauschDatei.h"
 #include "exchange/ICalendar.h"
 #include "exchange/ImportExportListen.h"
@@ -57,6 +58,10 @@ Befehle:
   sync     mit dem Synchronisationskonto abgleichen
   sync-setup das Synchronisationskonto eintragen (Passwörter von der Standardeingabe)
   sync-rekey das Datenverschlüsselungspasswort des Kontos ändern (Passwörter von der Standardeingabe)
+  subscribe  einen Kalender abonnieren (Adresse oder .ics-Datei)
+  subscriptions die Abonnements mit Zustand und letztem Abruf
+  unsubscribe ein Abonnement beenden
+  refresh    Abonnements jetzt abrufen
   caldav-setup ein CalDAV-Konto eintragen (Passwort von der Standardeingabe)
   caldav-sync mit dem CalDAV-Kalender abgleichen
 
@@ -80,7 +85,9 @@ const QHash<QString, QString>& befehlsHilfe()
         {QStringLiteral("days"),
          QStringLiteral("Aufruf: tirsanel-cli days [--from TT.MM.JJJJ] [--days N]\n\n"
                         "Gibt je Tag eine Zeile JSON aus: date, jahrestag, kalenderwoche, mondphase,\n"
-                        "feiertagstext, notiz, termine (TUIDs in Anzeigereihenfolge).\n")},
+                        "feiertagstext, notiz, termine (TUIDs in Anzeigereihenfolge) und an Tagen mit\n"
+                        "Terminen abonnierter Kalender abonniert (diese Termine mit dem Namen des\n"
+                        "Abonnements).\n")},
         {QStringLiteral("add"),
          QStringLiteral("Aufruf: tirsanel-cli add TT.MM.JJJJ [HH:MM] TEXT\n\n"
                         "Trägt einen Termin mit der Standardkategorie ein, speichert sofort und\n"
@@ -369,6 +376,8 @@ int CliBefehle::run(const QStringList& args)
         }
         return CliWallpaper(m_out, m_err).run(g.daten, programmordner(g), rest);
     }
+    if (CliSubscriptions::befehle().contains(befehl))
+        return abonnements(g, befehl, rest);
     if (!befehlsHilfe().contains(befehl))
         return fehler(QStringLiteral("Unbekannter Befehl: ") + befehl + QStringLiteral(" (siehe --help)"));
     if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
@@ -466,15 +475,24 @@ int CliBefehle::days(const Global& g, const QStringList& args)
             const QDate datum = von.addDays(i);
             const TagPtr tag = kalender.GetTag(datum);
             QStringList uids;
-            for (const TerminPtr& t : tag->termine)
+            QStringList abonniert;
+            for (const TerminPtr& t : tag->termine) {
                 uids.append(jsonText(t->TUID));
+                if (t->abo)
+                    abonniert.append(QStringLiteral("{\"termin\":") + jsonText(t->TUID) +
+                                     QStringLiteral(",\"abo\":") + jsonText(t->abo->name) + u'}');
+            }
             m_out << QStringLiteral("{\"date\":") << jsonText(datum.toString(kDatumsformat))
                   << QStringLiteral(",\"jahrestag\":") << tag->jahrestag
                   << QStringLiteral(",\"kalenderwoche\":") << tag->kalenderwoche
                   << QStringLiteral(",\"mondphase\":") << tag->mondphase
                   << QStringLiteral(",\"feiertagstext\":") << jsonText(tag->feiertagstext)
                   << QStringLiteral(",\"notiz\":") << (tag->notizfileavailable ? "true" : "false")
-                  << QStringLiteral(",\"termine\":[") << uids.join(u',') << QStringLiteral("]}\n");
+                  << QStringLiteral(",\"termine\":[") << uids.join(u',') << u']';
+            // Only where there are any, so the lines of a calendar without subscriptions stay as they were.
+            if (!abonniert.isEmpty())
+                m_out << QStringLiteral(",\"abonniert\":[") << abonniert.join(u',') << u']';
+            m_out << QStringLiteral("}\n");
         }
     });
 }
@@ -489,7 +507,10 @@ int CliBefehle::tageAusgeben(const Global& g, const QStringList& args, const Tag
         return fehler(k->fehler);
     // A damaged store is shown as far as it could be read; the store has told why on
     // standard error, and the status tells a script that the output is incomplete.
-    const bool vollstaendig = k->kalender->TermineLaden();
+    // Only the entries of the days asked for are read: the texts of all others are
+    // most of what reading a large store costs.
+    const bool vollstaendig = k->kalender->TermineFuerTageLaden(z.von, z.tage);
+    CliSubscriptions::einblenden(*k->kalender);
     ausgabe(*k->kalender, z.von, z.tage);
     m_out.flush();
     // Freeing a large calendar entry by entry costs more than printing its days; the
@@ -567,6 +588,7 @@ int CliBefehle::importieren(const Global& g, const QStringList& args)
         const AustauschDatei::Gelesen r = endung == QStringLiteral("tir") ? AustauschDatei::tirLesen(datei)
                                                                           : AustauschDatei::tir6Lesen(datei);
         gelesen = r.termine;
+        hinweise = r.hinweise;
         grund = r.fehler;
     } else {
         return fehler(QStringLiteral("Unbekannte Dateiart: ") + datei +
@@ -799,21 +821,14 @@ int CliBefehle::check(const Global& g, const QStringList& args)
         befunde << QString::number(r.skippedElements) +
                        QStringLiteral(" Element(e) übersprungen, die keine Termine sind");
 
-    static const QList<int> bekannt{0, 1, 2, 3, 4, 5, 10};
     QHash<QString, int> uids;
     for (qsizetype i = 0; i < r.termine.size(); ++i) {
         const TTermin& t = *r.termine.at(i);
         const QString wer = QStringLiteral("Eintrag ") + QString::number(i + 1) + QStringLiteral(" (TUID ") +
                             t.TUID + QStringLiteral(")");
-        if (!bekannt.contains(t.Typ))
-            befunde << wer + QStringLiteral(": unbekannte Art ") + QString::number(t.Typ);
-        const bool mitEnde = t.Typ == TerminTyp::Mehrtaegig || t.Typ == TerminTyp::Tagesfarbe ||
-                             (t.Typ == TerminTyp::Serie && t.checkable);
-        if (mitEnde && dayNumber(t.DatumZeitEnde) < dayNumber(t.DatumZeit))
-            befunde << wer + QStringLiteral(": Ende vor dem Anfang");
+        for (const QString& b : terminBefunde(t))
+            befunde << wer + QStringLiteral(": ") + b;
         ++uids[t.TUID];
-        if (const QString text = unmoeglichesDatumText(t); !text.isEmpty())
-            befunde << wer + QStringLiteral(" liegt auf keinem Tag: ") + text;
     }
     for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
         if (it.value() > 1)
@@ -1021,6 +1036,18 @@ int CliBefehle::sync(const Global& g, const QStringList& args)
     if (!k.oeffnen(g.daten, g.programm))
         return fehler(k.fehler);
     return CliSync(m_out, m_err, keyring()).synchronisieren(*k.kalender, k.settings.get(), args);
+}
+
+int CliBefehle::abonnements(const Global& g, const QString& befehl, const QStringList& args)
+{
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        m_out << CliSubscriptions::befehle().value(befehl);
+        return 0;
+    }
+    CliKalender k;
+    if (!k.oeffnen(g.daten, g.programm))
+        return fehler(k.fehler);
+    return CliSubscriptions(m_out, m_err, keyring()).run(befehl, *k.kalender, k.settings.get(), args);
 }
 
 int CliBefehle::syncRekey(const Global& g, const QStringList& args)

@@ -51,6 +51,7 @@ private:
     int sync(const Global& g, const QStringList& args);
     int syncSetup(const Global& g, const QStringList& args);
     int syncRekey(const Global& g, const QStringList& args);
+    int abonnements(const Global& g, const QString& befehl, const QStringList& args);
     std::shared_ptr<KeyringBackend> keyring();
     QString programmordner(const Global& g) const;
 

@@ -2,6 +2,7 @@
 
 #include "calendar/Kalender.h"
 #include "platform/Clock.h"
+#include "platform/UserDialogs.h"
 #include "storage/Einstellungen.h"
 #include "storage/PasswordStore.h"
 #include "storage/SettingsStore.h"
@@ -190,12 +191,21 @@ int CliSync::neuVerschluesseln(Kalender& kalender, SettingsStore* settings, QTex
     SyncNeuverschluesselung::Ergebnis ergebnis = SyncNeuverschluesselung::Ergebnis::Unveraendert;
     QEventLoop schleife;
     QObject::connect(&neuVerschluesselung, &SyncNeuverschluesselung::beendet, &schleife,
-                     [&](SyncNeuverschluesselung::Ergebnis e) {
+                     [&](SyncNeuverschluesselung::Ergebnis e, const QString& meldung) {
                          ergebnis = e;
+                         UserDialogs::instance().message(meldung,
+                                                         e == SyncNeuverschluesselung::Ergebnis::Fertig
+                                                             ? UserDialogs::Icon::Information
+                                                             : UserDialogs::Icon::Warning);
                          schleife.quit();
                      });
-    if (!neuVerschluesselung.starten(SyncKonto::laden(*settings, passwoerter), alt, neu))
+    if (const Result gestartet =
+            neuVerschluesselung.starten(SyncKonto::laden(*settings, passwoerter), alt, neu);
+        !gestartet) {
+        if (!gestartet.message().isEmpty())
+            UserDialogs::instance().message(gestartet.message(), UserDialogs::Icon::Warning);
         return 1;
+    }
     schleife.exec();
     if (!gespeichert)
         return fehler(

@@ -1,5 +1,6 @@
 #include "CliWallpaper.h"
 
+#include "CliSubscriptions.h"
 #include "calendar/Kalender.h"
 #include "platform/Clock.h"
 #include "storage/DataFolder.h"
@@ -107,6 +108,7 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
     kalender.NotizdateienLaden();
     if (!kalender.TermineLaden())
         return fehler(QStringLiteral("Die Termindatei konnte nicht vollständig gelesen werden."));
+    CliSubscriptions::einblenden(kalender);
 
     DesignVerwaltung designs(programmordner);
     const QStringList namen = designs.designs();

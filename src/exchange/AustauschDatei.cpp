@@ -1,5 +1,6 @@
 #include "AustauschDatei.h"
 
+#include "calendar/TerminBefunde.h"
 #include "model/DateValue.h"
 #include "model/TerminJson.h"
 #include "model/TerminStore.h"
@@ -23,6 +24,37 @@ QDate datumAus(const QString& text, bool mitJahr)
     // Yearly lines carry no year; 2000, a leap year, keeps 29.02. valid.
     const QString voll = mitJahr ? text : text + QStringLiteral("2000");
     return QDate::fromString(voll, QStringLiteral("dd.MM.yyyy"));
+}
+
+// The entry's text as far as it names it: its first line, shortened.
+QString nennung(const TTermin& t)
+{
+    QString text = t.Text.section(u'\n', 0, 0).trimmed();
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    constexpr int kHoechstens = 40;
+    if (text.size() > kHoechstens)
+        text = text.left(kHoechstens - 1) + u'…';
+    return text;
+}
+
+// Keeps the usable entries and names each one left out, with its place in the file.
+TerminListe brauchbare(TerminListe termine, QStringList& hinweise)
+{
+    TerminListe out;
+    out.reserve(termine.size());
+    for (qsizetype i = 0; i < termine.size(); ++i) {
+        const QStringList befunde = terminBefunde(*termine.at(i));
+        if (befunde.isEmpty()) {
+            out.append(std::move(termine[i]));
+            continue;
+        }
+        hinweise.append(
+            QStringLiteral("Eintrag %1 „%2“ (TUID %3): %4; er wurde nicht übernommen.")
+                .arg(i + 1)
+                .arg(nennung(*termine.at(i)), termine.at(i)->TUID, befunde.join(QStringLiteral("; "))));
+    }
+    return out;
 }
 
 } // namespace
@@ -79,7 +111,7 @@ AustauschDatei::Gelesen AustauschDatei::tir6AusText(const QByteArray& bytes, con
                        .arg(dateiname, r.problem);
         return g;
     }
-    g.termine = std::move(r.termine);
+    g.termine = brauchbare(std::move(r.termine), g.hinweise);
     return g;
 }
 

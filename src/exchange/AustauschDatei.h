@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tirsanel {
 
@@ -12,6 +13,8 @@ namespace tirsanel {
 //
 // Reading is all or nothing: a file that is damaged anywhere yields no entry, so that a
 // half-read file never reaches the calendar; the message names the file and the place.
+// Entries that are well-formed but unusable (as `tirsanel-cli check` would report them
+// in the store) are left out one by one and named in `hinweise`.
 class AustauschDatei
 {
 public:
@@ -19,6 +22,9 @@ public:
     {
         TerminListe termine;
         QString fehler; // German, names the file; empty when the file was read completely
+        // German, one line per entry of a readable file that was left out because the
+        // calendar could not use it (unknown kind, end before start, impossible date).
+        QStringList hinweise;
         bool ok() const { return fehler.isEmpty(); }
     };
 

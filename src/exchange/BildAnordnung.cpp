@@ -54,12 +54,21 @@ QSize vorschau(const QSize& bild, const QSize& blatt, int zoom)
 {
     if (bild.isEmpty())
         return {};
+    const int breite = static_cast<int>(std::trunc((blatt.width() - blatt.width() / 10) * zoom / 100.0));
+    const int hoehe = static_cast<int>(std::trunc((blatt.height() - blatt.height() / 10) * zoom / 100.0));
+    auto nachBreite = [&] {
+        return QSize(breite, static_cast<int>(std::trunc(double(bild.height()) / bild.width() * breite)));
+    };
+    auto nachHoehe = [&] {
+        return QSize(static_cast<int>(std::trunc(double(bild.width()) / bild.height() * hoehe)), hoehe);
+    };
+    // A nearly square picture would reach past the sheet's other side.
     if (bild.width() >= bild.height()) {
-        const int w = static_cast<int>(std::trunc((blatt.width() - blatt.width() / 10) * zoom / 100.0));
-        return QSize(w, static_cast<int>(std::trunc(double(bild.height()) / bild.width() * w)));
+        const QSize s = nachBreite();
+        return s.height() > hoehe ? nachHoehe() : s;
     }
-    const int h = static_cast<int>(std::trunc((blatt.height() - blatt.height() / 10) * zoom / 100.0));
-    return QSize(static_cast<int>(std::trunc(double(bild.width()) / bild.height() * h)), h);
+    const QSize s = nachHoehe();
+    return s.width() > breite ? nachBreite() : s;
 }
 
 QSize druckGroesse(const QSize& bild, const QSize& verfuegbar, int zoom)
@@ -107,6 +116,113 @@ QRect notizenNachZuruecksetzen()
 QRect todoNachZuruecksetzen()
 {
     return QRect(25, 100, 75, 60);
+}
+
+QRect aufgabenNachZuruecksetzen()
+{
+    return QRect(25, 180, 75, 60);
+}
+
+int seitenRand(const QSize& blatt)
+{
+    return std::max(blatt.width(), blatt.height()) / 20;
+}
+
+namespace {
+
+// Room left between the picture, the panels and the header, so that the rounding of the
+// mapping to the printer page cannot make them touch.
+constexpr int kAbstand = 3;
+// Below this a panel holds hardly a line of text.
+constexpr QSize kKleinstesPanel(40, 30);
+
+bool frei(const QRect& r, const QRect& innen, const QList<QRect>& belegt)
+{
+    if (!innen.contains(r))
+        return false;
+    for (const QRect& b : belegt) {
+        if (r.intersects(b.adjusted(-kAbstand, -kAbstand, kAbstand, kAbstand)))
+            return false;
+    }
+    return true;
+}
+
+// `n` panels of the old size or smaller in one column right of the picture or one row
+// below it, whichever leaves them more room; empty when neither gives them the least size.
+QList<QRect> nebenDasBild(int n, const QRect& bild, const QRect& innen)
+{
+    const QSize gross = todoNachZuruecksetzen().size();
+    QList<QRect> spalte;
+    const int links = bild.right() + 1 + kAbstand;
+    const int spaltenBreite = std::min(gross.width(), innen.right() + 1 - links);
+    const int spaltenHoehe = std::min(gross.height(), (innen.height() - (n - 1) * kAbstand) / n);
+    if (spaltenBreite >= kKleinstesPanel.width() && spaltenHoehe >= kKleinstesPanel.height()) {
+        for (int i = 0; i < n; ++i)
+            spalte.append(
+                QRect(links, innen.top() + i * (spaltenHoehe + kAbstand), spaltenBreite, spaltenHoehe));
+    }
+    QList<QRect> reihe;
+    const int oben = bild.bottom() + 1 + kAbstand;
+    const int reihenHoehe = std::min(gross.height(), innen.bottom() + 1 - oben);
+    const int reihenBreite = std::min(gross.width(), (innen.width() - (n - 1) * kAbstand) / n);
+    if (reihenBreite >= kKleinstesPanel.width() && reihenHoehe >= kKleinstesPanel.height()) {
+        for (int i = 0; i < n; ++i)
+            reihe.append(
+                QRect(innen.left() + i * (reihenBreite + kAbstand), oben, reihenBreite, reihenHoehe));
+    }
+    auto flaeche = [](const QList<QRect>& l) {
+        return l.isEmpty() ? 0 : l.first().width() * l.first().height();
+    };
+    return flaeche(spalte) > flaeche(reihe) ? spalte : reihe;
+}
+
+} // namespace
+
+Anordnung standard(const QSize& blatt, const QSize& bild, int kopfUnten, Sichtbar sichtbar)
+{
+    Anordnung a;
+    a.todo = todoNachZuruecksetzen();
+    a.notizen = notizenNachZuruecksetzen();
+    a.aufgaben = aufgabenNachZuruecksetzen();
+    const int r = seitenRand(blatt);
+    const int oben = std::max(bildNachZuruecksetzen(blatt, {}).top(), kopfUnten + kAbstand);
+    const QPoint ecke(bildNachZuruecksetzen(blatt, {}).left(), oben);
+    const QRect innen(QPoint(r, oben), QPoint(blatt.width() - 1 - r, blatt.height() - 1 - r));
+    if (bild.isEmpty()) {
+        a.bild = QRect(ecke, QSize());
+        return a;
+    }
+    // The shown panels in the order the old layout fills the sheet: notes at the top,
+    // then the to-do note and the tasks below.
+    QList<QRect*> gezeigt;
+    if (sichtbar.notizen)
+        gezeigt.append(&a.notizen);
+    if (sichtbar.todo)
+        gezeigt.append(&a.todo);
+    if (sichtbar.aufgaben)
+        gezeigt.append(&a.aufgaben);
+    for (int zoom = 100; zoom >= 10; zoom -= 5) {
+        const QRect platz(ecke, vorschau(bild, blatt, zoom));
+        if (!QRect(QPoint(0, 0), blatt).contains(platz) && zoom > 10)
+            continue;
+        a.zoom = zoom;
+        a.bild = platz;
+        QList<QRect> belegt{platz, QRect(0, 0, blatt.width(), oben - kAbstand)};
+        bool alteOrte = true;
+        for (const QRect* p : std::as_const(gezeigt)) {
+            alteOrte = alteOrte && frei(*p, innen, belegt);
+            belegt.append(*p);
+        }
+        if (alteOrte)
+            return a;
+        const QList<QRect> neu = nebenDasBild(static_cast<int>(gezeigt.size()), platz, innen);
+        if (!neu.isEmpty()) {
+            for (qsizetype i = 0; i < gezeigt.size(); ++i)
+                *gezeigt[i] = neu[i];
+            return a;
+        }
+    }
+    return a;
 }
 
 } // namespace DruckBlatt

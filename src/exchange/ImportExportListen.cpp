@@ -53,7 +53,8 @@ void ExportListe::markierteTage(const QList<TagPtr>& tage)
         schonDa.insert(t.get());
     for (const TagPtr& tag : tage) {
         for (const TerminPtr& t : tag->termine) {
-            if (t->del == 1 || schonDa.contains(t.get()))
+            // A subscribed calendar's entries are its publisher's; they travel by its address.
+            if (t->del == 1 || t->abo || schonDa.contains(t.get()))
                 continue;
             schonDa.insert(t.get());
             m_zeilen.append(t);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AboMarke.h"
 #include "model/DateValue.h"
 
 #include <QRect>
@@ -62,6 +63,8 @@ public:
     QRect DisplayRect{QPoint(-1, -1), QPoint(-1, -1)}; // left, top, right, bottom all -1
     bool checked = false;
     bool checkable = false;
+    // Set only on entries of a subscribed calendar; null for the user's own entries.
+    std::shared_ptr<const AboMarke> abo;
 
     // Marks the entry as changed locally: Timestamp := now (UTC), Rev := 0.
     void changed();

@@ -10,6 +10,10 @@
 #include <simdjson.h>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tirsanel {
 
 static_assert(TerminParser::kPadding >= simdjson::SIMDJSON_PADDING);
@@ -282,70 +286,89 @@ bool istZiffer(char c)
     return c >= '0' && c <= '9';
 }
 
-// A number in JSON's own grammar. Integers of up to 18 digits are read here, every
-// other number through from_chars; the rare ones outside double's range, longer
-// integers and "-0" are left to the careful path, which reads them as it always has.
-Scalar readNumber(std::string_view t)
+constexpr double kExakteZehnerpotenzen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Reads the longest number in JSON's own grammar at `p` and returns its end. Integers
+// of up to 18 digits are read here, every other number through from_chars; the rare
+// ones outside double's range, longer integers and "-0" are left to the careful path,
+// which reads them as it always has. Without kBegrenzt it does not watch for `end`:
+// the byte there must be none that a number may hold.
+template <bool kBegrenzt> const char* zahlLesen(const char* p, const char* end, Scalar& s)
 {
-    const size_t n = t.size();
-    size_t i = t.front() == '-' ? 1 : 0;
-    const size_t ziffernAnfang = i;
-    if (i < n && t[i] == '0')
-        ++i;
-    else if (i < n && t[i] >= '1' && t[i] <= '9')
-        while (i < n && istZiffer(t[i]))
-            ++i;
+    const char* const anfang = p;
+    const bool negativ = *p == '-';
+    if (negativ)
+        ++p;
+    // The digits as an integer as long as they fit; it is used only then.
+    quint64 ziffern = 0;
+    const char* const ziffernAnfang = p;
+    if ((!kBegrenzt || p < end) && *p == '0')
+        ++p;
+    else if ((!kBegrenzt || p < end) && *p >= '1' && *p <= '9')
+        for (; (!kBegrenzt || p < end) && istZiffer(*p); ++p)
+            ziffern = ziffern * 10 + static_cast<quint64>(*p - '0');
     else
         unerwartet();
-    const size_t ziffernEnde = i;
+    const ptrdiff_t ganzeZiffern = p - ziffernAnfang;
+    ptrdiff_t bruchZiffern = 0;
     bool ganz = true;
-    if (i < n && t[i] == '.') {
+    if ((!kBegrenzt || p < end) && *p == '.') {
         ganz = false;
-        const size_t start = ++i;
-        while (i < n && istZiffer(t[i]))
-            ++i;
-        if (i == start)
+        const char* start = ++p;
+        for (; (!kBegrenzt || p < end) && istZiffer(*p); ++p)
+            ziffern = ziffern * 10 + static_cast<quint64>(*p - '0');
+        if (p == start)
+            unerwartet();
+        bruchZiffern = p - start;
+    }
+    bool exponent = false;
+    if ((!kBegrenzt || p < end) && (*p == 'e' || *p == 'E')) {
+        ganz = false;
+        exponent = true;
+        ++p;
+        if ((!kBegrenzt || p < end) && (*p == '+' || *p == '-'))
+            ++p;
+        const char* start = p;
+        while ((!kBegrenzt || p < end) && istZiffer(*p))
+            ++p;
+        if (p == start)
             unerwartet();
     }
-    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-        ganz = false;
-        ++i;
-        if (i < n && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        const size_t start = i;
-        while (i < n && istZiffer(t[i]))
-            ++i;
-        if (i == start)
-            unerwartet();
-    }
-    if (i != n)
-        unerwartet();
-    Scalar s;
     if (ganz) {
-        if (ziffernEnde - ziffernAnfang > 18)
+        if (ganzeZiffern > 18 || (negativ && ziffern == 0))
             unerwartet();
-        qint64 wert = 0;
-        for (size_t k = ziffernAnfang; k < ziffernEnde; ++k)
-            wert = wert * 10 + (t[k] - '0');
-        if (ziffernAnfang == 1) {
-            if (wert == 0)
-                unerwartet();
-            wert = -wert;
-        }
         s.art = Scalar::Art::Ganzzahl;
-        s.ganz = wert;
-        return s;
+        s.ganz = negativ ? -static_cast<qint64>(ziffern) : static_cast<qint64>(ziffern);
+        return p;
     }
-    const auto r = std::from_chars(t.data(), t.data() + n, s.reell);
-    if (r.ec != std::errc() || r.ptr != t.data() + n)
-        unerwartet();
     s.art = Scalar::Art::Reell;
+    // Up to 15 digits without an exponent (every time stamp this program writes): the
+    // digits as an integer and the power of ten are both exact doubles, so one
+    // division rounds exactly as the general conversion does.
+    if (!exponent && ganzeZiffern + bruchZiffern <= 15) {
+        s.reell = static_cast<double>(ziffern) / kExakteZehnerpotenzen[bruchZiffern];
+        if (negativ)
+            s.reell = -s.reell;
+        return p;
+    }
+    const auto r = std::from_chars(anfang, p, s.reell);
+    if (r.ec != std::errc() || r.ptr != p)
+        unerwartet();
+    return p;
+}
+
+// A number token as a whole; anything behind the number is not plainly valid.
+Scalar readNumber(std::string_view t)
+{
+    Scalar s;
+    if (zahlLesen<true>(t.data(), t.data() + t.size(), s) != t.data() + t.size())
+        unerwartet();
     return s;
 }
 
-Scalar readScalar(simdjson::ondemand::value v)
+Scalar readScalar(std::string_view t)
 {
-    std::string_view t = v.raw_json_token();
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
         t.remove_suffix(1);
     if (t.empty())
@@ -365,7 +388,27 @@ Scalar readScalar(simdjson::ondemand::value v)
     unerwartet();
 }
 
-qint64 readInteger(simdjson::ondemand::value v)
+Scalar readScalar(simdjson::ondemand::value v)
+{
+    return readScalar(v.raw_json_token());
+}
+
+// A value as it stands in the text, for the reader of the writer's own form: the
+// whole token, a string with its quotes.
+struct Token
+{
+    std::string_view text;
+    // A number is read where it is found, and only once.
+    bool zahl = false;
+    Scalar wert;
+};
+
+Scalar readScalar(const Token& v)
+{
+    return v.zahl ? v.wert : readScalar(v.text);
+}
+
+template <typename Value> qint64 readInteger(const Value& v)
 {
     const Scalar s = readScalar(v);
     switch (s.art) {
@@ -381,7 +424,7 @@ qint64 readInteger(simdjson::ondemand::value v)
     }
 }
 
-double readReal(simdjson::ondemand::value v)
+template <typename Value> double readReal(const Value& v)
 {
     const Scalar s = readScalar(v);
     switch (s.art) {
@@ -409,6 +452,13 @@ std::string_view readString(simdjson::ondemand::value v)
     if (end && !std::memchr(start, '\\', static_cast<size_t>(end - start)))
         return {start, static_cast<size_t>(end - start)};
     return v.get_string().value();
+}
+
+std::string_view readString(const Token& v)
+{
+    if (v.text.size() < 2 || v.text.front() != '"')
+        return {};
+    return v.text.substr(1, v.text.size() - 2);
 }
 
 // The same for keys; the rare escaped key is unescaped by the parser.
@@ -467,7 +517,7 @@ struct Members
     bool checked = false, checkable = false;
     std::string_view termin, links, liste, tuid, stException;
 
-    template <typename Value> void take(std::string_view key, Value v)
+    template <typename Value> void take(std::string_view key, const Value& v)
     {
         switch (key.size()) {
         case 1:
@@ -534,14 +584,11 @@ struct Members
 
 namespace {
 
-void apply(const Members& m, TTermin& t)
+// The numbers and flags of an entry; its texts are left as they are.
+void applyZahlen(const Members& m, TTermin& t)
 {
-    t.TUID = utf8TextCut(m.tuid, 8);
     t.DatumZeit = m.datum;
     t.Timestamp = m.ts;
-    t.Text = hexText(m.termin);
-    t.Links = hexText(m.links);
-    t.STException = utf8Text(m.stException);
     t.Typ = static_cast<quint8>(m.typ & 0xFF);
     t.Rev = static_cast<qint32>(m.rev);
     t.del = static_cast<qint32>(m.del);
@@ -568,11 +615,26 @@ void apply(const Members& m, TTermin& t)
     case TerminTyp::Aufgabe:
         t.checked = m.checked;
         t.checkable = m.checkable;
-        t.Liste = hexText(m.liste);
         break;
     default:
         break;
     }
+}
+
+void applyTexte(const Members& m, TTermin& t)
+{
+    t.TUID = utf8TextCut(m.tuid, 8);
+    t.Text = hexText(m.termin);
+    t.Links = hexText(m.links);
+    t.STException = utf8Text(m.stException);
+    if (t.Typ == TerminTyp::Aufgabe)
+        t.Liste = hexText(m.liste);
+}
+
+void apply(const Members& m, TTermin& t)
+{
+    applyZahlen(m, t);
+    applyTexte(m, t);
 }
 
 } // namespace
@@ -680,12 +742,207 @@ QString stelle(const char* data, size_t size, size_t offset)
 
 } // namespace
 
+namespace {
+
+bool istLeerraum(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The closing quote of a string whose text starts at `p`, or nullptr when the text
+// holds an escape, a control character or a byte outside ASCII before it, or does
+// not end before `end`. Reads up to 15 bytes beyond `end` (the parser's padding).
+const char* schlichtesStringEnde(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; p < end; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed bytes: those at or above 0x80 count as below the space.
+        const __m128i halt = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), _mm_cmplt_epi8(v, space));
+        const int maske = _mm_movemask_epi8(halt);
+        if (maske != 0) {
+            const char* at = p + __builtin_ctz(static_cast<unsigned>(maske));
+            return at < end && *at == '"' ? at : nullptr;
+        }
+    }
+    return nullptr;
+#else
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"')
+            return p;
+        if (c == '\\' || c < 0x20 || c >= 0x80)
+            return nullptr;
+    }
+    return nullptr;
+#endif
+}
+
+// Reads the form this program writes (no white space between the members, keys
+// without escapes, texts in plain ASCII) directly, without a general JSON parser:
+// that is most of the speed of loading a large store. Whatever else it meets
+// (white space, escapes, other bytes, nesting, values of other kinds in odd
+// places) makes it give up, and the general readers take the text as before.
+// Each value is read by the same functions as theirs, so both agree on every text
+// this one accepts.
+class SchreiberFormLeser
+{
+public:
+    SchreiberFormLeser(const char* begin, const char* end, const TerminParser::Auswahl& auswahl)
+        : m_begin(begin), m_end(end), m_auswahl(auswahl)
+    {
+    }
+
+    bool lesen(TerminListe& termine) const
+    {
+        try {
+            return liste(termine);
+        } catch (const simdjson::simdjson_error&) {
+            return false;
+        }
+    }
+
+private:
+    // Each step takes the position to read at and returns the position after what it
+    // read, or nullptr when the text is not in the writer's form there.
+    bool liste(TerminListe& termine) const
+    {
+        // The byte behind the text (the parser's padding) ends every number, so the
+        // numbers need not watch for the end of the text.
+        const char hinten = *m_end;
+        if (istZiffer(hinten) || hinten == '.' || hinten == 'e' || hinten == 'E' || hinten == '+' ||
+            hinten == '-')
+            return false;
+        const char* p = leerraum(m_begin);
+        if (p == m_end || *p != '[')
+            return false;
+        ++p;
+        FreshEntries fresh;
+        if (p < m_end && *p == ']') {
+            ++p;
+        } else {
+            for (;;) {
+                Members m;
+                p = objekt(p, m);
+                if (!p || p == m_end)
+                    return false;
+                if (ausgewaehlt(m)) {
+                    TerminPtr termin = fresh.next();
+                    apply(m, *termin);
+                    termine.append(std::move(termin));
+                }
+                const char c = *p++;
+                if (c == ']')
+                    break;
+                if (c != ',')
+                    return false;
+            }
+        }
+        return leerraum(p) == m_end;
+    }
+
+    const char* objekt(const char* p, Members& m) const
+    {
+        if (p == m_end || *p != '{')
+            return nullptr;
+        ++p;
+        if (p < m_end && *p == '}')
+            return p + 1;
+        for (;;) {
+            if (p == m_end || *p != '"')
+                return nullptr;
+            const char* key = ++p;
+            p = schlichtesStringEnde(p, m_end);
+            if (!p || m_end - p < 2 || p[1] != ':')
+                return nullptr;
+            const std::string_view name(key, static_cast<size_t>(p - key));
+            Token wert;
+            p = wertLesen(p + 2, wert);
+            if (!p)
+                return nullptr;
+            m.take(name, wert);
+            // A value ends where the object goes on or closes.
+            if (p == m_end)
+                return nullptr;
+            const char c = *p++;
+            if (c == '}')
+                return p;
+            if (c != ',')
+                return nullptr;
+        }
+    }
+
+    const char* wertLesen(const char* p, Token& wert) const
+    {
+        if (p == m_end)
+            return nullptr;
+        const char* start = p;
+        const char c = *p;
+        if (c == '"') {
+            const char* ende = schlichtesStringEnde(p + 1, m_end);
+            if (!ende)
+                return nullptr;
+            p = ende + 1;
+        } else if (c == '-' || istZiffer(c)) {
+            // Also a member nobody reads must hold a number (this throws).
+            p = zahlLesen<false>(p, m_end, wert.wert);
+            wert.zahl = true;
+        } else {
+            p = wort(p, "true");
+            if (!p)
+                p = wort(start, "false");
+            if (!p)
+                p = wort(start, "null");
+            if (!p)
+                return nullptr;
+        }
+        wert.text = std::string_view(start, static_cast<size_t>(p - start));
+        return p;
+    }
+
+    template <std::size_t N> const char* wort(const char* p, const char (&w)[N]) const
+    {
+        if (static_cast<size_t>(m_end - p) < N - 1 || std::memcmp(p, w, N - 1) != 0)
+            return nullptr;
+        return p + N - 1;
+    }
+
+    const char* leerraum(const char* p) const
+    {
+        while (p < m_end && istLeerraum(*p))
+            ++p;
+        return p;
+    }
+
+    // Asked before the texts are decoded, which is most of what an entry costs.
+    bool ausgewaehlt(const Members& m) const
+    {
+        if (!m_auswahl)
+            return true;
+        TTermin probe{TTermin::Blank{}};
+        applyZahlen(m, probe);
+        return m_auswahl(probe);
+    }
+
+    const char* m_begin;
+    const char* m_end;
+    const TerminParser::Auswahl& m_auswahl;
+};
+
+} // namespace
+
 struct TerminParser::Impl
 {
     simdjson::dom::parser parser;
     simdjson::ondemand::parser single;
     // While a masked copy is read: the text as it came, where damage is reported.
     QByteArrayView original;
+    Auswahl auswahl;
+    bool schonAusgewaehlt = false;
 
     // One pass without building a document tree, which for a large store would take
     // more memory than the entries themselves: the common case of a clean store.
@@ -822,9 +1079,19 @@ struct TerminParser::Impl
         return true;
     }
 
+    bool parseSchreiberForm(const simdjson::padded_string_view& text, ParseResult& result)
+    {
+        TerminListe termine;
+        if (!SchreiberFormLeser(text.data(), text.data() + text.size(), auswahl).lesen(termine))
+            return false;
+        schonAusgewaehlt = true;
+        result.termine = std::move(termine);
+        return true;
+    }
+
     void parseInto(const simdjson::padded_string_view& text, ParseResult& result)
     {
-        if (parseClean(text, result))
+        if (parseSchreiberForm(text, result) || parseClean(text, result))
             return;
         element root;
         const simdjson::error_code error = parser.parse(text).get(root);
@@ -895,8 +1162,16 @@ TerminParser::ParseResult TerminParser::parsePadded(QByteArrayView utf8)
     const QByteArrayView text = withoutBom(utf8);
     const simdjson::padded_string_view view(text.data(), static_cast<size_t>(text.size()),
                                             static_cast<size_t>(text.size() + kPadding));
+    m_impl->schonAusgewaehlt = false;
     m_impl->parseInto(view, result);
+    if (m_impl->auswahl && !m_impl->schonAusgewaehlt)
+        result.termine.removeIf([this](const TerminPtr& t) { return !m_impl->auswahl(*t); });
     return result;
+}
+
+void TerminParser::setAuswahl(Auswahl auswahl)
+{
+    m_impl->auswahl = std::move(auswahl);
 }
 
 TerminParser::ParseResult TerminParser::parse(QByteArrayView utf8)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace simdjson::dom {
@@ -64,6 +65,13 @@ public:
     ~TerminParser();
     TerminParser(const TerminParser&) = delete;
     TerminParser& operator=(const TerminParser&) = delete;
+
+    // Entries a reader may leave out, for one that needs only some (the days it
+    // shows): asked with the entry's numbers and flags read and its texts still empty,
+    // so that the texts of those it drops are never decoded. Applies to every parse
+    // until it is set again; an empty one keeps every entry.
+    using Auswahl = std::function<bool(const TTermin&)>;
+    void setAuswahl(Auswahl auswahl);
 
     // A leading UTF-8 byte-order mark is skipped.
     ParseResult parse(QByteArrayView utf8);

@@ -2,22 +2,15 @@
 
 #include "model/TerminAbgleich.h"
 #include "model/TerminJson.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
-#include "platform/SaveFileLeftovers.h"
 #include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -29,30 +22,6 @@ namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 const QString kAsidePrefix = QStringLiteral("termine.dat.unlesbar-");
-
-int syncToDisk(QFileDevice& file)
-{
-#ifdef Q_OS_UNIX
-    return ::fsync(file.handle()) == 0 ? 0 : errno;
-#else
-    Q_UNUSED(file);
-    return 0;
-#endif
-}
-
-// Makes the rename itself durable.
-void syncFolder(const QString& folder)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
-}
 
 QString nativePath(const QString& path)
 {
@@ -192,7 +161,8 @@ TerminStore::Gelesen TerminStore::lesen()
 
 // Reads the file into `work`. Nothing on disk is touched, whatever the file holds.
 TerminStore::Gelesen TerminStore::lesenIn(const QString& path, QByteArray& work,
-                                          std::unique_ptr<TerminParser>& parser)
+                                          std::unique_ptr<TerminParser>& parser,
+                                          const std::function<bool(const TTermin&)>& auswahl)
 {
     Gelesen g;
     work.resize(0);
@@ -236,7 +206,11 @@ TerminStore::Gelesen TerminStore::lesenIn(const QString& path, QByteArray& work,
 
     if (!parser)
         parser = std::make_unique<TerminParser>();
+    if (auswahl)
+        parser->setAuswahl(auswahl);
     TerminParser::ParseResult result = parser->parsePadded(text);
+    if (auswahl)
+        parser->setAuswahl({});
     g.termine = std::move(result.termine);
     if (!result.complete()) {
         g.zustand = Zustand::Teilweise;
@@ -302,6 +276,23 @@ bool TerminStore::TermineLaden(TerminListe& termine)
     }
     updateCurrentRev(termine);
     meldeLeseproblem(g, geladen);
+    return g.zustand == Zustand::Gelesen;
+}
+
+bool TerminStore::AuszugLaden(TerminListe& termine, std::function<bool(const TTermin&)> auswahl)
+{
+    m_vorauslesen.reset();
+    Gelesen g = lesenIn(m_path, m_work, m_parser, auswahl);
+    termine = std::move(g.termine);
+    m_nurAuszug = true;
+    m_zustand = g.zustand;
+    m_problem = g.problem;
+    m_stamp = g.stamp;
+    // No base to merge against: nothing is ever written from an excerpt.
+    m_basis = {};
+    m_basisSize = 0;
+    updateCurrentRev(termine);
+    meldeLeseproblem(g, termine.size());
     return g.zustand == Zustand::Gelesen;
 }
 
@@ -389,27 +380,12 @@ bool TerminStore::schreiben(const TerminListe& termine, QString& fehler)
         m_work.resize(0);
         return false;
     }
-    SaveFileLeftovers::remove(m_path);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fehler = SystemError::fileText(file, errno);
+    // Under the folder lock the caller holds: leftovers of killed writers are nobody's.
+    AtomicFile file(m_path, {.sync = true, .removeLeftovers = true});
+    if (!file.open() || !file.write(m_work) || !file.commit()) {
+        fehler = file.reason();
         return false;
     }
-    if (file.write(m_work.constData(), m_work.size()) != m_work.size() || !file.flush()) {
-        fehler = SystemError::fileText(file, errno);
-        file.cancelWriting();
-        return false;
-    }
-    if (const int e = syncToDisk(file)) {
-        fehler = SystemError::text(e);
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        fehler = SystemError::fileText(file, errno);
-        return false;
-    }
-    syncFolder(folder());
     m_work.swap(m_basis);
     m_basisSize = m_basis.size();
     m_stamp = FileStamp::of(m_path);
@@ -428,6 +404,9 @@ bool TerminStore::TermineSpeichern(TerminListe& termine, bool* abgeglichen)
     bool merged = false;
     if (abgeglichen)
         *abgeglichen = false;
+    if (m_nurAuszug)
+        return fail(QStringLiteral("Es sind nur die Termine einiger Tage geladen; gespeichert wird darum "
+                                   "nichts."));
 
     const FolderLock lock(folder());
     if (!lock.isLocked())

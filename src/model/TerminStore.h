@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tirsanel {
@@ -59,6 +60,11 @@ public:
     // keeps it aside. False when the store was not read completely.
     bool TermineLaden(TerminListe& termine);
 
+    // Loads only the entries `auswahl` keeps (TerminParser::setAuswahl), for a reader
+    // that shows a few days and changes nothing; reports like TermineLaden. Such a
+    // store holds no whole calendar and therefore refuses to save.
+    bool AuszugLaden(TerminListe& termine, std::function<bool(const TTermin&)> auswahl);
+    bool nurAuszug() const { return m_nurAuszug; }
     // Starts reading and parsing the store on a thread of its own, so that a program
     // can build its windows meanwhile. The next TermineLaden waits for it and takes
     // its result when the file has not changed since; otherwise it reads anew.
@@ -109,7 +115,8 @@ private:
     struct Vorauslesen;
     Gelesen lesen();
     Gelesen vorausGelesen();
-    static Gelesen lesenIn(const QString& path, QByteArray& work, std::unique_ptr<TerminParser>& parser);
+    static Gelesen lesenIn(const QString& path, QByteArray& work, std::unique_ptr<TerminParser>& parser,
+                           const std::function<bool(const TTermin&)>& auswahl = {});
     void meldeLeseproblem(const Gelesen& gelesen, qsizetype geladen) const;
     TerminListe basisListe();
     bool abgleichenUnterSperre(TerminListe& termine, bool& abgeglichen);
@@ -134,6 +141,7 @@ private:
     std::unique_ptr<Vorauslesen> m_vorauslesen;
     Zustand m_zustand = Zustand::Gelesen;
     QString m_problem;
+    bool m_nurAuszug = false;
 };
 
 } // namespace tirsanel

@@ -1,5 +1,6 @@
 #include "Autostart.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/SystemError.h"
 #include "platform/SystemPaths.h"
 #include "platform/UserDialogs.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 
 namespace tirsanel {
@@ -171,14 +171,11 @@ bool Autostart::DoAppToRun(const QString& name, const QString& program, const QS
                     QStringLiteral("keine Schreibrechte?"));
         return false;
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(desktopEntry(QStringLiteral("Tirsanel"), program, arguments).toUtf8());
-        if (file.commit())
-            return true;
-    }
-    tellFailure(QStringLiteral("Der Autostart-Eintrag konnte nicht geschrieben werden:"), path,
-                SystemError::fileText(file, errno));
+    QString reason;
+    if (AtomicFile::write(path, desktopEntry(QStringLiteral("Tirsanel"), program, arguments).toUtf8(), {},
+                          &reason))
+        return true;
+    tellFailure(QStringLiteral("Der Autostart-Eintrag konnte nicht geschrieben werden:"), path, reason);
     return false;
 }
 

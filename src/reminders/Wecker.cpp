@@ -1,11 +1,11 @@
 #include "Wecker.h"
 
 #include "calendar/Kalender.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "storage/Einstellungen.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
 
@@ -48,6 +48,9 @@ bool darfKlingeln(const TTermin& t, int tagVersatz, const Einstellungen& e)
         return false;
     if (timeOf(t.DatumZeit).msecsSinceStartOfDay() == 0 || t.Text.isEmpty())
         return false;
+    // A subscribed calendar has no categories; it rings as its subscription says.
+    if (t.abo)
+        return t.abo->wecker;
     return kategorieErlaubt(t.k, serie, e);
 }
 
@@ -99,15 +102,15 @@ void Wecker::gedaechtnisSchreiben() const
         return;
     // Losing this file costs at most a second ring after a restart, so a failed write
     // is not worth a message in the middle of an alarm.
-    QSaveFile f(m_gedaechtnis);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+    AtomicFile f(m_gedaechtnis);
+    if (!f.open())
         return;
-    QTextStream out(&f);
+    QTextStream out(f.device());
     out.setEncoding(QStringConverter::Utf8);
     for (auto it = m_geklingelt.cbegin(); it != m_geklingelt.cend(); ++it)
         out << it.value() << u'\t' << it.key() << u'\n';
     out.flush();
-    f.commit();
+    (void)f.commit();
 }
 
 QString Wecker::meldung(const WeckerKlingeln& k)

@@ -1,5 +1,6 @@
 #include "DateiWechsel.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/FolderLock.h"
 #include "platform/SystemError.h"
 #include "storage/TextDatei.h"
@@ -24,19 +25,6 @@ DateiWechsel::Schreibprobe& probe()
 {
     static DateiWechsel::Schreibprobe p;
     return p;
-}
-
-void ordnerSichern(const QString& ordner)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(ordner);
-#endif
 }
 
 // Writes and syncs one file; the error number of what failed, 0 on success.
@@ -85,9 +73,9 @@ void abschliessen(const QString& datenordner, const QString& wechsel, const QStr
         if (QFileInfo::exists(neu))
             umbenennen(neu, datenordner + name);
     }
-    ordnerSichern(datenordner);
+    AtomicFile::syncFolder(datenordner);
     QFile::remove(wechsel + DateiWechsel::Journal);
-    ordnerSichern(wechsel);
+    AtomicFile::syncFolder(wechsel);
 }
 
 } // namespace
@@ -130,12 +118,12 @@ bool DateiWechsel::ausfuehren(const QString& ordner, const QList<Datei>& dateien
     if (const int e = schreiben(vorlaeufig, journal))
         return scheitern(QStringLiteral("Das Übernahmeprotokoll kann nicht geschrieben werden: ") +
                          SystemError::text(e));
-    ordnerSichern(wechsel);
+    AtomicFile::syncFolder(wechsel);
     // The switch is decided here.
     if (!umbenennen(vorlaeufig, wechsel + Journal))
         return scheitern(QStringLiteral("Das Übernahmeprotokoll kann nicht geschrieben werden: ") +
                          SystemError::text(errno));
-    ordnerSichern(wechsel);
+    AtomicFile::syncFolder(wechsel);
     QStringList namen;
     for (const Datei& d : dateien)
         namen << d.name;

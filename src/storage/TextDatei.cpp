@@ -1,6 +1,6 @@
 #include "TextDatei.h"
 
-#include "platform/SaveFileLeftovers.h"
+#include "platform/AtomicFile.h"
 #include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
 #include "storage/Cp1252.h"
@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
@@ -228,22 +227,12 @@ bool lockFolderOf(const QString& path, std::optional<FolderLock>& lock, QString*
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
-    std::optional<FolderLock> lock;
-    if (!lockFolderOf(path, lock, error))
-        return false;
-    SaveFileLeftovers::remove(path);
-    QSaveFile file(path);
-    // On file systems without atomic rename (some network shares) write in place
-    // rather than not at all.
-    file.setDirectWriteFallback(true);
-    errno = 0;
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    const int e = errno;
-    if (error)
-        *error = SystemError::fileText(file, e);
-    file.cancelWriting();
-    return false;
+    return AtomicFile::write(path, bytes,
+                             {.folderLock = true,
+                              .lockTimeoutMs = g_lockTimeoutMs,
+                              .removeLeftovers = true,
+                              .directWriteFallback = true},
+                             error);
 }
 
 CreateResult createLines(const QString& path, const QStringList& lines)

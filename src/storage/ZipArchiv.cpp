@@ -1,5 +1,6 @@
 #include "ZipArchiv.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/SystemError.h"
 
 #include <QDateTime>
@@ -273,19 +274,6 @@ bool pruefen(const QString& pfad, const QList<Mitglied>& mitglieder, QString& fe
     return true;
 }
 
-void ordnerAufPlatteBringen(const QString& pfad)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(pfad);
-#endif
-}
-
 bool ersetzen(const QString& von, const QString& nach, QString& fehler)
 {
     std::error_code ec;
@@ -405,7 +393,7 @@ public:
         if (!ersetzen(m_pfad, m_ziel, fehler))
             return false;
         m_umbenannt = true;
-        ordnerAufPlatteBringen(QFileInfo(m_ziel).absolutePath());
+        AtomicFile::syncFolder(QFileInfo(m_ziel).absolutePath());
         return true;
     }
 

@@ -4,7 +4,8 @@
 #include "model/KCrypt.h"
 #include "model/SecureRandom.h"
 #include "model/TerminJson.h"
-#include "sync/FormEscape.h"
+#include "syncprotocol/FormEscape.h"
+#include "syncprotocol/SyncProtocol.h"
 
 #include <QUrlQuery>
 
@@ -18,8 +19,9 @@ QUrl mitAbfrage(const SyncKonto& konto, const QString& skript, const QString& er
     if (!url.isValid())
         return {};
     // Digits only, in exactly this order: no encoding can change them.
-    url.setQuery(erster + u'=' + QString::number(rev) + QStringLiteral("&z=") + QString::number(z) +
-                     QStringLiteral("&pwh=") + pwh(konto),
+    url.setQuery(erster + u'=' + QString::number(rev) + u'&' + QLatin1String(SyncProtocol::kNonce) + u'=' +
+                     QString::number(z) + u'&' + QLatin1String(SyncProtocol::kPasswordHash) + u'=' +
+                     pwh(konto),
                  QUrl::StrictMode);
     return url;
 }
@@ -51,7 +53,7 @@ TerminListe zuSenden(const TerminListe& termine, int max)
 
 QByteArray commitKoerper(const TerminListe& termine, const QString& datenpasswort)
 {
-    return QByteArrayLiteral("data=") + escapeFormText(TermineToJSONArray(termine, true, datenpasswort));
+    return SyncProtocol::kCommitBodyPrefix + escapeFormText(TermineToJSONArray(termine, true, datenpasswort));
 }
 
 QString pwh(const SyncKonto& konto)
@@ -69,12 +71,14 @@ quint32 neuesZ()
 
 QUrl commitUrl(const SyncKonto& konto, qint32 currentRev, quint32 z)
 {
-    return mitAbfrage(konto, QStringLiteral("commit.php"), QStringLiteral("r"), currentRev, z);
+    return mitAbfrage(konto, QLatin1String(SyncProtocol::kCommitScript),
+                      QLatin1String(SyncProtocol::kCommitRevision), currentRev, z);
 }
 
 QUrl updateUrl(const SyncKonto& konto, qint32 currentRev, quint32 z)
 {
-    return mitAbfrage(konto, QStringLiteral("update.php"), QStringLiteral("data"), currentRev, z);
+    return mitAbfrage(konto, QLatin1String(SyncProtocol::kUpdateScript),
+                      QLatin1String(SyncProtocol::kUpdateRevision), currentRev, z);
 }
 
 QByteArray basicZugangsdaten(const SyncKonto& konto)
@@ -87,11 +91,12 @@ QString ohnePwh(const QUrl& url)
 {
     QUrl kopie = url;
     QUrlQuery abfrage(kopie);
-    if (abfrage.hasQueryItem(QStringLiteral("pwh"))) {
+    const QString pwhName = QLatin1String(SyncProtocol::kPasswordHash);
+    if (abfrage.hasQueryItem(pwhName)) {
         // Rebuilt by hand: QUrlQuery would keep the order but encode "*".
         QStringList teile;
         for (const auto& [name, wert] : abfrage.queryItems())
-            teile.append(name + u'=' + (name == QStringLiteral("pwh") ? QStringLiteral("***") : wert));
+            teile.append(name + u'=' + (name == pwhName ? QStringLiteral("***") : wert));
         kopie.setQuery(teile.join(u'&'));
     }
     kopie.setUserInfo({});

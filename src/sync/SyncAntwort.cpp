@@ -1,5 +1,7 @@
 #include "SyncAntwort.h"
 
+#include "syncprotocol/SyncProtocol.h"
+
 namespace tirsanel {
 
 bool SyncAntwort::hoechstensZweiZeichen(QByteArrayView text)
@@ -24,11 +26,11 @@ SyncAntwort SyncAntwort::zerlegen(const QByteArray& body)
     SyncAntwort a;
     // "#" and "|" are ASCII: the bytes can be split before the text is decoded, and only
     // the message needs decoding.
-    if (!body.startsWith('#') || hoechstensZweiZeichen(body)) {
+    if (!body.startsWith(SyncProtocol::kMessageMark) || hoechstensZweiZeichen(body)) {
         a.daten = body;
         return a;
     }
-    const qsizetype ende = body.indexOf('#', 1);
+    const qsizetype ende = body.indexOf(SyncProtocol::kMessageMark, 1);
     if (ende < 0) {
         a.fehler2415 = true;
         a.meldung = QStringLiteral("Fehler 2415");

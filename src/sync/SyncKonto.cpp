@@ -4,6 +4,7 @@
 #include "storage/Einstellungen.h"
 #include "storage/PasswordStore.h"
 #include "storage/SettingsStore.h"
+#include "syncprotocol/SyncProtocol.h"
 
 #include <QRegularExpression>
 
@@ -11,7 +12,7 @@ namespace tirsanel {
 
 namespace {
 
-const QString kTirOnline = QStringLiteral("TirOnline/");
+const QString kTirOnline = QLatin1String(SyncProtocol::kRootSegment) + u'/';
 
 // The access key is one path segment, whatever characters it holds.
 QString schluesselSegment(const QString& schluessel)

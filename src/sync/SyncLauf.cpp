@@ -1,20 +1,20 @@
 #include "SyncLauf.h"
 
 #include "calendar/Kalender.h"
+#include "platform/AtomicFile.h"
 #include "platform/SystemError.h"
 #include "platform/UserDialogs.h"
-#include "sync/FormEscape.h"
 #include "sync/KontoRevision.h"
 #include "sync/SyncAnfrage.h"
 #include "sync/SyncAntwort.h"
 #include "sync/SyncFehler.h"
 #include "sync/SyncMerge.h"
+#include "syncprotocol/FormEscape.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSslCertificate>
 #include <QThread>
 #include <cerrno>
@@ -595,11 +595,10 @@ void SyncLauf::serverLog(const QString& zeile)
 
 void SyncLauf::logDatei(const QString& name, const QByteArray& inhalt)
 {
-    QSaveFile datei(m_kalender.datenordner() + name);
-    if (datei.open(QIODevice::WriteOnly) && datei.write(inhalt) == inhalt.size() && datei.commit())
+    QString grund;
+    if (AtomicFile::write(m_kalender.datenordner() + name, inhalt, {}, &grund))
         return;
-    serverLog(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2")
-                  .arg(name, SystemError::fileText(datei, errno)));
+    serverLog(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(name, grund));
 }
 
 } // namespace tirsanel

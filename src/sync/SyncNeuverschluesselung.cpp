@@ -1,7 +1,6 @@
 #include "SyncNeuverschluesselung.h"
 
 #include "calendar/Kalender.h"
-#include "platform/UserDialogs.h"
 #include "sync/SyncAnfrage.h"
 #include "sync/SyncLauf.h"
 
@@ -11,12 +10,6 @@ namespace {
 
 // Each run sends at most 1000 entries; the store is designed for some 30000.
 constexpr int kMaxLaeufe = 200;
-
-void sagen(const QString& text, bool warnung)
-{
-    UserDialogs::instance().message(text,
-                                    warnung ? UserDialogs::Icon::Warning : UserDialogs::Icon::Information);
-}
 
 } // namespace
 
@@ -40,13 +33,10 @@ QString SyncNeuverschluesselung::fertigText(int anzahl)
         .arg(anzahl);
 }
 
-bool SyncNeuverschluesselung::starten(const SyncKonto& konto, const QString& altesPasswort,
-                                      const QString& neuesPasswort)
+Result SyncNeuverschluesselung::starten(const SyncKonto& konto, const QString& altesPasswort,
+                                        const QString& neuesPasswort)
 {
-    const auto nein = [](const QString& text) {
-        sagen(text, true);
-        return false;
-    };
+    const auto nein = [](const QString& text) { return Result::failure(text); };
     if (laeuft() || m_lauf.laeuft())
         return nein(QStringLiteral("Es läuft gerade eine Synchronisation. Bitte versuchen Sie es gleich noch "
                                    "einmal."));
@@ -74,10 +64,11 @@ bool SyncNeuverschluesselung::starten(const SyncKonto& konto, const QString& alt
     m_lauf.setKonto(m_konto);
     m_lauf.setTeilschritt(true);
     if (naechsterLauf())
-        return true;
+        return Result::success();
     m_phase = Phase::Ruhe;
     m_lauf.setTeilschritt(false);
-    return false;
+    // The sync run has told the user why it could not start.
+    return Result::failure(QString());
 }
 
 void SyncNeuverschluesselung::abbrechen()
@@ -192,8 +183,7 @@ void SyncNeuverschluesselung::ende(Ergebnis ergebnis, const QString& text)
 {
     m_phase = Phase::Ruhe;
     m_lauf.setTeilschritt(false);
-    sagen(text, ergebnis != Ergebnis::Fertig);
-    Q_EMIT beendet(ergebnis);
+    Q_EMIT beendet(ergebnis, text);
 }
 
 } // namespace tirsanel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/TerminListe.h"
+#include "platform/Result.h"
 #include "sync/SyncKonto.h"
 
 #include <QList>
@@ -32,9 +33,9 @@ public:
 
     SyncNeuverschluesselung(Kalender& kalender, SyncLauf& lauf, QObject* parent = nullptr);
 
-    // False when it cannot start (the user has been told why); otherwise beendet()
-    // follows.
-    bool starten(const SyncKonto& konto, const QString& altesPasswort, const QString& neuesPasswort);
+    // A failure says why it cannot start (nothing when the sync run has said it already);
+    // otherwise beendet() follows.
+    Result starten(const SyncKonto& konto, const QString& altesPasswort, const QString& neuesPasswort);
     void abbrechen();
     bool laeuft() const { return m_phase != Phase::Ruhe; }
 
@@ -43,7 +44,8 @@ public:
 Q_SIGNALS:
     // The service now knows only the new password: it goes into the settings at once.
     void passwortGewechselt(const QString& neuesPasswort);
-    void beendet(SyncNeuverschluesselung::Ergebnis ergebnis);
+    // `meldung` is for the user: a warning unless the result is Fertig.
+    void beendet(SyncNeuverschluesselung::Ergebnis ergebnis, const QString& meldung);
 
 private:
     enum class Phase

@@ -1,7 +1,8 @@
 #include "CommitBody.h"
 
 #include "model/JsonText.h"
-#include "sync/FormEscape.h"
+#include "syncprotocol/FormEscape.h"
+#include "syncprotocol/SyncProtocol.h"
 
 #include <charconv>
 #include <simdjson.h>
@@ -182,11 +183,13 @@ QByteArray CommitBody::rejected(const CommitElement& e) const
 bool parseCommitBody(const QByteArray& body, CommitBody& out, QString& problem)
 {
     out = CommitBody();
-    if (!body.startsWith("data=")) {
-        problem = QStringLiteral("Der Inhalt der Anfrage beginnt nicht mit \"data=\".");
+    const QByteArrayView prefix(SyncProtocol::kCommitBodyPrefix);
+    if (!body.startsWith(prefix)) {
+        problem = QStringLiteral("Der Inhalt der Anfrage beginnt nicht mit \"%1\".")
+                      .arg(QLatin1String(SyncProtocol::kCommitBodyPrefix));
         return false;
     }
-    if (!unescapeFormText(QByteArrayView(body).sliced(5), out.json)) {
+    if (!unescapeFormText(QByteArrayView(body).sliced(prefix.size()), out.json)) {
         problem =
             QStringLiteral("Der Inhalt der Anfrage ist nicht korrekt maskiert (ein \"%\", \"+\" oder \"&\" "
                            "steht unmaskiert darin, oder auf \"_\" folgt kein e, p, q oder u).");

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SystemError.h"
+#include "syncprotocol/SyncProtocol.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -68,12 +69,12 @@ SyncResponse shuttingDown()
 bool parsePath(const QString& path, QString& accessKey, SyncRequest::Script& script)
 {
     const QStringList parts = path.split(QLatin1Char('/'));
-    if (parts.size() != 4 || !parts[0].isEmpty() || parts[1] != QLatin1String("TirOnline") ||
+    if (parts.size() != 4 || !parts[0].isEmpty() || parts[1] != QLatin1String(SyncProtocol::kRootSegment) ||
         parts[2].isEmpty())
         return false;
-    if (parts[3] == QLatin1String("commit.php"))
+    if (parts[3] == QLatin1String(SyncProtocol::kCommitScript))
         script = SyncRequest::Script::Commit;
-    else if (parts[3] == QLatin1String("update.php"))
+    else if (parts[3] == QLatin1String(SyncProtocol::kUpdateScript))
         script = SyncRequest::Script::Update;
     else
         return false;

@@ -5,7 +5,8 @@
 #include "PasswordHash.h"
 #include "model/SecureRandom.h"
 #include "platform/Clock.h"
-#include "sync/FormEscape.h"
+#include "syncprotocol/FormEscape.h"
+#include "syncprotocol/SyncProtocol.h"
 
 #include <QMessageAuthenticationCode>
 #include <QSqlQuery>
@@ -457,12 +458,13 @@ SyncResponse SyncService::handle(const SyncRequest& request)
         QByteArray revText;
         QByteArray pwh;
         qint64 r = 0;
-        const char* revName = commit ? "r" : "data";
+        const char* revName = commit ? SyncProtocol::kCommitRevision : SyncProtocol::kUpdateRevision;
         if (!queryValue(request.query, revName, revText) || !parseRevision(revText, r))
             return plain(400, QStringLiteral("Der Parameter \"%1\" fehlt oder ist keine ganze Zahl.")
                                   .arg(QLatin1String(revName)));
-        if (!queryValue(request.query, "pwh", pwh) || pwh.isEmpty() || pwh.size() > 64)
-            return plain(400, QStringLiteral("Der Parameter \"pwh\" fehlt."));
+        if (!queryValue(request.query, SyncProtocol::kPasswordHash, pwh) || pwh.isEmpty() || pwh.size() > 64)
+            return plain(400, QStringLiteral("Der Parameter \"%1\" fehlt.")
+                                  .arg(QLatin1String(SyncProtocol::kPasswordHash)));
         if (!commit)
             return update(*db, account, r, QString::fromUtf8(pwh));
         if (request.accessOnly) {
@@ -486,7 +488,7 @@ SyncResponse SyncService::update(SyncDatabase& db, const Account& account, qint6
     SyncResponse res;
     res.contentType = QByteArrayLiteral("application/json; charset=utf-8");
     if (account.pwhSet && account.pwh != pwh) {
-        res.body = '#' + passwordCheckMessage().toUtf8() + "#[]";
+        res.body = SyncProtocol::answerWithMessage(passwordCheckMessage(), "[]");
         res.entries = 0;
         return res;
     }
@@ -534,7 +536,7 @@ SyncResponse SyncService::commit(SyncDatabase& db, const Account& account, qint6
     SyncResponse res;
     if (pwhSet && storedPwh != pwh) {
         db.rollback();
-        res.body = '#' + passwordCheckMessage().toUtf8() + "#[]";
+        res.body = SyncProtocol::answerWithMessage(passwordCheckMessage(), "[]");
         res.entries = 0;
         return res;
     }

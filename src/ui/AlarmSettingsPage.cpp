@@ -83,6 +83,7 @@ AlarmSettingsPage::AlarmSettingsPage(QWidget* parent) : QWidget(parent)
         QFont f = k->font();
         f.setPixelSize(24);
         k->setFont(f);
+        k->setMinimumSize(k->minimumSize().expandedTo(k->sizeHint()));
         connect(k, &QToolButton::clicked, this, [this, k] { ShowRClick(k); });
         m_farbKnoepfe.append(k);
         arten->addWidget(k);
@@ -109,7 +110,8 @@ QToolButton* AlarmSettingsPage::artKnopf(const char* name, const QString& text, 
     k->setText(text);
     k->setToolTip(hinweis);
     k->setCheckable(true);
-    k->setMinimumSize(30, 30);
+    // At least 30 × 30, and never below what its text needs in a font with taller lines.
+    k->setMinimumSize(QSize(30, 30).expandedTo(k->sizeHint()));
     return k;
 }
 

@@ -656,7 +656,8 @@ void DayList::terminWaehlenNachRichtung(int richtung)
 
 void DayList::abhaken(const TerminPtr& t)
 {
-    if (!t || !t->checkable)
+    // A subscribed calendar's tasks are ticked by their publisher only.
+    if (!t || !t->checkable || t->abo)
         return;
     t->checked = !t->checked;
     t->changed();

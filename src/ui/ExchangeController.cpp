@@ -10,6 +10,7 @@
 #include "storage/SettingsStore.h"
 #include "storage/TextDatei.h"
 #include "ui/DayList.h"
+#include "ui/DruckSeite.h"
 #include "ui/ExchangeWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/PrintDialog.h"
@@ -322,34 +323,18 @@ void ExchangeController::bildSeiteDrucken(QPagedPaintDevice& geraet, const QImag
                                           int schriftgroesse)
 {
     QPainter p(&geraet);
-    const int pw = geraet.width();
-    const int ph = geraet.height();
-    const int m = std::max(pw, ph) / 20;
-    p.fillRect(QRect(0, 0, pw, ph), Qt::white);
-    QFont titelSchrift(QStringLiteral("Tahoma"));
-    titelSchrift.setPointSize(16);
-    titelSchrift = QFont(titelSchrift, &geraet);
-    p.setFont(titelSchrift);
-    const int t = QFontMetrics(titelSchrift, &geraet).height();
-    p.drawText(QRect(m, m, pw - 2 * m, t), Qt::AlignLeft | Qt::AlignTop, titel);
-    QFont unterSchrift(QStringLiteral("Arial"));
-    unterSchrift.setPointSize(8);
-    unterSchrift = QFont(unterSchrift, &geraet);
-    p.setFont(unterSchrift);
-    const int s = QFontMetrics(unterSchrift, &geraet).height();
-    p.drawText(QRect(m, m + static_cast<int>(t * 1.1), pw - 2 * m, s), Qt::AlignLeft | Qt::AlignTop,
-               untertitel);
-    const int h = static_cast<int>((s + t * 1.1) * 1.1);
-    const QSize verfuegbar(pw - 2 * m, ph - 2 * m - h);
-    const QSize groesse = DruckBlatt::druckGroesse(bild.size(), verfuegbar, zoom);
-    const QRect ort = DruckBlatt::aufSeite(bildPanel, blatt, QSize(pw, ph));
-    p.drawImage(QRect(ort.topLeft(), groesse), bild);
+    const DruckSeite seite(geraet);
+    p.fillRect(QRect(0, 0, geraet.width(), geraet.height()), Qt::white);
+    p.setFont(seite.titelSchrift());
+    p.drawText(seite.titel(), Qt::AlignLeft | Qt::AlignTop, titel);
+    p.setFont(seite.unterSchrift());
+    p.drawText(seite.untertitel(), Qt::AlignLeft | Qt::AlignTop, untertitel);
+    p.drawImage(seite.bild(bild.size(), bildPanel, blatt, zoom), bild);
     QFont textSchrift(QStringLiteral("Tahoma"));
     textSchrift.setPointSize(schriftgroesse);
     p.setFont(QFont(textSchrift, &geraet));
     for (const TextPanel& t : texte)
-        p.drawText(DruckBlatt::aufSeite(t.panel, blatt, QSize(pw, ph)),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t.text);
+        p.drawText(seite.panel(t.panel, blatt), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t.text);
 }
 
 void ExchangeController::connectTaskPanel(TaskPanel& panel)

@@ -338,26 +338,29 @@ bool TForm5::loadExchangeFile(const QString& pfad)
         return false;
     TerminListe termine;
     QString fehler;
+    QStringList hinweise;
     const QString art = endung(pfad);
     if (art == QStringLiteral("ics")) {
         ICalendar::Import i = ICalendar::lesen(pfad);
         termine = i.termine;
         fehler = i.fehler;
-        if (i.ok() && !i.hinweise.isEmpty())
-            meldung(QStringLiteral("Aus „%1“ lässt sich nicht alles übernehmen:\r\n")
-                            .arg(QFileInfo(pfad).fileName()) +
-                        i.hinweise.join(QStringLiteral("\r\n")),
-                    UserDialogs::Icon::Warning);
+        hinweise = i.hinweise;
     } else {
         const AustauschDatei::Gelesen g =
             art == QStringLiteral("tir") ? AustauschDatei::tirLesen(pfad) : AustauschDatei::tir6Lesen(pfad);
         termine = g.termine;
         fehler = g.fehler;
+        hinweise = g.hinweise;
     }
     if (!fehler.isEmpty()) {
         meldung(fehler, UserDialogs::Icon::Error);
         return false;
     }
+    if (!hinweise.isEmpty())
+        meldung(QStringLiteral("Aus „%1“ lässt sich nicht alles übernehmen:\r\n")
+                        .arg(QFileInfo(pfad).fileName()) +
+                    hinweise.join(QStringLiteral("\r\n")),
+                UserDialogs::Icon::Warning);
     m_import.laden(termine);
     importNeuZeigen();
     return true;

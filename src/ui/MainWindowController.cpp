@@ -33,6 +33,7 @@
 #include "ui/SearchWindow.h"
 #include "ui/SeriesListTab.h"
 #include "ui/SettingsWindow.h"
+#include "ui/SubscriptionController.h"
 #include "ui/SyncController.h"
 #include "ui/SyncStatusPanel.h"
 #include "ui/TaskPanel.h"
@@ -106,7 +107,8 @@ MainWindowController::MainWindowController(const QString& programFolder, const Q
       m_exchange(std::make_unique<ExchangeController>(m_kalender, m_designs)),
       m_wallpaper(std::make_unique<WallpaperController>(
           m_kalender, m_designs, QFileInfo(settings.fileName()).absolutePath() + QLatin1Char('/'))),
-      m_sync(std::make_unique<SyncController>(m_kalender, settings))
+      m_sync(std::make_unique<SyncController>(m_kalender, settings)),
+      m_abos(std::make_unique<SubscriptionController>(m_kalender, settings, m_keyring))
 {
 }
 
@@ -178,6 +180,9 @@ void MainWindowController::attach(ProgramWindows& windows)
     QList<QWidget*> andereFenster = windows.inCreationOrder();
     andereFenster.removeOne(m_window);
     m_sync->attach(*m_window, *m_settingsWindow, *m_dayList, andereFenster);
+    m_abos->attach(*m_settingsWindow);
+    connect(m_abos.get(), &SubscriptionController::termineGeaendert, this,
+            &MainWindowController::showSyncedEntries);
     connectSyncRun();
     installShortcuts(*m_window);
     tagesAktionenAnlegen();
@@ -468,7 +473,8 @@ void MainWindowController::fillHooks(MainWindow& window)
         return WindowPlacement{geometry->rect, geometry->state == 2};
     };
     h.savePlacement = [this](const WindowPlacement& placement) {
-        m_settings.setGeometry(kHauptfenster, SettingsStore::Geometry{placement.geometry, placement.maximized ? 2 : 0});
+        m_settings.setGeometry(kHauptfenster,
+                               SettingsStore::Geometry{placement.geometry, placement.maximized ? 2 : 0});
     };
     h.focusTodayButton = [this, &window] {
         if (auto* heute = window.findChild<QPushButton*>(QStringLiteral("BitBtn2")))
@@ -668,6 +674,7 @@ void MainWindowController::showDayMenu(const QPoint& global)
         a->setEnabled(!e.immerAus && tagesMenueAktiv(*e.befehl, markiert));
         menu.addAction(a);
     }
+    m_abos->menueErgaenzen(menu, m_window);
     menu.exec(global);
     // The shortcuts stay on; the command checks the selection when it comes.
     int k = 0;
@@ -818,7 +825,7 @@ void MainWindowController::connectPanels()
         kalenderSeiteZeigen();
         m_dayList->JumpToDate(tag);
         const TagPtr t = m_kalender.GetTag(dateOfDay(tag));
-        m_dayList->setAusgewaehlterTermin(trefferImTag(*t, m_kalender.termine(), index));
+        m_dayList->setAusgewaehlterTermin(trefferImTag(*t, m_kalender.mitAbonnierten(), index));
     });
 }
 
@@ -900,6 +907,12 @@ void MainWindowController::connectNewDataPassword()
     SyncSettingsPage* seite = m_settingsWindow->syncSeite();
     connect(m_neuVerschluesselung, &SyncNeuverschluesselung::passwortGewechselt, seite,
             &SyncSettingsPage::datenpasswortUebernehmen);
+    connect(m_neuVerschluesselung, &SyncNeuverschluesselung::beendet, this,
+            [](SyncNeuverschluesselung::Ergebnis ergebnis, const QString& meldung) {
+                UserDialogs::instance().message(meldung, ergebnis == SyncNeuverschluesselung::Ergebnis::Fertig
+                                                             ? UserDialogs::Icon::Information
+                                                             : UserDialogs::Icon::Warning);
+            });
     connect(seite, &SyncSettingsPage::neuVerschluesselnAngefordert, this,
             [this, seite](const QString& alt, const QString& neu) {
                 if (m_sync->laeuft()) {
@@ -925,8 +938,10 @@ void MainWindowController::connectNewDataPassword()
                         &SyncNeuverschluesselung::abbrechen);
                 connect(m_neuVerschluesselung, &SyncNeuverschluesselung::beendet, fortschritt,
                         &QObject::deleteLater);
-                if (!m_neuVerschluesselung->starten(konto, alt, neu)) {
+                if (const Result gestartet = m_neuVerschluesselung->starten(konto, alt, neu); !gestartet) {
                     fortschritt->deleteLater();
+                    if (!gestartet.message().isEmpty())
+                        UserDialogs::instance().message(gestartet.message(), UserDialogs::Icon::Warning);
                     return;
                 }
                 fortschritt->show();

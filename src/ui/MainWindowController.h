@@ -41,6 +41,7 @@ class TaskPanel;
 class YearlyListTab;
 class SettingsStore;
 class SyncController;
+class SubscriptionController;
 class SyncLauf;
 class SyncNeuverschluesselung;
 class TTerminForm;
@@ -65,6 +66,7 @@ public:
     void attach(ProgramWindows& windows);
 
     Kalender& kalender() { return m_kalender; }
+    SubscriptionController& abonnements() { return *m_abos; }
     DesignVerwaltung& designs() { return m_designs; }
     DayList* dayList() const { return m_dayList; }
     TerminBefehle* befehle() const { return m_befehle.get(); }
@@ -138,6 +140,7 @@ private:
     std::unique_ptr<ExchangeController> m_exchange;
     std::unique_ptr<WallpaperController> m_wallpaper;
     std::unique_ptr<SyncController> m_sync;
+    std::unique_ptr<SubscriptionController> m_abos;
     // Declared after the controller it reports to, so it goes first.
     std::unique_ptr<SyncLauf> m_syncLauf;
     SyncNeuverschluesselung* m_neuVerschluesselung = nullptr;

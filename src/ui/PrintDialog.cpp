@@ -2,6 +2,7 @@
 
 #include "exchange/BildAnordnung.h"
 #include "storage/SettingsStore.h"
+#include "ui/DruckSeite.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -69,7 +71,6 @@ TForm9::TForm9(QWidget* parent, SettingsStore* settings) : QDialog(parent), m_se
     m_stufen->addWidget(baueZweiteStufe());
     layout->addWidget(m_stufen);
     zuruecksetzen();
-    setZoom(100);
     if (m_settings)
         einstellungenLaden(*m_settings);
 }
@@ -119,6 +120,8 @@ QLabel* TForm9::bauePanel(const QString& name, const QString& text, const QColor
     auto* panel = new QLabel(text, m_blatt);
     panel->setObjectName(name);
     panel->setAlignment(Qt::AlignCenter);
+    // A narrow panel beside the picture breaks its name instead of cutting it.
+    panel->setWordWrap(true);
     panel->setAutoFillBackground(true);
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, farbe);
@@ -172,12 +175,14 @@ QWidget* TForm9::baueZweiteStufe()
     m_panelImg->setScaledContents(true);
     m_panelToDo =
         bauePanel(QStringLiteral("PanelToDo"), QStringLiteral("to-do-Liste"), QColor(0xA6, 0xCA, 0xF0));
-    m_panelNotizen =
-        bauePanel(QStringLiteral("PanelNotizen"), QStringLiteral("Tagesnotizen"), QColor(0xC0, 0xDC, 0xC0));
+    m_panelNotizen = bauePanel(QStringLiteral("PanelNotizen"), QStringLiteral("Tages\u00ADnotizen"),
+                               QColor(0xC0, 0xDC, 0xC0));
     m_panelAufgaben =
         bauePanel(QStringLiteral("PanelAufgaben"), QStringLiteral("Aufgaben"), ausTColor(11786747));
-    m_panelAufgaben->setGeometry(25, 180, 75, 60);
+    m_panelAufgaben->setGeometry(DruckBlatt::aufgabenNachZuruecksetzen());
     links->addWidget(m_blatt, 0, Qt::AlignHCenter);
+    // The lower landscape sheet leaves room below; the fields stay with their labels.
+    links->addStretch(1);
     layout->addLayout(links);
 
     auto* rechts = new QVBoxLayout;
@@ -187,6 +192,8 @@ QWidget* TForm9::baueZweiteStufe()
     m_zoom->setRange(10, 100);
     m_zoom->setSingleStep(5);
     m_zoom->setPageStep(5);
+    // A zoom the user chooses is part of his own arrangement.
+    connect(m_zoom, &QSlider::actionTriggered, this, [this] { m_eigeneAnordnung = true; });
     connect(m_zoom, &QSlider::valueChanged, this, [this](int wert) {
         const int gerundet = (wert + 2) / 5 * 5;
         if (gerundet != wert) {
@@ -341,6 +348,27 @@ void TForm9::blattAnpassen()
     m_panelToDo->setVisible(m_todoDrucken->isChecked());
     m_panelNotizen->setVisible(m_notizenDrucken->isChecked());
     m_panelAufgaben->setVisible(m_aufgabenDrucken->isChecked());
+    if (m_eigeneAnordnung)
+        zoomAnwenden();
+    else
+        standardAnordnen();
+}
+
+// Until the user moves, sizes or zooms something, the sheet follows the picture, the
+// orientation and the shown panels.
+void TForm9::standardAnordnen()
+{
+    const int kopfUnten = std::max(DruckSeite::kopfUntenAufBlatt(blatt()),
+                                   m_untertitelVorschau->y() + m_untertitelVorschau->fontMetrics().height());
+    const DruckBlatt::Anordnung a = DruckBlatt::standard(
+        blatt(), m_bild.size(), kopfUnten,
+        {m_todoDrucken->isChecked(), m_notizenDrucken->isChecked(), m_aufgabenDrucken->isChecked()});
+    m_panelImg->move(a.bild.topLeft());
+    m_panelToDo->setGeometry(a.todo);
+    m_panelNotizen->setGeometry(a.notizen);
+    m_panelAufgaben->setGeometry(a.aufgaben);
+    const QSignalBlocker still(m_zoom);
+    m_zoom->setValue(a.zoom);
     zoomAnwenden();
 }
 
@@ -355,12 +383,8 @@ void TForm9::zoomAnwenden()
 
 void TForm9::zuruecksetzen()
 {
-    m_zoom->setValue(50);
-    const QSize b = blatt();
-    m_panelImg->move(DruckBlatt::bildNachZuruecksetzen(b, QSize()).topLeft());
-    m_panelNotizen->setGeometry(DruckBlatt::notizenNachZuruecksetzen());
-    m_panelToDo->setGeometry(DruckBlatt::todoNachZuruecksetzen());
-    zoomAnwenden();
+    m_eigeneAnordnung = false;
+    standardAnordnen();
 }
 
 void TForm9::setQuerformat(bool quer)
@@ -457,6 +481,27 @@ void TForm9::einstellungenLaden(const SettingsStore& s)
         c->setChecked(wahr(c, "Checked", c->isChecked()));
     m_schrift->setValue(zahl(m_schrift, "Value", m_schrift->value()));
     setQuerformat(zahl(m_hoch->parentWidget(), "ItemIndex", querformat() ? 1 : 0) == 1);
+    // Places and zoom of a file without the mark were made before the sheet followed the
+    // picture: they are the user's own unless they are the old layout.
+    const int marke = zahl(m_blatt, "Tag", -1);
+    m_eigeneAnordnung = marke == kEigeneAnordnung;
+    if (marke == -1) {
+        const QList<QRect> alt{DruckBlatt::todoNachZuruecksetzen(), DruckBlatt::notizenNachZuruecksetzen(),
+                               DruckBlatt::aufgabenNachZuruecksetzen()};
+        const QList<QWidget*> panels{m_panelToDo, m_panelNotizen, m_panelAufgaben};
+        for (qsizetype i = 0; i < panels.size(); ++i) {
+            const QWidget* p = panels[i];
+            const QRect r(zahl(p, "Left", alt[i].left()), zahl(p, "Top", alt[i].top()),
+                          zahl(p, "Width", alt[i].width()), zahl(p, "Height", alt[i].height()));
+            m_eigeneAnordnung = m_eigeneAnordnung || r != alt[i];
+        }
+        const int z = zahl(m_zoom, "Position", 100);
+        m_eigeneAnordnung = m_eigeneAnordnung || (z != 100 && z != 50);
+    }
+    if (!m_eigeneAnordnung) {
+        blattAnpassen();
+        return;
+    }
     // A panel never shrinks to nothing, whatever the file says: it could not be taken
     // with the mouse any more.
     for (QWidget* p : blattPanels()) {
@@ -477,6 +522,7 @@ void TForm9::einstellungenSpeichern(SettingsStore& s) const
     s.setInt(Fenster, eigenschaft(m_schrift, "Value"), m_schrift->value());
     s.setInt(Fenster, eigenschaft(m_hoch->parentWidget(), "ItemIndex"), querformat() ? 1 : 0);
     s.setInt(Fenster, eigenschaft(m_zoom, "Position"), zoom());
+    s.setInt(Fenster, eigenschaft(m_blatt, "Tag"), m_eigeneAnordnung ? kEigeneAnordnung : 0);
     for (const QWidget* p : blattPanels()) {
         s.setInt(Fenster, eigenschaft(p, "Left"), p->x());
         s.setInt(Fenster, eigenschaft(p, "Top"), p->y());
@@ -504,6 +550,7 @@ bool TForm9::eventFilter(QObject* watched, QEvent* event)
     auto* maus = static_cast<QMouseEvent*>(event);
     switch (typ) {
     case QEvent::MouseButtonPress:
+        m_eigeneAnordnung = true;
         m_gezogen = panel;
         m_knopf = maus->button();
         m_griff = maus->position().toPoint();

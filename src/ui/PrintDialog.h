@@ -21,7 +21,8 @@ class SettingsStore;
 // "Drucken..." / "JPEG-Export...": in its first stage how the picture of the marked days
 // is made; in the second the A4 sheet (one pixel per millimetre) with title, subtitle,
 // the picture and the panels of to-do note, day notes and tasks, moved with the left and
-// sized with the right mouse button. The window keeps its choices between uses and, with
+// sized with the right mouse button; until then they are laid out so that nothing covers
+// the picture, the subtitle or another panel. The window keeps its choices between uses and, with
 // a settings store, across runs: they are restored when it is made and stored whenever it
 // closes.
 class TForm9 : public QDialog
@@ -62,8 +63,10 @@ public:
     bool aufgabenDrucken() const;
     int schriftgroesse() const;
 
-    // "Zurücksetzen"
+    // "Zurücksetzen": the layout a fresh dialog has, which follows the picture, the
+    // orientation and the shown panels until the user arranges the sheet himself.
     void zuruecksetzen();
+    bool eigeneAnordnung() const { return m_eigeneAnordnung; }
     void setQuerformat(bool quer);
     void setZoom(int zoom);
 
@@ -74,6 +77,7 @@ public:
     QCheckBox* graustufen() const { return m_grau; }
     QWidget* sheet() const { return m_blatt; }
     QLabel* panelImg() const { return m_panelImg; }
+    QLabel* untertitelVorschau() const { return m_untertitelVorschau; }
     // The small pictures beside " Ausrichtung " that choose portrait and landscape.
     QToolButton* hochformatBild() const { return m_hochBild; }
     QToolButton* querformatBild() const { return m_querBild; }
@@ -90,6 +94,7 @@ private:
     void stufeZeigen(int stufe);
     void blattAnpassen();
     void zoomAnwenden();
+    void standardAnordnen();
     QList<QWidget*> blattPanels() const;
 
     QStackedWidget* m_stufen;
@@ -120,6 +125,9 @@ private:
     QToolButton* m_querBild;
     SettingsStore* m_settings;
     QImage m_bild;
+    // Set once the user moves, sizes or zooms; stored as the sheet's tag 17.
+    static constexpr int kEigeneAnordnung = 17;
+    bool m_eigeneAnordnung = false;
     // Dragging: the panel, the button and where the mouse took hold.
     QWidget* m_gezogen = nullptr;
     Qt::MouseButton m_knopf = Qt::NoButton;

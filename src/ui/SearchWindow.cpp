@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tirsanel {
 
@@ -148,6 +149,8 @@ SearchWindow::SearchWindow(Kalender& kalender, DesignVerwaltung& designs, QWidge
     ergebnisZeile->addWidget(m_anzTreffer);
     ergebnisZeile->addStretch(1);
     g->addLayout(ergebnisZeile, 5, 0, 1, 5);
+    // A font with taller lines than the usual ones needs more than the fixed height.
+    kopf->setFixedHeight(std::max(kKopfHoehe, g->minimumSize().height()));
     haupt->addWidget(kopf);
 
     m_sucheC = new QListWidget(this);
@@ -246,7 +249,8 @@ int SearchWindow::oeffnen(bool fortsetzen)
 void SearchWindow::SuchKnopfClick()
 {
     ergebnisseLeeren();
-    m_treffer = suchen(m_kalender.termine(), m_kalender.seitendateien(), m_suchText->text(), optionen());
+    m_treffer =
+        suchen(m_kalender.mitAbonnierten(), m_kalender.seitendateien(), m_suchText->text(), optionen());
     if (m_treffer.isEmpty()) {
         m_anzTreffer->setText(QStringLiteral("keine"));
         suchtextMarkieren();
@@ -309,9 +313,8 @@ void SearchWindow::zeileZeichnen(QPainter& p, const QRect& rect, int zeile, bool
     k.heute = static_cast<qint64>(toDateValue(Clock::instance().currentDate()));
 
     // Only the entry remembered for this very day counts as a hit here.
-    const TTermin* hit = treffer.index >= 0 && treffer.index < m_kalender.termine().size()
-                             ? m_kalender.termine().at(treffer.index).get()
-                             : nullptr;
+    const TerminPtr hitEintrag = m_kalender.mitAbonniertenAn(treffer.index);
+    const TTermin* hit = hitEintrag.get();
     ZeilenZustand z;
     z.ausgewaehlt = ausgewaehlt;
     z.monatsUeberschrift = false;

@@ -10,6 +10,7 @@
 #include "ui/AlarmSettingsPage.h"
 #include "ui/CalDavSettingsPage.h"
 #include "ui/BackupSettingsSection.h"
+#include "ui/SubscriptionSettingsPage.h"
 #include "ui/SyncDebugPage.h"
 #include "ui/SyncSettingsPage.h"
 #include "ui/WallpaperSettingsPage.h"
@@ -172,6 +173,7 @@ TForm3::TForm3(const SettingsWindowContext& kontext, QWidget* parent)
     m_debugSeite = new SyncDebugPage(m_passwoerter);
     connect(m_debugSeite, &SyncDebugPage::zuruecksetzenAngefordert, this, &TForm3::BitBtn6Click);
     m_seiten->addTab(m_debugSeite, QStringLiteral("Debug"));
+    m_seiten->addTab(new SubscriptionSettingsPage, QStringLiteral("Abonnements"));
     m_seiten->addTab(new CalDavSettingsPage(kontext.settings, kontext.keyring), QStringLiteral("CalDAV"));
     // Every page's tab is seen at once: the window is as wide as the tabs in the font used.
     m_seiten->setUsesScrollButtons(false);

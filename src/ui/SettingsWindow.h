@@ -63,7 +63,7 @@ public:
         WartungSeite = 6,
         KategorienSeite = 7,
         Debug = 8,
-        CalDav = 9,
+        CalDav = 10, // after "Abonnements"
     };
 
     static inline const QString Sternchen = SyncSettingsPage::Sternchen;

@@ -24,6 +24,29 @@ QString eintragsText(const TerminPtr& t)
     return t ? t->Text : QString();
 }
 
+// A row's text for a screen reader is put into words when it is asked for: a calendar
+// with thousands of tasks would otherwise describe every one of them before the
+// window first shows.
+class AufgabenItem : public QListWidgetItem
+{
+public:
+    AufgabenItem(const QString& text, TerminPtr termin) : QListWidgetItem(text), m_termin(std::move(termin))
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::AccessibleTextRole && m_termin)
+            return accessibletexts::aufgabenName(*m_termin);
+        return QListWidgetItem::data(role);
+    }
+
+    QListWidgetItem* clone() const override { return new AufgabenItem(*this); }
+
+private:
+    TerminPtr m_termin;
+};
+
 } // namespace
 
 // --- list ------------------------------------------------------------------------------
@@ -37,7 +60,9 @@ TaskPanelList::TaskPanelList(const TerminListe& termine, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(false);
-    setBatchSize(200);
+    // Rows of at least 20 pixels: the first batch fills a panel up to 1200 pixels
+    // high, and measuring the wrapped text of each row is what a batch costs.
+    setBatchSize(60);
     setResizeMode(QListView::Adjust);
     setFont(TaskPanelListDelegate::schrift());
 }
@@ -54,16 +79,16 @@ void TaskPanelList::fuellen(const QList<AufgabenZeile>& zeilen)
     const int obenZeile = oben.isValid() ? oben.row() : 0;
     clear();
     for (const AufgabenZeile& z : zeilen) {
-        auto* item = new QListWidgetItem(QString::number(z.nummer), this);
-        item->setData(Qt::UserRole, z.index);
-        const QString tuid =
-            z.index >= 0 && z.index < m_termine.size() ? m_termine.at(z.index)->TUID : QString();
-        item->setData(kTuidRolle, tuid);
+        const TerminPtr t = z.index >= 0 && z.index < m_termine.size() ? m_termine.at(z.index) : nullptr;
         // The items are drawn from their entry; a screen reader gets the same text in words.
-        if (const TerminPtr t = termin(count() - 1))
-            item->setData(Qt::AccessibleTextRole, accessibletexts::aufgabenName(*t));
+        auto* item = new AufgabenItem(QString::number(z.nummer), t);
+        // Filled before it joins the list, so that no change of it is announced.
+        item->setData(Qt::UserRole, z.index);
+        const QString tuid = t ? t->TUID : QString();
+        item->setData(kTuidRolle, tuid);
         if (!altTuid.isEmpty() && tuid == altTuid)
-            ausgewaehlt = count() - 1;
+            ausgewaehlt = count();
+        addItem(item);
     }
     // Every row's height comes from laying out its wrapped text; a calendar with
     // thousands of tasks would otherwise measure all of them before the window first

@@ -203,6 +203,11 @@ void TTerminForm::aufbauen()
     haupt->addLayout(linkZeile);
 
     auto* knoepfe = new QHBoxLayout;
+    NurLesenHinweis = new QLabel;
+    NurLesenHinweis->setObjectName(QStringLiteral("NurLesenHinweis"));
+    NurLesenHinweis->setTextFormat(Qt::PlainText);
+    NurLesenHinweis->hide();
+    knoepfe->addWidget(NurLesenHinweis);
     knoepfe->addStretch();
     OKButton1 = new QPushButton(QStringLiteral("OK"));
     OKButton1->setObjectName(QStringLiteral("OKButton1"));
@@ -511,6 +516,8 @@ TerminFormWerte TTerminForm::werte() const
     w.seite = m_seite;
     w.kategorie = CBKat->currentIndex();
     w.link = DocumentLinkEdit->text();
+    w.nurLesen = m_nurLesen;
+    w.herkunft = m_herkunft;
     w.dateinput = dateinput->date();
     w.textinput = textinput->text();
     w.serie = serienSeite();
@@ -563,6 +570,22 @@ void TTerminForm::setWerte(const TerminFormWerte& w)
     mt_startdate->setDate(w.mt_startdate);
     mt_enddate->setDate(w.mt_enddate);
     mt_text->setText(w.mt_text);
+    nurLesenSetzen(w.nurLesen, w.herkunft);
+}
+
+void TTerminForm::nurLesenSetzen(bool an, const QString& herkunft)
+{
+    m_nurLesen = an;
+    m_herkunft = an ? herkunft : QString();
+    Auswahl->setEnabled(!an);
+    CBKat->setEnabled(!an);
+    DocumentLinkEdit->setReadOnly(an);
+    BrowseBitBtn1->setEnabled(!an);
+    NurLesenHinweis->setVisible(an);
+    NurLesenHinweis->setText(an ? QStringLiteral("Abonniert aus „%1“ – nur zum Lesen.").arg(herkunft)
+                                : QString());
+    OKButton1->setText(an ? QStringLiteral("Kopie bearbeiten") : QStringLiteral("OK"));
+    CancelButton2->setText(an ? QStringLiteral("Schließen") : QStringLiteral("Abbrechen"));
 }
 
 bool TTerminForm::ausfuehren()
@@ -585,6 +608,10 @@ bool TTerminForm::farbeWaehlen(qint32& farbe)
 void TTerminForm::FormShow()
 {
     Auswahl->setCurrentIndex(m_seite);
+    if (m_nurLesen) {
+        CancelButton2->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QLineEdit* ziel = nullptr;
     switch (m_seite) {
     case EditorSeite::Jaehrlich:
@@ -649,8 +676,12 @@ bool TTerminForm::FormKeyDown(QKeyEvent* e)
         return true;
     }
     if (istEnter(key)) {
-        // With or without Ctrl: OK. Ctrl+Enter must never reach a control as text.
-        accept();
+        // With or without Ctrl: OK. Ctrl+Enter must never reach a control as text. On a
+        // subscribed entry Enter only closes; a copy is made by the button alone.
+        if (m_nurLesen)
+            reject();
+        else
+            accept();
         return true;
     }
     if (strg && key >= Qt::Key_1 && key <= Qt::Key_9) {

@@ -149,6 +149,11 @@ private:
     QPushButton* BrowseBitBtn1 = nullptr;
     QPushButton* OKButton1 = nullptr;
     QPushButton* CancelButton2 = nullptr;
+    // entries of a subscribed calendar
+    QLabel* NurLesenHinweis = nullptr;
+    bool m_nurLesen = false;
+    QString m_herkunft;
+    void nurLesenSetzen(bool an, const QString& herkunft);
 };
 
 } // namespace tirsanel

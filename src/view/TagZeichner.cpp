@@ -110,7 +110,10 @@ QString eintragsText(const TTermin& t, const QString& text, bool syncKontoGesetz
     QString s = text;
     if (hasTimeOfDay(t.DatumZeit) && t.DatumZeit > 0)
         s = timeOf(t.DatumZeit).toString(QStringLiteral("hh:mm")) + QLatin1Char(' ') + s;
-    if (t.Rev == 0 && syncKontoGesetzt)
+    // A subscribed entry is never synced; its mark says where it comes from instead.
+    if (t.abo)
+        s = QChar(0x21BB) + QLatin1Char(' ') + s;
+    else if (t.Rev == 0 && syncKontoGesetzt)
         s += QChar(0x00B2);
     return s;
 }
@@ -265,6 +268,8 @@ void TagZeichner::EinzelelementTexten(QPainter& p, const NDEinzelTagInfos& e, in
 
 TColor TagZeichner::KategorieFarbeEintrag(const TTermin& t, TColor schriftfarbe) const
 {
+    if (t.abo)
+        return Farbe(t.abo->farbe);
     if (!m_k.optionen.ModifyFontColor)
         return schriftfarbe;
     TColor farbe = schriftfarbe;
@@ -278,6 +283,8 @@ TColor TagZeichner::KategorieFarbeEintrag(const TTermin& t, TColor schriftfarbe)
 
 TColor TagZeichner::KategorieFarbeBalken(const TTermin& t) const
 {
+    if (t.abo)
+        return Farbe(t.abo->farbe);
     if (!m_k.optionen.ModifyFontColor)
         return Farbe(kSchwarz);
     TColor farbe = kSchwarz;

@@ -10,7 +10,6 @@
 #include "wallpaper/WallpaperHook.h"
 #include "wallpaper/WallpaperTemplate.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace tirsanel {
@@ -66,7 +65,6 @@ bool DesktopHintergrund::doDesktopHG(Einstellungen& e, const QString& notiz)
     // picture of another size: every composition fits it to the screen.
     if (vorlage.GgfResizeVorhandenesHGBild(m_bildschirm))
         vorlage.createThumbnail();
-    QCoreApplication::processEvents();
     const QImage t(vorlage.vorlagenPfad());
     if (t.isNull()) {
         fehlerZeigen(QStringLiteral("Die Vorlage \"") + vorlage.vorlagenPfad() +

@@ -1,35 +1,32 @@
 #include "wallpaper/WallpaperFiles.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/SystemError.h"
 
 #include <QDir>
-#include <QSaveFile>
-#include <cerrno>
 
 namespace tirsanel {
 
 bool WallpaperFiles::speichern(const QImage& bild, const QString& pfad, const char* format, int qualitaet,
                                QString* fehler)
 {
-    QSaveFile datei(pfad);
+    AtomicFile datei(pfad);
     auto scheitern = [&](const QString& grund) {
         if (fehler)
             *fehler = QStringLiteral("Das Bild \"") + QDir::toNativeSeparators(pfad) +
                       QStringLiteral("\" konnte nicht geschrieben werden (") + grund + QStringLiteral(").");
         return false;
     };
-    errno = 0;
-    if (!datei.open(QIODevice::WriteOnly)) {
+    if (!datei.open()) {
         const QString warum = SystemError::whyUnwritable(pfad);
-        return scheitern(warum.isEmpty() ? SystemError::fileText(datei, errno) : warum);
+        return scheitern(warum.isEmpty() ? datei.reason() : warum);
     }
-    if (!bild.save(&datei, format, qualitaet)) {
-        datei.cancelWriting();
+    if (!bild.save(datei.device(), format, qualitaet)) {
+        datei.cancel();
         return scheitern(QStringLiteral("das Bild ließ sich nicht umwandeln"));
     }
-    errno = 0;
     if (!datei.commit())
-        return scheitern(SystemError::fileText(datei, errno));
+        return scheitern(datei.reason());
     return true;
 }
 

@@ -424,6 +424,30 @@ private Q_SLOTS:
         QCOMPARE(compareRange(QDate(2014, 1, 1), QDate(2020, 12, 31)), QDate());
     }
 
+    // Subscribed entries join each day as if they stood behind the entry list, whichever
+    // way the own entries are found, and leave the days again when they are dropped.
+    void subscribedEntriesStandBehindTheList()
+    {
+        QRandomGenerator rng(4711);
+        const QList<TerminPtr> list = randomEntries(rng, 800);
+        const QList<TerminPtr> abos = randomEntries(rng, 300);
+        const QList<TerminPtr> both = list + abos;
+        DayAssembler indexed(list);
+        DayAssembler walked(list);
+        walked.setUseIndex(false);
+        for (DayAssembler* days : {&indexed, &walked})
+            days->setAbonnierte(abos);
+        for (QDate d(2014, 1, 1); d <= QDate(2020, 12, 31); d = d.addDays(1)) {
+            const QList<TerminPtr> want = referenceDay(both, d);
+            QVERIFY2(indexed.GetTag(d)->termine == want && walked.GetTag(d)->termine == want,
+                     qPrintable(d.toString(Qt::ISODate)));
+        }
+        indexed.setAbonnierte({});
+        for (QDate d(2016, 1, 1); d.year() == 2016; d = d.addDays(1))
+            QVERIFY2(indexed.GetTag(d)->termine == referenceDay(list, d),
+                     qPrintable(d.toString(Qt::ISODate)));
+    }
+
     void entriesOfADayComeInListOrder()
     {
         QRandomGenerator rng(7);

@@ -1055,6 +1055,94 @@ private Q_SLOTS:
         QVERIFY(tagesMenueAktiv(Befehl::NeuerTermin, 5));
         QVERIFY(!m_befehle->ausfuehren(Befehl::MarkierteTageDrucken));
     }
+
+    // --- entries of a subscribed calendar ----------------------------------------------
+
+private:
+    TerminPtr abonniert()
+    {
+        TerminPtr t = termin(TerminTyp::Termin, kHeute, QStringLiteral("Schulkonzert"), QTime(18, 0));
+        auto marke = std::make_shared<AboMarke>();
+        marke->id = QStringLiteral("abo1");
+        marke->name = QStringLiteral("Schule");
+        t->abo = marke;
+        kalender().setAbonnierteTermine({t});
+        return t;
+    }
+
+private Q_SLOTS:
+    void abonnierteTermineBleibenUnveraendert_data()
+    {
+        QTest::addColumn<int>("aktion");
+        QTest::newRow("bearbeiten und schließen") << 0;
+        QTest::newRow("löschen") << 1;
+        QTest::newRow("abhaken") << 2;
+        QTest::newRow("verschieben") << 3;
+    }
+
+    void abonnierteTermineBleibenUnveraendert()
+    {
+        QFETCH(int, aktion);
+        vorhanden({termin(TerminTyp::Termin, kHeute, QStringLiteral("Eigener"))});
+        const QByteArray vorher = aufPlatte();
+        const TerminPtr t = abonniert();
+        const TTermin original = *t;
+        m_editor->benutzer = [](TerminFormWerte& w) {
+            w.t_text = QStringLiteral("geändert");
+            return false;
+        };
+        switch (aktion) {
+        case 0:
+            QVERIFY(!m_befehle->TerminAendern(t, QStringLiteral("Termin ändern...")));
+            QVERIFY(m_editor->gezeigt.last().nurLesen);
+            QCOMPARE(m_editor->gezeigt.last().herkunft, QStringLiteral("Schule"));
+            QVERIFY(!m_editor->werte().nurLesen);
+            break;
+        case 1:
+            QVERIFY(!m_befehle->TerminLoeschen(t, kHeute));
+            break;
+        case 2:
+            tagWaehlen(kHeute, static_cast<int>(kalender().GetTag(kHeute)->termine.indexOf(t)));
+            QVERIFY(!m_befehle->Erledigt1Click());
+            break;
+        default:
+            QVERIFY(!m_befehle->TerminVerschieben(t, kHeute, kHeute.addDays(1)));
+            break;
+        }
+        QCOMPARE(t->Text, original.Text);
+        QCOMPARE(t->DatumZeit, original.DatumZeit);
+        QCOMPARE(t->del, 0);
+        QCOMPARE(t->checked, false);
+        QCOMPARE(aufPlatte(), vorher);
+        QCOMPARE(liste().size(), 1);
+        if (aktion != 0)
+            QVERIFY(dialoge().messages.last().contains(QStringLiteral("abonnierten Kalender \"Schule\"")));
+    }
+
+    void kopieBearbeitenMachtEigenenTermin()
+    {
+        const TerminPtr t = abonniert();
+        m_editor->benutzer = [](TerminFormWerte& w) {
+            if (!w.nurLesen)
+                w.t_text = QStringLiteral("Schulkonzert, Karten abholen");
+            return true; // "Kopie bearbeiten", then OK
+        };
+        QVERIFY(m_befehle->TerminAendern(t, QStringLiteral("Termin ändern...")));
+        QCOMPARE(m_editor->gezeigt.size(), 2);
+        QVERIFY(m_editor->gezeigt[0].nurLesen);
+        QVERIFY(!m_editor->gezeigt[1].nurLesen);
+        QCOMPARE(m_editor->gezeigt[1].titel, QStringLiteral("Kopie bearbeiten..."));
+        QCOMPARE(m_editor->gezeigt[1].t_text, QStringLiteral("Schulkonzert"));
+        QCOMPARE(liste().size(), 1);
+        const TerminPtr eigen = liste().first();
+        QVERIFY(!eigen->abo);
+        QVERIFY(eigen->TUID != t->TUID);
+        QCOMPARE(eigen->Rev, 0);
+        QCOMPARE(eigen->Text, QStringLiteral("Schulkonzert, Karten abholen"));
+        QCOMPARE(t->Text, QStringLiteral("Schulkonzert"));
+        gespeichert();
+        QCOMPARE(kalender().GetTag(kHeute)->termine, (QList<TerminPtr>{eigen, t}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTerminBefehle)

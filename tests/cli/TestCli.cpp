@@ -329,6 +329,24 @@ private Q_SLOTS:
         QCOMPARE(test::readAll(m_daten + QStringLiteral("/termine.dat")), vorher);
     }
 
+    // An entry the calendar cannot use stays out and is named; the others are imported.
+    void importLeavesOutUnusableEntries()
+    {
+        const QString datei = m_dir.filePath(QStringLiteral("gemischt.tir6"));
+        test::writeAll(datei, "[{\"Typ\":0,\"TUID\":\"gut00001\",\"DatumZeit\":46000},"
+                              "{\"Typ\":7,\"TUID\":\"fremd001\",\"DatumZeit\":46000}]");
+        const Lauf l = cli({QStringLiteral("--data"), m_daten, QStringLiteral("import"), datei});
+        QCOMPARE(l.status, 0);
+        QVERIFY2(l.out.startsWith(QStringLiteral("1 Termine wurden importiert.")), qPrintable(l.out));
+        QVERIFY2(l.err.contains(QStringLiteral("fremd001")) &&
+                     l.err.contains(QStringLiteral("unbekannte Art 7")),
+                 qPrintable(l.err));
+        TerminListe liste;
+        QVERIFY(TerminStore(m_daten + u'/').TermineLaden(liste));
+        for (const TerminPtr& t : std::as_const(liste))
+            QVERIFY(t->TUID != QStringLiteral("fremd001"));
+    }
+
     void addRejectsBadInput_data()
     {
         QTest::addColumn<QStringList>("args");

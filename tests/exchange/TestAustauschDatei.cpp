@@ -112,6 +112,73 @@ private Q_SLOTS:
         }
     }
 
+    // Entries the calendar cannot use are left out one by one and named with their place
+    // in the file; the sound entries around them are read.
+    void unusableEntriesAreNamedAndLeftOut_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QDate>("anfang");
+        QTest::addColumn<QDate>("ende");
+        QTest::addColumn<bool>("begrenzt");
+        QTest::addColumn<QString>("befund"); // empty: the entry is sound and read
+        const QDate tag(2024, 3, 5);
+        QTest::newRow("unknown kind 7") << 7 << tag << QDate() << false << QStringLiteral("unbekannte Art 7");
+        QTest::newRow("unknown kind 255")
+            << 255 << tag << QDate() << false << QStringLiteral("unbekannte Art 255");
+        QTest::newRow("appointment in 0099")
+            << int(TerminTyp::Termin) << QDate(99, 12, 31) << QDate() << false << QStringLiteral("Datum");
+        QTest::newRow("yearly in 0099") << int(TerminTyp::Jaehrlich) << QDate(99, 6, 1) << QDate() << false
+                                        << QStringLiteral("außerhalb");
+        QTest::newRow("series until before its start") << int(TerminTyp::Serie) << tag << tag.addDays(-7)
+                                                       << true << QStringLiteral("Ende vor dem Anfang");
+        QTest::newRow("multi-day ending before it starts")
+            << int(TerminTyp::Mehrtaegig) << tag << tag.addDays(-1) << false
+            << QStringLiteral("Ende vor dem Anfang");
+        QTest::newRow("day colour ending in 10000")
+            << int(TerminTyp::Tagesfarbe) << tag << QDate(10000, 1, 1) << false << QStringLiteral("Enddatum");
+        // Sound entries at the edges: they must not be caught by the same checks.
+        QTest::newRow("appointment on 01.01.0100")
+            << int(TerminTyp::Termin) << QDate(100, 1, 1) << QDate() << false << QString();
+        QTest::newRow("unlimited series with an old end")
+            << int(TerminTyp::Serie) << tag << QDate(1, 1, 1) << false << QString();
+        QTest::newRow("one-day multi-day entry")
+            << int(TerminTyp::Mehrtaegig) << tag << tag << false << QString();
+        QTest::newRow("task") << int(TerminTyp::Aufgabe) << tag << QDate() << false << QString();
+    }
+    void unusableEntriesAreNamedAndLeftOut()
+    {
+        QFETCH(int, typ);
+        QFETCH(QDate, anfang);
+        QFETCH(QDate, ende);
+        QFETCH(bool, begrenzt);
+        QFETCH(QString, befund);
+        auto fraglich = eintrag(static_cast<quint8>(typ), anfang, QStringLiteral("Fraglich\nzweite Zeile"));
+        if (ende.isValid())
+            fraglich->DatumZeitEnde = toDateValue(ende);
+        fraglich->checkable = begrenzt;
+        const TerminListe datei{eintrag(TerminTyp::Termin, QDate(2024, 1, 1), QStringLiteral("vorher")),
+                                fraglich,
+                                eintrag(TerminTyp::Termin, QDate(2024, 1, 2), QStringLiteral("nachher"))};
+
+        const AustauschDatei::Gelesen g =
+            AustauschDatei::tir6AusText(TerminStore::serialize(datei), QStringLiteral("a.tir6"));
+        QVERIFY2(g.ok(), qPrintable(g.fehler));
+        if (befund.isEmpty()) {
+            QCOMPARE(g.termine.size(), 3);
+            QVERIFY2(g.hinweise.isEmpty(), qPrintable(g.hinweise.join(u'\n')));
+            return;
+        }
+        QCOMPARE(g.termine.size(), 2);
+        QCOMPARE(g.termine[0]->Text, QStringLiteral("vorher"));
+        QCOMPARE(g.termine[1]->Text, QStringLiteral("nachher"));
+        QCOMPARE(g.hinweise.size(), 1);
+        const QString& h = g.hinweise.first();
+        QVERIFY2(h.startsWith(QStringLiteral("Eintrag 2 „Fraglich“ (TUID ") + fraglich->TUID + u')'),
+                 qPrintable(h));
+        QVERIFY2(h.contains(befund), qPrintable(h));
+        QVERIFY2(h.endsWith(QStringLiteral("nicht übernommen.")), qPrintable(h));
+    }
+
     void missingFileIsReported()
     {
         const AustauschDatei::Gelesen g = AustauschDatei::tir6Lesen(QStringLiteral("/nicht/da.tir6"));

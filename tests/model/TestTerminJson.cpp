@@ -396,6 +396,52 @@ private Q_SLOTS:
         QTest::newRow("exponent with fraction") << QByteArray("-2.5e+7");
         QTest::newRow("integer") << QByteArray("123456789012345");
         QTest::newRow("negative zero fraction") << QByteArray("-0.0");
+        QTest::newRow("15 digits, most of them fraction") << QByteArray("0.12345678901234");
+        QTest::newRow("largest 15 digits") << QByteArray("99999.9999999999");
+        QTest::newRow("negative 15 digits") << QByteArray("-12345.6789012345");
+    }
+
+    // The store's own form (no white space) is read by a reader of its own, anything
+    // else by the general parser; both must read every object alike.
+    void compactAndSpacedFormsReadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("objekt");
+        QTest::newRow("as written") << QByteArray(
+            "{\"Typ\":4,\"Datum\":42419,\"DatumEnde\":43696,\"STconfi\":3004,"
+            "\"STconfiN\":3,\"STException\":\"-2016.02.26\",\"checkable\":1,"
+            "\"Termin\":\"41004200\",\"TUID\":\"aicuaCzR\",\"TS\":46537."
+            "4203784491,\"Rev\":12149,\"k\":1}");
+        QTest::newRow("task with list")
+            << QByteArray("{\"Typ\":10,\"Datum\":46308,\"checked\":0,\"checkable\":1,"
+                          "\"Termin\":\"4D00\",\"Liste\":\"4500\",\"TUID\":\"CJ\"}");
+        QTest::newRow("unknown members")
+            << QByteArray("{\"Typ\":0,\"neu\":-1.5e3,\"auch\":\"x\",\"TUID\":\"U\"}");
+        QTest::newRow("repeated member") << QByteArray("{\"Typ\":0,\"Rev\":1,\"Rev\":2}");
+        QTest::newRow("literals in number members")
+            << QByteArray("{\"Typ\":true,\"checked\":true,\"k\":null,\"del\":false}");
+        QTest::newRow("text in a number member") << QByteArray("{\"Typ\":\"4\",\"Rev\":\"x\"}");
+        QTest::newRow("number in a text member") << QByteArray("{\"Termin\":41,\"TUID\":7}");
+        QTest::newRow("reals in integer members")
+            << QByteArray("{\"Typ\":2.9,\"Rev\":-3.5,\"DatumEnde\":7.9}");
+        QTest::newRow("nested unknown member") << QByteArray("{\"x\":{\"y\":[1,2]},\"TUID\":\"N\"}");
+        QTest::newRow("escaped text") << QByteArray("{\"TUID\":\"a\\\"b\",\"Termin\":\"4\\u0031\"}");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("long integer") << QByteArray("{\"Rev\":1234567890123456789,\"TS\":-0}");
+    }
+
+    void compactAndSpacedFormsReadAlike()
+    {
+        QFETCH(QByteArray, objekt);
+        const ParseResult kompakt = TerminParser::parseArray("[" + objekt + "," + objekt + "]");
+        QByteArray gespreizt = objekt;
+        gespreizt.replace(",\"", ", \"");
+        const ParseResult allgemein = TerminParser::parseArray("[ " + gespreizt + ",\n" + gespreizt + " ]");
+        QVERIFY(kompakt.complete());
+        QVERIFY(allgemein.complete());
+        QCOMPARE(kompakt.termine.size(), 2);
+        QCOMPARE(allgemein.termine.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(describe(*kompakt.termine[i]), describe(*allgemein.termine[i]));
     }
 
     void realsAreReadExactly()

@@ -1,5 +1,5 @@
 #include "SyncdHarness.h"
-#include "sync/FormEscape.h"
+#include "syncprotocol/FormEscape.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #include "model/HexString.h"
 #include "model/KCrypt.h"
 #include "model/TerminJson.h"
-#include "sync/FormEscape.h"
 #include "sync/SyncAnfrage.h"
 #include "sync/SyncKonto.h"
+#include "syncprotocol/FormEscape.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -7,9 +7,9 @@
 #include "model/TerminStore.h"
 #include "platform/UserDialogs.h"
 #include "support/TestSupport.h"
-#include "sync/FormEscape.h"
 #include "sync/SyncAnfrage.h"
 #include "sync/SyncLauf.h"
+#include "syncprotocol/FormEscape.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

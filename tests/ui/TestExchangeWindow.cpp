@@ -9,6 +9,7 @@
 #include "support/KalenderFixture.h"
 #include "support/TestSupport.h"
 #include "ui/CalendarProgram.h"
+#include "ui/DruckSeite.h"
 #include "ui/ExchangeController.h"
 #include "ui/ExchangeWindow.h"
 #include "ui/MainWindow.h"
@@ -84,6 +85,47 @@ QStringList texte(const TerminListe& l)
     for (const TerminPtr& t : l)
         out << t->Text;
     return out;
+}
+
+// Lines of the to-do and yearly printouts on one A4 page: below the heading (20 pt) at
+// a tenth of the page, 1.2 line heights at 12 pt each, down to 90 % of the page.
+int listenZeilenProSeite()
+{
+    QTemporaryDir dir;
+    QPdfWriter writer(dir.filePath(QStringLiteral("mass.pdf")));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    auto hoehe = [&](int punkte) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(punkte);
+        return QFontMetrics(QFont(f, &writer), &writer).height();
+    };
+    const int ph = writer.height();
+    const int a = static_cast<int>(hoehe(12) * 1.2);
+    int n = 1;
+    while (ph * 0.9 >= ph / 10 + hoehe(20) + a + a * n)
+        ++n;
+    return n;
+}
+
+// Lines of the marked days' printout on its first A4 page at 300 dpi: below the heading
+// (20 pt) at a fifteenth of the page, 1.1 line heights at 10 pt each, down to 90 %.
+int markierteTageZeilenAufErsterSeite()
+{
+    QTemporaryDir dir;
+    QPdfWriter writer(dir.filePath(QStringLiteral("mass.pdf")));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(300);
+    auto hoehe = [&](int punkte) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(punkte);
+        return QFontMetrics(QFont(f, &writer), &writer).height();
+    };
+    const int ph = writer.height();
+    const int d = static_cast<int>(hoehe(10) * 1.1);
+    int n = 1;
+    while (ph * 0.9 >= ph / 15 + hoehe(20) + d * (n + 1))
+        ++n;
+    return n;
 }
 
 bool popplerDa()
@@ -227,6 +269,25 @@ private Q_SLOTS:
         QCOMPARE(f.form.importList()->count(), 0);
         QVERIFY(f.dialoge->messages.last().contains(QStringLiteral("„kaputt.tir6“")));
         QVERIFY(f.kalender.termine().isEmpty());
+    }
+
+    // An entry the calendar cannot use is named in the warning and never reaches the list.
+    void unusableEntryIsNamedNotListed()
+    {
+        Fenster f;
+        auto fremd = eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("fremde Art"));
+        fremd->Typ = 9;
+        const TerminListe l{eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("gut")), fremd};
+        writeAll(f.pfad(QStringLiteral("gemischt.tir6")), AustauschDatei::tir6Inhalt(l));
+        QVERIFY(f.form.loadExchangeFile(f.pfad(QStringLiteral("gemischt.tir6"))));
+        QCOMPARE(f.form.importList()->count(), 1);
+        const QString warnung = f.dialoge->messages.last();
+        QVERIFY2(warnung.contains(QStringLiteral("„gemischt.tir6“")) &&
+                     warnung.contains(QStringLiteral("„fremde Art“")) &&
+                     warnung.contains(QStringLiteral("unbekannte Art 9")),
+                 qPrintable(warnung));
+        f.form.importieren();
+        QCOMPARE(texte(f.kalender.termine()), QStringList{"gut"});
     }
 
     // A file offered from the command line or a drop on the main window is imported after one
@@ -397,16 +458,14 @@ private Q_SLOTS:
         QTimer::singleShot(0, &dialog, [&] {
             // Closed however the checks end, so a failure cannot leave the dialog open.
             const auto schliessen = qScopeGuard([&] { dialog.reject(); });
-            dialog.zuruecksetzen();
-            QCOMPARE(dialog.zoom(), 50);
-            QCOMPARE(dialog.bildPanel(),
-                     QRect(QPoint(10, 21), DruckBlatt::vorschau(bild.size(), {210, 297}, 50)));
-            QCOMPARE(dialog.notizenPanel(), QRect(100, 25, 75, 60));
-            QCOMPARE(dialog.todoPanel(), QRect(25, 100, 75, 60));
+            // Without text panels the picture takes the whole zoom.
+            QCOMPARE(dialog.zoom(), 100);
+            QCOMPARE(dialog.bildPanel().size(), DruckBlatt::vorschau(bild.size(), {210, 297}, 100));
             dialog.setQuerformat(true);
             QCOMPARE(dialog.sheet()->size(), QSize(297, 210));
             dialog.setZoom(80);
             QCOMPARE(dialog.bildPanel().size(), DruckBlatt::vorschau(bild.size(), {297, 210}, 80));
+            const QPoint vorher = dialog.bildPanel().topLeft();
 
             QLabel* panel = dialog.panelImg();
             auto maus = [&](QEvent::Type typ, const QPoint& p, Qt::MouseButton knopf) {
@@ -418,14 +477,109 @@ private Q_SLOTS:
             maus(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
             maus(QEvent::MouseMove, {25, 15}, Qt::LeftButton);
             maus(QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton);
-            QCOMPARE(dialog.bildPanel().topLeft(), QPoint(30, 31));
+            QCOMPARE(dialog.bildPanel().topLeft(), vorher + QPoint(20, 10));
             maus(QEvent::MouseButtonPress, {5, 5}, Qt::RightButton);
             maus(QEvent::MouseMove, {60, 40}, Qt::RightButton);
             maus(QEvent::MouseButtonRelease, {60, 40}, Qt::RightButton);
-            QCOMPARE(dialog.bildPanel(), QRect(30, 31, 60, 40));
+            QCOMPARE(dialog.bildPanel(), QRect(vorher + QPoint(20, 10), QSize(60, 40)));
+            QVERIFY(dialog.eigeneAnordnung());
         });
         QVERIFY(!dialog.zweiteStufe(bild, QStringLiteral("Titel"), QStringLiteral("Untertitel")));
         QCOMPARE(dialog.titel(), QStringLiteral("Titel"));
+    }
+
+    // The sheet a fresh dialog shows, with every text panel on: nothing covers the picture,
+    // the subtitle or another panel, neither on the sheet nor on the printed page, and
+    // "Zurücksetzen" brings that layout back after the user moved things.
+    void defaultSheetLeavesEverythingFree_data()
+    {
+        QTest::addColumn<bool>("quer");
+        QTest::addColumn<QSize>("bild");
+        const QSize dreiMonate(3 * 305, 701);   // side by side, January to March
+        const QSize vierzehnTage(300, 14 * 40); // one column of two weeks
+        const QSize fastQuadratisch(900, 1000);
+        QTest::newRow("portrait, three months") << false << dreiMonate;
+        QTest::newRow("portrait, two weeks") << false << vierzehnTage;
+        QTest::newRow("portrait, nearly square") << false << fastQuadratisch;
+        QTest::newRow("landscape, three months") << true << dreiMonate;
+        QTest::newRow("landscape, two weeks") << true << vierzehnTage;
+        QTest::newRow("landscape, nearly square") << true << fastQuadratisch;
+    }
+    void defaultSheetLeavesEverythingFree()
+    {
+        QFETCH(bool, quer);
+        QFETCH(QSize, bild);
+        QImage bildDaten(bild, QImage::Format_RGB32);
+        bildDaten.fill(Qt::gray);
+        const QString untertitel = QStringLiteral("Erstellt am 13.12.2026 mit Tirsanel - www.tirsanel.de");
+        TForm9 dialog;
+        for (const char* name : {"ToDoMitdrucken", "NotizenMitdrucken", "AufgabenMitdrucken"})
+            dialog.findChild<QCheckBox*>(QLatin1String(name))->setChecked(true);
+        dialog.setQuerformat(quer);
+        QTemporaryDir dir;
+        QTimer::singleShot(0, &dialog, [&] {
+            const auto schliessen = qScopeGuard([&] { dialog.reject(); });
+            const QList<QRect> panels{dialog.bildPanel(), dialog.todoPanel(), dialog.notizenPanel(),
+                                      dialog.aufgabenPanel()};
+            const QRect blatt(QPoint(0, 0), dialog.sheet()->size());
+            const QRect unter = dialog.untertitelVorschau()->geometry();
+            QVERIFY2(blatt.contains(unter), qPrintable(QStringLiteral("%1").arg(unter.bottom())));
+            for (qsizetype i = 0; i < panels.size(); ++i) {
+                QVERIFY(blatt.contains(panels[i]));
+                QVERIFY2(!panels[i].intersects(unter), qPrintable(QString::number(i)));
+                for (qsizetype j = i + 1; j < panels.size(); ++j)
+                    QVERIFY2(!panels[i].intersects(panels[j]),
+                             qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+            }
+            QVERIFY(dialog.zoom() >= 50);
+            QVERIFY(!dialog.eigeneAnordnung());
+
+            // The printed page: the picture at its printed size, the panels mapped in
+            // proportion, the title and subtitle as wide as their text.
+            QPdfWriter writer(dir.filePath(QStringLiteral("seite.pdf")));
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageOrientation(quer ? QPageLayout::Landscape : QPageLayout::Portrait);
+            writer.setResolution(300);
+            const DruckSeite seite(writer);
+            const QRect papier(0, 0, writer.width(), writer.height());
+            auto textPlatz = [&](const QRect& zeile, const QFont& schrift, const QString& text) {
+                return QRect(zeile.topLeft(),
+                             QSize(QFontMetrics(schrift, &writer).horizontalAdvance(text), zeile.height()));
+            };
+            QList<QRect> gedruckt{textPlatz(seite.titel(), seite.titelSchrift(),
+                                            QStringLiteral("Kalender: 01.01.2026 bis 31.03.2026")),
+                                  textPlatz(seite.untertitel(), seite.unterSchrift(), untertitel),
+                                  seite.bild(bild, dialog.bildPanel(), blatt.size(), dialog.zoom())};
+            for (const QRect& p : panels.mid(1))
+                gedruckt.append(seite.panel(p, blatt.size()));
+            for (qsizetype i = 0; i < gedruckt.size(); ++i) {
+                QVERIFY2(papier.contains(gedruckt[i]), qPrintable(QString::number(i)));
+                for (qsizetype j = i + 1; j < gedruckt.size(); ++j)
+                    QVERIFY2(!gedruckt[i].intersects(gedruckt[j]),
+                             qPrintable(QStringLiteral("printed %1 %2").arg(i).arg(j)));
+            }
+
+            // Moved, sized and zoomed by hand, then reset.
+            QLabel* img = dialog.panelImg();
+            for (auto [typ, knopf] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                      std::pair{QEvent::MouseMove, Qt::LeftButton},
+                                      std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+                const QPointF p = typ == QEvent::MouseButtonPress ? QPointF(5, 5) : QPointF(40, 60);
+                QMouseEvent e(typ, p, img->mapToGlobal(p), Qt::LeftButton, knopf, Qt::NoModifier);
+                QCoreApplication::sendEvent(img, &e);
+            }
+            dialog.findChild<QLabel*>(QStringLiteral("PanelToDo"))->setGeometry(5, 5, 150, 150);
+            dialog.setZoom(30);
+            QVERIFY(dialog.eigeneAnordnung());
+            QVERIFY(dialog.bildPanel() != panels[0]);
+            dialog.zuruecksetzen();
+            QVERIFY(!dialog.eigeneAnordnung());
+            QCOMPARE((QList<QRect>{dialog.bildPanel(), dialog.todoPanel(), dialog.notizenPanel(),
+                                   dialog.aufgabenPanel()}),
+                     panels);
+        });
+        QVERIFY(!dialog.zweiteStufe(bildDaten, QStringLiteral("Kalender: 01.01.2026 bis 31.03.2026"),
+                                    untertitel));
     }
 
     // Every choice of the print dialog is in "settings41.ini" once the dialog closes,
@@ -434,6 +588,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         SettingsStore store(dir.filePath(QStringLiteral("settings41.ini")));
+        QRect notizen;
         {
             TForm9 a(nullptr, &store);
             a.untereinander()->setChecked(true);
@@ -443,8 +598,16 @@ private Q_SLOTS:
             a.findChild<QSpinBox*>(QStringLiteral("TextOutFontSize"))->setValue(14);
             a.setQuerformat(true);
             a.setZoom(65);
+            // Taken with the mouse: from now on the sheet is the user's own arrangement.
+            QMouseEvent druck(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(a.panelImg(), &druck);
+            QMouseEvent los(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(a.panelImg(), &los);
             a.panelImg()->setGeometry(30, 40, 120, 60);
             a.findChild<QLabel*>(QStringLiteral("PanelAufgaben"))->setGeometry(200, 150, 50, 30);
+            notizen = a.notizenPanel();
             a.done(QDialog::Rejected);
         }
         const SettingsStore datei(store.fileName());
@@ -477,8 +640,29 @@ private Q_SLOTS:
         QCOMPARE(b.zoom(), 65);
         QCOMPARE(b.bildPanel(), QRect(30, 40, 120, 60));
         QCOMPARE(b.aufgabenPanel(), QRect(200, 150, 50, 30));
-        QCOMPARE(b.notizenPanel(), QRect(100, 25, 75, 60));
+        QCOMPARE(b.notizenPanel(), notizen);
         QCOMPARE(b.todoPanel(), QRect(25, 100, 5, 60));
+        QVERIFY(b.eigeneAnordnung());
+
+        // Without the user's own arrangement the sheet is laid out afresh, whatever places
+        // the file holds.
+        store.setInt(f, QStringLiteral("Blatt.Tag"), 0);
+        TForm9 c(nullptr, &store);
+        QVERIFY(!c.eigeneAnordnung());
+        QCOMPARE(c.zoom(), 100);
+
+        // A file of an earlier version has no mark: its places are the user's own unless
+        // they are the old layout.
+        SettingsStore alt(dir.filePath(QStringLiteral("alt.ini")));
+        alt.setInt(f, QStringLiteral("PanelToDo.Left"), 25);
+        alt.setInt(f, QStringLiteral("PanelToDo.Top"), 100);
+        alt.setInt(f, QStringLiteral("TB.Position"), 50);
+        QVERIFY(!TForm9(nullptr, &alt).eigeneAnordnung());
+        alt.setInt(f, QStringLiteral("PanelToDo.Left"), 40);
+        TForm9 d(nullptr, &alt);
+        QVERIFY(d.eigeneAnordnung());
+        QCOMPARE(d.todoPanel().topLeft(), QPoint(40, 100));
+        QCOMPARE(d.zoom(), 50);
     }
 
     // The two small pictures beside " Ausrichtung " choose the orientation like its buttons.
@@ -505,18 +689,24 @@ private Q_SLOTS:
     // paging; a cancelled printer set-up prints nothing.
     void todoPrintout_data()
     {
-        QTest::addColumn<int>("zeilen");
+        // The note fills whole pages plus some lines; how many lines a page takes follows
+        // from the font the printout gets, which differs between machines.
+        QTest::addColumn<int>("volleSeiten");
+        QTest::addColumn<int>("rest");
         QTest::addColumn<bool>("drucken");
         QTest::addColumn<int>("seiten");
-        QTest::newRow("short note") << 3 << true << 1;
-        QTest::newRow("long note goes on a second page") << 60 << true << 2;
-        QTest::newRow("printer set-up cancelled") << 3 << false << 0;
+        QTest::newRow("short note") << 0 << 3 << true << 1;
+        QTest::newRow("note filling the page") << 1 << 0 << true << 1;
+        QTest::newRow("one line more goes on a second page") << 1 << 1 << true << 2;
+        QTest::newRow("printer set-up cancelled") << 0 << 3 << false << 0;
     }
     void todoPrintout()
     {
-        QFETCH(int, zeilen);
+        QFETCH(int, volleSeiten);
+        QFETCH(int, rest);
         QFETCH(bool, drucken);
         QFETCH(int, seiten);
+        const int zeilen = volleSeiten * listenZeilenProSeite() + rest;
         KalenderFixture f(kJetzt);
         DesignVerwaltung designs(programDir());
         TaskPanel panel(f.kalender);
@@ -593,16 +783,19 @@ private Q_SLOTS:
     // Page arithmetic of the text printout, checked on a PDF read back by poppler.
     void textPrintoutToPdf_data()
     {
-        QTest::addColumn<int>("tage");
+        // Every day gives three lines: its heading, the appointment and the separator. How
+        // many fit on a page follows from the font the printout gets.
+        QTest::addColumn<int>("mehrAlsPasst"); // days beyond those that fill the first page; -1: one day
         QTest::addColumn<int>("seiten");
-        QTest::newRow("one day") << 1 << 1;
-        // 90 lines at 10 pt do not fit the 90 % of an A4 page.
-        QTest::newRow("thirty days") << 30 << 2;
+        QTest::newRow("one day") << -1 << 1;
+        QTest::newRow("days filling the first page") << 0 << 1;
+        QTest::newRow("one day more goes on a second page") << 1 << 2;
     }
     void textPrintoutToPdf()
     {
-        QFETCH(int, tage);
+        QFETCH(int, mehrAlsPasst);
         QFETCH(int, seiten);
+        const int tage = mehrAlsPasst < 0 ? 1 : markierteTageZeilenAufErsterSeite() / 3 + mehrAlsPasst;
         KalenderFixture f(kJetzt);
         QList<QDate> daten;
         for (int i = 0; i < tage; ++i) {

@@ -303,7 +303,9 @@ void TestTaskPanel::rowHeights()
                        "rechtzeitig beim Finanzamt abgeben, Belege nicht vergessen");
     f.panel->AufgabenRefresh();
     TaskPanelList* offen = f.panel->offeneListe();
-    QCOMPARE(offen->zeilenHoehe(0), 20); // "Brot": one line, the minimum
+    // "Brot": one line with a little room, at least 20 pixels, whatever the font's height.
+    QCOMPARE(offen->zeilenHoehe(0),
+             std::max(20, QFontMetrics(TaskPanelListDelegate::schrift()).height() + 4));
     QVERIFY(offen->zeilenHoehe(1) > 40);
     QCOMPARE(offen->visualItemRect(offen->item(1)).height(), offen->zeilenHoehe(1));
     QCOMPARE(offen->zeilenHoehe(99), 19);

@@ -151,6 +151,27 @@ void captureDesigns(MainWindow& main, const QString& folder)
     auswahl->setCurrentIndex(vorher);
 }
 
+// The subscribed calendars the script prepared: the day rows with their entries and
+// one of them in the editor, read-only.
+void captureSubscriptions(MainWindowController& controller, const QString& folder)
+{
+    const TerminListe& abonniert = controller.kalender().abonnierteTermine();
+    if (abonniert.isEmpty())
+        return;
+    save(controller.dayList(), folder, QStringLiteral("tage-mit-abonnements"));
+    TerminPtr termin = abonniert.first();
+    for (const TerminPtr& t : abonniert) {
+        if (t->Typ == TerminTyp::Termin && dateOf(t->DatumZeit) >= QDate::currentDate()) {
+            termin = t;
+            break;
+        }
+    }
+    TTerminForm* editor = controller.editor();
+    captureModal(editor, folder, QStringLiteral("editor-abonniert"), [&controller, termin] {
+        controller.befehle()->TerminAendern(termin, QStringLiteral("Termin ändern..."));
+    });
+}
+
 // The hint that follows a moved entry, with a text of one long line.
 void captureMoveHint(MainWindowController& controller, const QString& folder)
 {
@@ -184,10 +205,13 @@ void captureExchangeWindow(MainWindowController& controller, const QString& fold
 void capturePrintedPage(TForm9& druck, MainWindowController& controller, const QImage& bild,
                         const QList<QDate>& tage, const QString& folder)
 {
-    const QString pdf = QDir(folder).filePath(QStringLiteral("druckseite.pdf"));
+    const QString name = druck.querformat() ? QStringLiteral("druckseite-querformat")
+                                            : QStringLiteral("druckseite-hochformat");
+    const QString pdf = QDir(folder).filePath(name + QStringLiteral(".pdf"));
     {
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(druck.querformat() ? QPageLayout::Landscape : QPageLayout::Portrait);
         writer.setResolution(300);
         const QString todo =
             controller.kalender().seitendateien().loadTodo().value_or(QStringList()).join(u'\n');
@@ -207,7 +231,7 @@ void capturePrintedPage(TForm9& druck, MainWindowController& controller, const Q
                                               {druck.aufgabenPanel(), aufgaben.join(u'\n')}},
                                              druck.schriftgroesse());
     }
-    const QString png = QDir(folder).filePath(QStringLiteral("druckseite"));
+    const QString png = QDir(folder).filePath(name);
     if (QProcess::execute(QStringLiteral("pdftoppm"),
                           {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                            QStringLiteral("-singlefile"), pdf, png}) == 0)
@@ -217,7 +241,8 @@ void capturePrintedPage(TForm9& druck, MainWindowController& controller, const Q
 }
 
 // Both stages of the print dialog for the coming two weeks, with the to-do note, the day
-// notes and the tasks beside the picture, and the page it prints.
+// notes and the tasks where a fresh dialog puts them, and the page it prints, upright and
+// across.
 void capturePrintDialog(MainWindow& main, MainWindowController& controller, const QString& folder)
 {
     auto* druck = main.findChild<TForm9*>();
@@ -236,16 +261,15 @@ void capturePrintDialog(MainWindow& main, MainWindowController& controller, cons
                                QStringLiteral(" mit Tirsanel - www.tirsanel.de");
     captureModal(druck, folder, QStringLiteral("drucken-stufe1"),
                  [druck] { druck->ersteStufe(TForm9::DruckenTitel); });
-    druck->zuruecksetzen();
-    druck->setZoom(60);
     for (const char* name : {"ToDoMitdrucken", "NotizenMitdrucken", "AufgabenMitdrucken"})
         druck->findChild<QCheckBox*>(QLatin1String(name))->setChecked(true);
-    // The picture a little lower than "Zurücksetzen" puts it, below the subtitle.
-    druck->panelImg()->move(10, 32);
-    druck->findChild<QWidget*>(QStringLiteral("PanelToDo"))->setGeometry(128, 32, 72, 70);
-    druck->findChild<QWidget*>(QStringLiteral("PanelNotizen"))->setGeometry(128, 110, 72, 70);
-    druck->findChild<QWidget*>(QStringLiteral("PanelAufgaben"))->setGeometry(128, 190, 72, 70);
+    druck->setQuerformat(false);
+    druck->zuruecksetzen();
     captureModal(druck, folder, QStringLiteral("drucken-stufe2"),
+                 [=] { druck->zweiteStufe(bild, titel, untertitel); });
+    capturePrintedPage(*druck, controller, bild, tage, folder);
+    druck->setQuerformat(true);
+    captureModal(druck, folder, QStringLiteral("drucken-stufe2-querformat"),
                  [=] { druck->zweiteStufe(bild, titel, untertitel); });
     capturePrintedPage(*druck, controller, bild, tage, folder);
 }
@@ -326,6 +350,7 @@ int main(int argc, char* argv[])
         main.resize(1280, 860);
         captureDesigns(main, out);
         captureMoveHint(controller, out);
+        captureSubscriptions(controller, out);
         YearOverviewWindow* year = controller.yearOverview();
         year->resize(1400, 800);
         year->show();
@@ -351,6 +376,7 @@ int main(int argc, char* argv[])
                                             QStringLiteral("einstellungen-wartung"),
                                             QStringLiteral("einstellungen-kategorien"),
                                             QStringLiteral("einstellungen-debug"),
+                                            QStringLiteral("einstellungen-abonnements"),
                                             QStringLiteral("einstellungen-caldav")};
             TForm3* settingsWindow = controller.settingsWindow();
             for (int i = 0; i < settingsPages.size(); ++i)
