@@ -96,8 +96,11 @@ int main(int argc, char** argv)
         return 1;
     }
     QTemporaryDir arbeit;
+    // Radicale writes a line per request; into a file, so it never waits for a full pipe.
+    const QString logDatei = arbeit.filePath(QStringLiteral("radicale.log"));
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
+    server.setStandardOutputFile(logDatei);
     server.start(radicale,
                  {QStringLiteral("--config"), QString(), QStringLiteral("--storage-filesystem-folder"),
                   arbeit.filePath(QStringLiteral("r")), QStringLiteral("--server-hosts"),
@@ -106,9 +109,12 @@ int main(int argc, char** argv)
     QByteArray log;
     static const QRegularExpression kPort(QStringLiteral("Listening on '\\[127\\.0\\.0\\.1\\]:(\\d+)'"));
     QRegularExpressionMatch m;
-    while (server.state() != QProcess::NotRunning && !(m.hasMatch() && log.contains("ready"))) {
-        server.waitForReadyRead(1000);
-        log += server.readAll();
+    for (int i = 0;
+         i < 600 && server.state() != QProcess::NotRunning && !(m.hasMatch() && log.contains("ready")); ++i) {
+        server.waitForFinished(100); // returns early only when it ended
+        QFile f(logDatei);
+        if (f.open(QIODevice::ReadOnly))
+            log = f.readAll();
         m = kPort.match(QString::fromUtf8(log));
     }
     if (!m.hasMatch()) {

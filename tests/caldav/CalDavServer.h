@@ -77,7 +77,9 @@ public:
     QHash<QString, QString> inhalt(const QString& kalender) const
     {
         QHash<QString, QString> h;
-        const QJsonObject o = QJsonDocument::fromJson(rufen({QStringLiteral("dump"), kalender}).value_or(QByteArray())).object();
+        const QJsonObject o =
+            QJsonDocument::fromJson(rufen({QStringLiteral("dump"), kalender}).value_or(QByteArray()))
+                .object();
         for (auto it = o.constBegin(); it != o.constEnd(); ++it)
             h.insert(it.key(), it.value().toString());
         return h;
@@ -130,6 +132,10 @@ public:
                 return QStringLiteral("no users file");
             f.write((Benutzer + u':' + Passwort + u'\n').toUtf8());
             f.close();
+            // A line per request: into a file, so the server never waits on a full pipe
+            // while the test waits for the other client.
+            const QString logDatei = m_dir.filePath(QStringLiteral("radicale.log"));
+            m_prozess.setStandardOutputFile(logDatei);
             m_prozess.start(programm,
                             {QStringLiteral("--config"), QString(),
                              QStringLiteral("--storage-filesystem-folder"),
@@ -144,8 +150,10 @@ public:
             QRegularExpressionMatch m;
             // Radicale binds port 0 and names the port it got.
             for (int i = 0; i < 600 && m_prozess.state() != QProcess::NotRunning; ++i) {
-                m_prozess.waitForReadyRead(100);
-                log += m_prozess.readAll();
+                m_prozess.waitForFinished(100); // returns early only when it ended
+                QFile datei(logDatei);
+                if (datei.open(QIODevice::ReadOnly))
+                    log = datei.readAll();
                 m = kPort.match(QString::fromUtf8(log));
                 if (m.hasMatch() && log.contains("ready"))
                     break;
