@@ -8,7 +8,7 @@ set(layers
     storage 2
     calendar 3
     view 4 exchange 4 sync 4 reminders 4
-    wallpaper 5 syncd 5 subscriptions 5
+    wallpaper 5 syncd 5 subscriptions 5 caldav 5
     ui 6
     app 7 cli 7)
 set(widgets_from 6)

@@ -23,6 +23,7 @@ PACKAGES=(
     dbus-bin dbus-daemon libglib2.0-bin dconf-gsettings-backend gsettings-desktop-schemas
     appstream desktop-file-utils lintian dpkg-dev fakeroot man-db groff-base bash-completion
     at-spi2-core python3-pyatspi xdotool
+    radicale xandikos python3-caldav
 )
 
 missing=()

@@ -88,5 +88,31 @@ if ((ERSTER_START == 0)); then
     fi
 fi
 
+# A Radicale of its own with one calendar, so that the CalDAV page shows an account.
+if ((ERSTER_START == 0)) && command -v radicale >/dev/null; then
+    printf 'anna:Bild-Passwort-1\n' >"$WORK/radicale-users"
+    radicale --config "" --storage-filesystem-folder "$WORK/radicale" --server-hosts 127.0.0.1:0 \
+        --auth-type htpasswd --auth-htpasswd-filename "$WORK/radicale-users" --auth-htpasswd-encryption plain \
+        --logging-level info 2>"$WORK/radicale.log" &
+    RADICALE_PID=$!
+    trap 'kill "$RADICALE_PID" "${SYNCD_PID:-}" 2>/dev/null || true; rm -rf "$WORK"; [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+    CALDAV_PORT=""
+    for _ in $(seq 200); do
+        CALDAV_PORT="$(sed -n "s|.*Listening on '\[127\.0\.0\.1\]:\([0-9]*\)'.*|\1|p" "$WORK/radicale.log" | head -n1)"
+        [[ -n "$CALDAV_PORT" ]] && grep -q "ready" "$WORK/radicale.log" && break
+        sleep 0.1
+    done
+    if [[ -n "$CALDAV_PORT" ]] &&
+        /usr/bin/python3 "$ROOT/tests/caldav/caldav_peer.py" "http://127.0.0.1:$CALDAV_PORT/" anna Bild-Passwort-1 \
+            mkcal familie Familie >/dev/null; then
+        printf '%s\n' 'Bild-Passwort-1' |
+            "$BUILD_DIR/bin/tirsanel-cli" --data "$XDG_DATA_HOME/Tirsanel6" caldav-setup \
+                --url "http://127.0.0.1:$CALDAV_PORT/" --user anna --calendar Familie --no-ssl >/dev/null 2>&1 &&
+            "$BUILD_DIR/bin/tirsanel-cli" --data "$XDG_DATA_HOME/Tirsanel6" caldav-sync >/dev/null || true
+    else
+        echo "radicale meldet sich nicht; die CalDAV-Seite zeigt kein Konto." >&2
+    fi
+fi
+
 export QT_QPA_PLATFORM=xcb
 "$BUILD_DIR/bin/tirsanel-screenshots" "$OUT"

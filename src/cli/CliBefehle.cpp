@@ -1,5 +1,6 @@
 #include "CliBefehle.h"
 
+#include "CliCalDav.h"
 #include "CliSubscriptions.h"
 #include "CliSync.h"
 #include "CliWallpaper.h"
@@ -62,6 +63,8 @@ Befehle:
   subscriptions die Abonnements mit Zustand und letztem Abruf
   unsubscribe ein Abonnement beenden
   refresh    Abonnements jetzt abrufen
+  caldav-setup ein CalDAV-Konto eintragen (Passwort von der Standardeingabe)
+  caldav-sync mit dem CalDAV-Kalender abgleichen
 
 Globale Optionen:
   --data ORDNER          Datenverzeichnis (Vorgabe: das des Kalenders)
@@ -360,6 +363,18 @@ int CliBefehle::run(const QStringList& args)
         if (befehl == CliSync::NeuVerschluesselnBefehl)
             return syncRekey(g, rest);
         return befehl == CliSync::Befehl ? sync(g, rest) : syncSetup(g, rest);
+    }
+    if (CliCalDav::istBefehl(befehl)) {
+        if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+            m_out << CliCalDav::hilfe(befehl);
+            return 0;
+        }
+        CliKalender k;
+        if (!k.oeffnen(g.daten, g.programm))
+            return fehler(k.fehler);
+        QTextStream standardEingabe(stdin);
+        return CliCalDav(m_out, m_err, keyring())
+            .run(befehl, *k.kalender, k.settingsDatei, m_eingabe ? *m_eingabe : standardEingabe, rest);
     }
     if (befehl == CliWallpaper::Befehl) {
         if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {

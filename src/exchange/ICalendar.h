@@ -3,6 +3,8 @@
 #include "model/TerminListe.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
@@ -57,6 +59,29 @@ public:
     // The TUID an iCalendar UID stands for: our own UIDs give back their TUID, foreign
     // ones a TUID derived from the UID, so importing the same file twice finds its entries.
     static QString tuidAusUid(const QString& uid);
+    // One iCalendar object (a VCALENDAR of its own) per entry, as calendar servers keep
+    // them: a series carries its moved occurrences, which get no object of their own.
+    struct Objekt
+    {
+        QString tuid;      // the entry the object stands for
+        QStringList tuids; // it and the moved occurrences written with it
+        QByteArray text;
+    };
+    static QList<Objekt> objekte(const TerminListe& termine,
+                                 const QTimeZone& zone = QTimeZone::systemTimeZone());
+    // The object as it goes back to the server it came from: what the calendar maps is
+    // taken from `neu`, everything else of `original` (UID, description, location,
+    // alarms, attendees, unknown properties and components) stays as it was. A timed
+    // event keeps its length. Without a readable original `neu` is returned.
+    static QByteArray zusammenfuehren(const QByteArray& neu, const QByteArray& original);
+    // Equal for two objects that differ only in DTSTAMP: tells a changed entry from one
+    // written again.
+    static QByteArray fingerabdruck(const QByteArray& objekt);
+    // The UID of the object's first event or task; empty when it has none.
+    static QString uidVon(const QByteArray& objekt);
+    // UTC time of the object's last change (LAST-MODIFIED, else DTSTAMP); invalid without.
+    static QDateTime geaendertAm(const QByteArray& objekt);
+
     // The TUID of the single entry that an occurrence of a series moved elsewhere became:
     // the series' TUID and the occurrence's old day give it on import and find it on export.
     static QString tuidDerAenderung(const QString& serienTuid, const QDate& tag);

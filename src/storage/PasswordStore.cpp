@@ -19,6 +19,8 @@ QString artName(PasswortArt art)
         return QStringLiteral("Datenpasswort");
     case PasswortArt::Proxypasswort:
         return QStringLiteral("ProxyPasswort");
+    case PasswortArt::CalDavPasswort:
+        return QStringLiteral("CalDavPasswort");
     }
     return {};
 }
@@ -32,6 +34,8 @@ QString displayName(PasswortArt art)
         return QStringLiteral("Datenverschlüsselungspasswort");
     case PasswortArt::Proxypasswort:
         return QStringLiteral("Proxy-Passwort");
+    case PasswortArt::CalDavPasswort:
+        return QStringLiteral("CalDAV-Passwort");
     }
     return {};
 }
@@ -76,6 +80,8 @@ QString PasswordStore::defaultKey(PasswortArt art)
         return QStringLiteral("6041728395");
     case PasswortArt::Proxypasswort:
         return QStringLiteral("2958361047");
+    case PasswortArt::CalDavPasswort:
+        return QStringLiteral("7381925064");
     }
     return {};
 }

@@ -15,6 +15,7 @@ enum class PasswortArt
     Benutzerpasswort, // password of the sync account
     Datenpasswort,    // password that encrypts the entry texts for the sync
     Proxypasswort,    // password of the HTTP proxy
+    CalDavPasswort,   // password of the CalDAV account
 };
 
 // Keeps the three passwords out of the settings file in plain text.

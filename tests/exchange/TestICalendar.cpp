@@ -149,6 +149,8 @@ for e in recurring_ical_events.of(cal).between(von, bis):
 
 } // namespace
 
+Q_DECLARE_METATYPE(TerminPtr)
+
 class TestICalendar : public QObject
 {
     Q_OBJECT
@@ -350,6 +352,109 @@ for c in cal.walk():
         const ICalendar::Import i = ICalendar::importieren(e.text, "s.ics", kBerlin);
         QVERIFY2(i.hinweise.isEmpty(), qPrintable(i.hinweise.join('\n')));
         QCOMPARE(tageImKalender(i.termine, von, bis), kalender);
+    }
+
+    // One object per entry for calendar servers: a series carries its moved occurrence,
+    // deleted entries and the occurrence itself get none.
+    void oneObjectPerEntry()
+    {
+        TerminPtr runde =
+            serie(3002, 0, QDateTime(QDate(2026, 1, 7), QTime(10, 0)), QStringLiteral("-2026.01.14"));
+        TerminPtr verschoben =
+            eintrag(TerminTyp::Termin, QDateTime(QDate(2026, 1, 15), QTime(14, 0)), QStringLiteral("Runde"));
+        verschoben->TUID = ICalendar::tuidDerAenderung(runde->TUID, QDate(2026, 1, 14));
+        TerminPtr einzeln = eintrag(TerminTyp::Termin, QDate(2026, 3, 1), QStringLiteral("Einzeln"));
+        TerminPtr weg = eintrag(TerminTyp::Termin, QDate(2026, 3, 2), QStringLiteral("Weg"));
+        weg->del = 1;
+        const QList<ICalendar::Objekt> objekte =
+            ICalendar::objekte({runde, verschoben, einzeln, weg}, kBerlin);
+        QCOMPARE(objekte.size(), 2);
+        QCOMPARE(objekte[0].tuid, runde->TUID);
+        QCOMPARE(objekte[0].tuids, (QStringList{runde->TUID, verschoben->TUID}));
+        QCOMPARE(objekte[0].text.count("BEGIN:VEVENT"), 2);
+        QCOMPARE(objekte[0].text.count("BEGIN:VCALENDAR"), 1);
+        QVERIFY(objekte[0].text.contains("BEGIN:VTIMEZONE"));
+        QCOMPARE(objekte[1].tuids, QStringList{einzeln->TUID});
+        QVERIFY(!objekte[1].text.contains("Runde"));
+        // Each object reads back on its own to its entries.
+        const ICalendar::Import i = ICalendar::importieren(objekte[0].text, "o.ics", kBerlin);
+        QCOMPARE(i.termine.size(), 2);
+        // Written again later: only DTSTAMP differs, and the fingerprint does not.
+        einzeln->Timestamp += 1;
+        const QList<ICalendar::Objekt> wieder = ICalendar::objekte({runde, verschoben, einzeln}, kBerlin);
+        QVERIFY(wieder[1].text != objekte[1].text);
+        QCOMPARE(ICalendar::fingerabdruck(wieder[1].text), ICalendar::fingerabdruck(objekte[1].text));
+        einzeln->Text = QStringLiteral("Anders");
+        const QList<ICalendar::Objekt> geaendert = ICalendar::objekte({einzeln}, kBerlin);
+        QVERIFY(ICalendar::fingerabdruck(geaendert[0].text) != ICalendar::fingerabdruck(objekte[1].text));
+    }
+
+    // A server's object changed by us: what we map is ours, everything else stays.
+    void mergeKeepsWhatIsNotMapped_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<TerminPtr>("termin");
+        QTest::addColumn<QStringList>("drin");
+        QTest::addColumn<QStringList>("nichtDrin");
+        const QByteArray termin =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Peer//EN\r\nX-WR-CALNAME:Familie\r\n"
+            "BEGIN:VEVENT\r\nUID:abc-123@peer\r\nDTSTAMP:20261101T100000Z\r\nSEQUENCE:4\r\n"
+            "DTSTART:20261210T140000Z\r\nDTEND:20261210T153000Z\r\nSUMMARY:Alt\r\n"
+            "LOCATION:Rathaus\r\nATTENDEE:mailto:a@example.org\r\nATTENDEE:mailto:b@example.org\r\n"
+            "X-PEER:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT10M\r\nDESCRIPTION:x\r\n"
+            "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        QTest::newRow("appointment") << termin
+                                     << eintrag(TerminTyp::Termin,
+                                                QDateTime(QDate(2026, 12, 11), QTime(9, 0)),
+                                                QStringLiteral("Neu"))
+                                     << QStringList{"UID:abc-123@peer",
+                                                    "SUMMARY:Neu",
+                                                    "DTSTART;TZID=Europe/Berlin:20261211T090000",
+                                                    "DURATION:PT1H30M",
+                                                    "LOCATION:Rathaus",
+                                                    "ATTENDEE:mailto:a@example.org",
+                                                    "ATTENDEE:mailto:b@example.org",
+                                                    "X-PEER:1",
+                                                    "TRIGGER:-PT10M",
+                                                    "SEQUENCE:5",
+                                                    "X-WR-CALNAME:Familie"}
+                                     << QStringList{"SUMMARY:Alt", "DTEND:", "20261210", "SEQUENCE:4"};
+        // All day now: no length of the timed one carried over.
+        QTest::newRow("appointment becomes all-day")
+            << termin << eintrag(TerminTyp::Termin, QDate(2026, 12, 12), QStringLiteral("Neu"))
+            << QStringList{"DTSTART;VALUE=DATE:20261212", "DTEND;VALUE=DATE:20261213", "LOCATION:Rathaus"}
+            << QStringList{"DURATION"};
+        const QByteArray aufgabe =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Peer//EN\r\nBEGIN:VTODO\r\n"
+            "UID:t-1@peer\r\nDTSTAMP:20261101T100000Z\r\nSUMMARY:Steuer\r\nSTATUS:COMPLETED\r\n"
+            "COMPLETED:20261120T100000Z\r\nPERCENT-COMPLETE:100\r\nPRIORITY:2\r\n"
+            "CATEGORIES:Alt\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        TerminPtr offen = eintrag(TerminTyp::Aufgabe, QDate(), QStringLiteral("Steuer"));
+        offen->Liste = QStringLiteral("Büro");
+        QTest::newRow("task opened again")
+            << aufgabe << offen
+            << QStringList{"STATUS:NEEDS-ACTION", "PRIORITY:2", "CATEGORIES:Büro", "UID:t-1@peer"}
+            << QStringList{"COMPLETED:", "PERCENT-COMPLETE", "CATEGORIES:Alt"};
+    }
+    void mergeKeepsWhatIsNotMapped()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(TerminPtr, termin);
+        QFETCH(QStringList, drin);
+        QFETCH(QStringList, nichtDrin);
+        const QList<ICalendar::Objekt> neu = ICalendar::objekte({termin}, kBerlin);
+        QCOMPARE(neu.size(), 1);
+        const QByteArray ergebnis = ICalendar::zusammenfuehren(neu[0].text, original);
+        for (const QString& d : drin)
+            QVERIFY2(ergebnis.contains(d.toUtf8()), qPrintable(d + u'\n' + QString::fromUtf8(ergebnis)));
+        for (const QString& d : nichtDrin)
+            QVERIFY2(!ergebnis.contains(d.toUtf8()), qPrintable(d + u'\n' + QString::fromUtf8(ergebnis)));
+        QCOMPARE(ICalendar::uidVon(ergebnis), ICalendar::uidVon(original));
+        // And it still reads as the entry we wrote.
+        const ICalendar::Import i = ICalendar::importieren(ergebnis, "m.ics", kBerlin);
+        QCOMPARE(i.termine.size(), 1);
+        QCOMPARE(i.termine[0]->Text, termin->Text);
+        QCOMPARE(i.termine[0]->DatumZeit, termin->DatumZeit);
     }
 
     // A RECURRENCE-ID goes out with the series' UID and comes back as the same two entries.

@@ -133,7 +133,7 @@ private Q_SLOTS:
         const QStringList erwartet = {"Darstellung",      "Start && Ende", "Als Desktophintergrund",
                                       "Feiertage && Co.", "Wecker",        "Synchronisation",
                                       "Wartung",          "Kategorien",    "Debug",
-                                      "Abonnements"};
+                                      "Abonnements", "CalDAV"};
         QTabWidget* seiten = m_fenster->seiten();
         QCOMPARE(m_fenster->windowTitle(), QStringLiteral("Einstellungen"));
         QCOMPARE(seiten->count(), erwartet.size());

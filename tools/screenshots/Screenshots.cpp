@@ -376,7 +376,8 @@ int main(int argc, char* argv[])
                                             QStringLiteral("einstellungen-wartung"),
                                             QStringLiteral("einstellungen-kategorien"),
                                             QStringLiteral("einstellungen-debug"),
-                                            QStringLiteral("einstellungen-abonnements")};
+                                            QStringLiteral("einstellungen-abonnements"),
+                                            QStringLiteral("einstellungen-caldav")};
             SettingsWindow* settingsWindow = controller.settingsWindow();
             for (int i = 0; i < settingsPages.size(); ++i)
                 captureModal(settingsWindow, out, settingsPages[i], [settingsWindow, i] {

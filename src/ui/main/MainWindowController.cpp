@@ -201,7 +201,8 @@ void MainWindowController::attach(ProgramWindows& windows)
     andereFenster.removeOne(m_window);
     m_sync->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_dayList, andereFenster);
     m_syncRun =
-        std::make_unique<SyncRunWiring>(m_kalender, *m_einstellungen, m_settings, *m_settingsWindow, *m_sync);
+        std::make_unique<SyncRunWiring>(m_kalender, *m_einstellungen, m_settings, *m_settingsWindow, *m_sync,
+                                        m_keyring);
     connect(m_sync.get(), &SyncController::kalenderNeuAnzeigen, this,
             &MainWindowController::showSyncedEntries);
     m_abos->attach(*m_settingsWindow);

@@ -12,6 +12,7 @@
 #include "ui/settings/MaintenanceSettingsPage.h"
 #include "ui/settings/StartSettingsPage.h"
 #include "ui/subscriptions/SubscriptionSettingsPage.h"
+#include "ui/sync/CalDavSettingsPage.h"
 #include "ui/sync/SyncDebugPage.h"
 #include "ui/sync/SyncSettingsPage.h"
 #include "ui/wallpaper/WallpaperSettingsPage.h"
@@ -68,6 +69,7 @@ SettingsWindow::SettingsWindow(const SettingsWindowContext& kontext, QWidget* pa
     m_debugSeite = new SyncDebugPage(m_passwoerter);
     m_seiten->addTab(m_debugSeite, QStringLiteral("Debug"));
     m_seiten->addTab(new SubscriptionSettingsPage, QStringLiteral("Abonnements"));
+    m_seiten->addTab(new CalDavSettingsPage(kontext.settings, kontext.keyring), QStringLiteral("CalDAV"));
     // Every page's tab is seen at once: the window is as wide as the tabs in the font used.
     m_seiten->setUsesScrollButtons(false);
     m_seiten->setMinimumWidth(m_seiten->tabBar()->sizeHint().width() + 4);

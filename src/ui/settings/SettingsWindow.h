@@ -60,6 +60,7 @@ public:
         WartungSeite = 6,
         KategorienSeite = 7,
         Debug = 8,
+        CalDav = 10, // after "Abonnements"
     };
 
     static inline const QString Sternchen = SyncSettingsPage::Sternchen;

@@ -49,6 +49,7 @@ public:
     ~SyncController() override;
 
     void setLauf(LaufStarten starten, LaufAbbrechen abbrechen);
+    const LaufStarten& lauf() const { return m_starten; }
 
     // Before attach(): the status panel for the side panel and the tool-bar button.
     SyncStatusPanel* buildStatusPanel(QWidget* parent);

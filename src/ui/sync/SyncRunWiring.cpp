@@ -6,6 +6,7 @@
 #include "sync/SyncLauf.h"
 #include "sync/SyncNeuverschluesselung.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/sync/CalDavController.h"
 #include "ui/sync/SyncController.h"
 #include "ui/sync/SyncSettingsPage.h"
 
@@ -14,7 +15,8 @@
 namespace tirsanel {
 
 SyncRunWiring::SyncRunWiring(Kalender& kalender, SettingsModel& einstellungen, SettingsStore& settings,
-                             SettingsWindow& settingsWindow, SyncController& sync, QObject* parent)
+                             SettingsWindow& settingsWindow, SyncController& sync,
+                             std::shared_ptr<KeyringBackend> keyring, QObject* parent)
     : QObject(parent), m_kalender(kalender), m_einstellungen(einstellungen), m_settings(settings),
       m_settingsWindow(settingsWindow), m_sync(sync), m_lauf(std::make_unique<SyncLauf>(kalender))
 {
@@ -25,13 +27,19 @@ SyncRunWiring::SyncRunWiring(Kalender& kalender, SettingsModel& einstellungen, S
             return lauf->starten(nurUpdate ? SyncLauf::Art::Update : SyncLauf::Art::Commit);
         },
         [lauf] { lauf->abbrechen(); });
+    // The CalDAV calendar is synced with each run, after the own account's.
+    auto* calDav = new CalDavController(m_kalender, m_settings, std::move(keyring), this);
+    m_sync.setLauf(calDav->verketten(m_sync.lauf(),
+                                     [this] { return !m_einstellungen.werte().ServerURL.trimmed().isEmpty(); }),
+                   [lauf] { lauf->abbrechen(); });
     connect(lauf, &SyncLauf::ledGeaendert, &m_sync, &SyncController::setSyncLED);
     connect(lauf, &SyncLauf::logZeile, &m_sync, &SyncController::logZeile);
     connect(lauf, &SyncLauf::serverLogZeile, &m_sync, &SyncController::serverLogZeile);
     connect(lauf, &SyncLauf::einstellungenOeffnen, &m_sync, &SyncController::einstellungenOeffnen);
     connect(lauf, &SyncLauf::trayHinweis, &m_sync, &SyncController::trayHinweis);
     connect(lauf, &SyncLauf::termineZusammengefuehrt, &m_sync, &SyncController::termineZusammengefuehrt);
-    connect(lauf, &SyncLauf::beendet, &m_sync, &SyncController::laufBeendet);
+    connect(lauf, &SyncLauf::beendet, calDav, &CalDavController::eigenerLaufBeendet);
+    calDav->verbinden(m_sync, &m_settingsWindow);
     connect(&m_sync, &SyncController::exitSyncRunningGeaendert, lauf, &SyncLauf::setExitSyncRunning);
 
     m_neuVerschluesselung = new SyncNeuverschluesselung(m_kalender, *m_lauf, this);

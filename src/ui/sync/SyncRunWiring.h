@@ -12,6 +12,7 @@ class SyncController;
 struct SyncKonto;
 class SyncLauf;
 class SyncNeuverschluesselung;
+class KeyringBackend;
 class SettingsWindow;
 
 // The sync run of the window: it works on the window's calendar with the account as the
@@ -23,7 +24,8 @@ class SyncRunWiring : public QObject
     Q_OBJECT
 public:
     SyncRunWiring(Kalender& kalender, SettingsModel& einstellungen, SettingsStore& settings,
-                  SettingsWindow& settingsWindow, SyncController& sync, QObject* parent = nullptr);
+                  SettingsWindow& settingsWindow, SyncController& sync, std::shared_ptr<KeyringBackend> keyring,
+                  QObject* parent = nullptr);
     ~SyncRunWiring() override;
 
 private:
