@@ -70,9 +70,12 @@ SettingsWindow::SettingsWindow(const SettingsWindowContext& kontext, QWidget* pa
     m_seiten->addTab(m_debugSeite, QStringLiteral("Debug"));
     m_seiten->addTab(new SubscriptionSettingsPage, QStringLiteral("Abonnements"));
     m_seiten->addTab(new CalDavSettingsPage(kontext.settings, kontext.keyring), QStringLiteral("CalDAV"));
-    // Every page's tab is seen at once: the window is as wide as the tabs in the font used.
-    m_seiten->setUsesScrollButtons(false);
-    m_seiten->setMinimumWidth(m_seiten->tabBar()->sizeHint().width() + 4);
+    // Every page's tab is seen at once, the window as wide as the tabs in the font used,
+    // as long as that fits a small screen; with large text the tab row scrolls instead.
+    constexpr int breitesteTabzeile = 1240;
+    const int tabzeile = m_seiten->tabBar()->sizeHint().width() + 4;
+    m_seiten->setUsesScrollButtons(tabzeile > breitesteTabzeile);
+    m_seiten->setMinimumWidth(qMin(tabzeile, breitesteTabzeile));
 
     // The live changes reach the model before anyone hears of them.
     connect(m_darstellung, &DisplaySettingsPage::geaendert, this, &SettingsWindow::anwenden);
