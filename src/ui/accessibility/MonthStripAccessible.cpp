@@ -13,22 +13,12 @@ namespace tirsanel {
 
 namespace {
 
-class MonthAccessible : public PaintedItemAccessible
+class MonthAccessible : public LeafItemAccessible<MonthStrip>
 {
 public:
-    MonthAccessible(MonthStrip* leiste, int monat) : m_leiste(leiste), m_monat(monat) {}
+    MonthAccessible(MonthStrip* leiste, int monat) : LeafItemAccessible(leiste), m_monat(monat) {}
 
     bool isValid() const override { return m_leiste != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_leiste ? m_leiste->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_leiste.data());
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
@@ -72,7 +62,6 @@ public:
     }
 
 private:
-    QPointer<MonthStrip> m_leiste;
     int m_monat;
 };
 

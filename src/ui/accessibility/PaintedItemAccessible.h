@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QAccessibleInterface>
+#include <QPointer>
 #include <QRect>
+#include <QWidget>
+#include <QWindow>
 
 namespace tirsanel {
 
@@ -27,6 +30,28 @@ protected:
             state.invisible = true;
         }
     }
+};
+
+// An item without children of its own, painted by the bar or strip `Leiste` it belongs to
+// (a month of the month strip, a page tab).
+template <typename Leiste> class LeafItemAccessible : public PaintedItemAccessible
+{
+public:
+    explicit LeafItemAccessible(Leiste* leiste) : m_leiste(leiste) {}
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_leiste ? m_leiste->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_leiste.data());
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+protected:
+    QPointer<Leiste> m_leiste;
 };
 
 } // namespace tirsanel

@@ -23,22 +23,12 @@ QString ohneKuerzelzeichen(const QString& text)
     return s;
 }
 
-class TabAccessible : public PaintedItemAccessible
+class TabAccessible : public LeafItemAccessible<QTabBar>
 {
 public:
-    TabAccessible(QTabBar* leiste, int index) : m_leiste(leiste), m_index(index) {}
+    TabAccessible(QTabBar* leiste, int index) : LeafItemAccessible(leiste), m_index(index) {}
 
     bool isValid() const override { return m_leiste && m_index < m_leiste->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_leiste ? m_leiste->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_leiste.data());
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
@@ -84,7 +74,6 @@ public:
     }
 
 private:
-    QPointer<QTabBar> m_leiste;
     int m_index;
 };
 
