@@ -5,12 +5,13 @@
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
+#include "support/ProgrammFixture.h"
 #include "support/TestSupport.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/main/CalendarProgram.h"
 #include "ui/main/DayList.h"
 #include "ui/main/MainWindow.h"
 #include "ui/settings/SettingsWindow.h"
-#include "ui/accessibility/Accessibility.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -92,10 +93,8 @@ class TestTabOrder : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ScopedManualClock> m_uhr;
-    std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
-    QTemporaryDir m_dir;
-    std::unique_ptr<CalendarProgram> m_programm;
+    std::unique_ptr<test::ProgrammFixture> m_fixture;
+    CalendarProgram* m_programm = nullptr;
 
     QWidget* zeigen(WindowId id, int seite)
     {
@@ -121,18 +120,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         Accessibility::install();
-        m_uhr = std::make_unique<ScopedManualClock>(QDateTime(kHeute, QTime(10, 0)));
-        m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
-        const QString daten = m_dir.path() + QStringLiteral("/daten/");
-        QVERIFY(QDir().mkpath(daten));
-        DataFolder::setupnewuser(test::programDir() + u'/', daten);
-        m_programm = std::make_unique<CalendarProgram>(test::programDir() + u'/', daten,
-                                                       daten + QStringLiteral("settings41.ini"));
-        m_programm->mainWindow().start();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_programm->mainWindow()));
+        m_fixture = std::make_unique<test::ProgrammFixture>(QDateTime(kHeute, QTime(10, 0)));
+        m_programm = &m_fixture->programm();
+        QVERIFY(m_fixture->starten());
     }
 
-    void cleanupTestCase() { m_programm.reset(); }
+    void cleanupTestCase()
+    {
+        m_programm = nullptr;
+        m_fixture.reset();
+    }
 
     // Started, the calendar has the keyboard in the day list, not on a tab or a button.
     void startsInTheDayList()

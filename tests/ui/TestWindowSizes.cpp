@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
+#include "support/ProgrammFixture.h"
 #include "support/TestSupport.h"
 #include "ui/main/CalendarProgram.h"
 #include "ui/main/MainWindow.h"
@@ -106,10 +107,8 @@ class TestWindowSizes : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ScopedManualClock> m_uhr;
-    std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
-    QTemporaryDir m_dir;
-    std::unique_ptr<CalendarProgram> m_programm;
+    std::unique_ptr<test::ProgrammFixture> m_fixture;
+    CalendarProgram* m_programm = nullptr;
     double m_textFaktor = 0;
     double m_grundgroesse = 0;
 
@@ -125,20 +124,18 @@ private Q_SLOTS:
             gross.setPointSizeF(m_grundgroesse * m_textFaktor);
             QApplication::setFont(gross);
         }
-        m_uhr = std::make_unique<ScopedManualClock>(QDateTime(kHeute, QTime(10, 0)));
-        m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
-        const QString daten = m_dir.path() + QStringLiteral("/daten/");
-        QVERIFY(QDir().mkpath(daten));
-        DataFolder::setupnewuser(test::programDir() + u'/', daten);
-        m_programm = std::make_unique<CalendarProgram>(test::programDir() + u'/', daten,
-                                                       daten + QStringLiteral("settings41.ini"));
-        m_programm->mainWindow().start();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_programm->mainWindow()));
+        m_fixture = std::make_unique<test::ProgrammFixture>(QDateTime(kHeute, QTime(10, 0)));
+        m_programm = &m_fixture->programm();
+        QVERIFY(m_fixture->starten());
         if (m_textFaktor > 0)
             QCOMPARE(m_programm->mainWindow().font().pointSizeF(), m_grundgroesse * m_textFaktor);
     }
 
-    void cleanupTestCase() { m_programm.reset(); }
+    void cleanupTestCase()
+    {
+        m_programm = nullptr;
+        m_fixture.reset();
+    }
 
     void smallestSizeShowsEverything_data()
     {
