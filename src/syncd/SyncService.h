@@ -12,7 +12,7 @@
 
 namespace tirsanel::syncd {
 
-class CommitBody;
+struct CommitBody;
 
 // What the HTTP layer hands over: everything the answer depends on, copied, so that
 // the work can run on any thread.
