@@ -126,6 +126,138 @@ void ICalendarImportMapping::aufgabe(icalcomponent* c)
     m_termine.append(t);
 }
 
+std::optional<ICalendarImportMapping::Aenderung>
+ICalendarImportMapping::aenderungLesen(icalcomponent* c, icalproperty* rid, const QString& wer)
+{
+    if (!ICalendarComponent::darstellbarerTag(icalproperty_get_datetime_with_component(rid, c))) {
+        m_hinweise.append(wer + QStringLiteral(": Die geänderte Wiederholung nennt keinen "
+                                               "gültigen Tag (RECURRENCE-ID); sie wurde "
+                                               "nicht übernommen."));
+        return std::nullopt;
+    }
+    Aenderung aenderung{text(icalcomponent_get_uid(c)), dateOf(m_zeiten.lokal(rid, c)), {}};
+    if (icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER))
+        m_hinweise.append(wer +
+                          QStringLiteral(": Eine Änderung „auch für alle folgenden“ (RANGE) wurde nur für "
+                                         "den %1 übernommen.")
+                              .arg(aenderung.tag.toString(QStringLiteral("dd.MM.yyyy"))));
+    return aenderung;
+}
+
+std::optional<ICalendarImportMapping::Zeitraum> ICalendarImportMapping::zeitraum(icalcomponent* c, TTermin& t,
+                                                                                 const QString& wer)
+{
+    const icaltimetype dtstart = icalcomponent_get_dtstart(c);
+    if (icaltime_is_null_time(dtstart)) {
+        m_hinweise.append(wer + QStringLiteral(": Der Termin hat kein Datum (DTSTART) und wurde nicht "
+                                               "übernommen."));
+        return std::nullopt;
+    }
+    if (!ICalendarComponent::echterTag(dtstart)) {
+        m_hinweise.append(wer + QStringLiteral(": Das Datum (DTSTART) ist kein gültiger Tag; der "
+                                               "Termin wurde nicht übernommen."));
+        return std::nullopt;
+    }
+    Zeitraum z;
+    z.ganztaegig = icaltime_is_date(dtstart);
+    t.DatumZeit = m_zeiten.lokal(dtstart, ICalendarTimeZones::tzidVon(c, ICAL_DTSTART_PROPERTY));
+    if (!istDarstellbar(t.DatumZeit)) {
+        m_hinweise.append(wer + QStringLiteral(": Das Datum %1 liegt außerhalb der Jahre 100 bis "
+                                               "9999; der Termin wurde nicht übernommen.")
+                                    .arg(QString::fromLatin1(icaltime_as_ical_string(dtstart))));
+        return std::nullopt;
+    }
+    const icaltimetype dtend = icalcomponent_get_dtend(c);
+    const char* endZone = ICalendarTimeZones::tzidVon(c, ICAL_DTEND_PROPERTY);
+    // An end from DURATION has the start's zone.
+    if (!endZone && !icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY))
+        endZone = ICalendarTimeZones::tzidVon(c, ICAL_DTSTART_PROPERTY);
+    z.letzterTag = dateOf(t.DatumZeit);
+    // An end that is no real day is no end.
+    if (ICalendarComponent::darstellbarerTag(dtend)) {
+        if (z.ganztaegig) {
+            z.letzterTag = std::max(z.letzterTag, dateOf(m_zeiten.lokal(dtend, endZone)).addDays(-1));
+        } else {
+            const DateValue ende = m_zeiten.lokal(dtend, endZone);
+            z.letzterTag = std::max(z.letzterTag, dateOf(ende));
+            // An end at midnight belongs to the day before.
+            if (z.letzterTag > dateOf(t.DatumZeit) && !hasTimeOfDay(ende))
+                z.letzterTag = z.letzterTag.addDays(-1);
+            z.mitEndzeit = ende > t.DatumZeit;
+        }
+    }
+    z.eintaegig = z.letzterTag == dateOf(t.DatumZeit);
+    return z;
+}
+
+bool ICalendarImportMapping::alsSerie(icalcomponent* c, const TerminPtr& t, const QString& wer,
+                                      icalproperty* rrule, const Zeitraum& z)
+{
+    icalrecurrencetype r = icalproperty_get_rrule(rrule);
+    if (!ICalendarRecurrence::serie(c, *t, r, m_zeiten, m_hinweise)) {
+        char* s = icalrecurrencetype_as_string_r(&r);
+        m_hinweise.append(wer + QStringLiteral(": Die Wiederholung „%1“ kann Tirsanel nicht darstellen; "
+                                               "nur der erste Termin wurde übernommen.")
+                                    .arg(text(s)));
+        free(s);
+        t->Typ = TerminTyp::Termin;
+        return true;
+    }
+    if (t->checkable && dayNumber(t->DatumZeitEnde) < dayNumber(t->DatumZeit)) {
+        m_hinweise.append(wer +
+                          QStringLiteral(": Die Serie endet (UNTIL, %1) vor ihrem Anfang (%2); sie wurde "
+                                         "nicht übernommen.")
+                              .arg(dateOf(t->DatumZeitEnde).toString(QStringLiteral("dd.MM.yyyy")),
+                                   dateOf(t->DatumZeit).toString(QStringLiteral("dd.MM.yyyy"))));
+        return false;
+    }
+    if (z.ganztaegig && z.eintaegig && t->STconfi == SerienArt::AlleN * 1000 + 2 && t->STconfiNumber == 12 &&
+        !t->checkable && t->STException.isEmpty()) {
+        // Birthdays and anniversaries, once the overrides of the file are known. Apple's
+        // year 1604 and its omit-year mark say that the year is unknown.
+        const QString uid = text(icalcomponent_get_uid(c));
+        const bool geburtsjahr = !uid.endsWith(ICalendarUid::kSuffix) &&
+                                 dateOf(t->DatumZeit).year() != 1604 &&
+                                 xWert(c, "X-APPLE-OMIT-YEAR").isEmpty();
+        m_jaehrliche.append({t, geburtsjahr});
+    }
+    if (!z.eintaegig)
+        m_hinweise.append(wer + QStringLiteral(": Eine Serie über mehrere Tage kennt Tirsanel nicht; "
+                                               "sie steht nur an ihrem ersten Tag."));
+    if (z.mitEndzeit)
+        ++m_ohneEndzeit;
+    return true;
+}
+
+void ICalendarImportMapping::alsEinzelnes(icalcomponent* c, TTermin& t, const QString& wer, const Zeitraum& z)
+{
+    const QString art = xWert(c, ICalendarComponent::kArt);
+    if (art == QLatin1String("FEIERTAG")) {
+        t.Typ = TerminTyp::Feiertag;
+        t.DatumZeit = std::trunc(t.DatumZeit);
+    } else if (art == QLatin1String("TAGESFARBE") || !z.eintaegig) {
+        t.Typ = art == QLatin1String("TAGESFARBE") ? TerminTyp::Tagesfarbe : TerminTyp::Mehrtaegig;
+        if (!z.ganztaegig && art.isEmpty())
+            m_hinweise.append(wer + QStringLiteral(": Der Termin geht über mehrere Tage; Tirsanel zeigt ihn "
+                                                   "ohne Uhrzeiten."));
+        t.DatumZeit = std::trunc(t.DatumZeit);
+        t.DatumZeitEnde = toDateValue(z.letzterTag);
+        bool farbeOk = false;
+        const int farbe = xWert(c, ICalendarComponent::kFarbe).toInt(&farbeOk);
+        if (farbeOk)
+            t.TFcolor = farbe;
+    } else {
+        t.Typ = TerminTyp::Termin;
+        if (z.mitEndzeit)
+            ++m_ohneEndzeit;
+        const QString abhaken = xWert(c, ICalendarComponent::kAbhaken);
+        if (!abhaken.isEmpty()) {
+            t.checkable = true;
+            t.checked = abhaken == u'1';
+        }
+    }
+}
+
 void ICalendarImportMapping::ereignis(icalcomponent* c)
 {
     auto t = std::make_shared<TTermin>();
@@ -135,18 +267,9 @@ void ICalendarImportMapping::ereignis(icalcomponent* c)
     const bool abgesagt = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
     std::optional<Aenderung> aenderung;
     if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
-        if (!ICalendarComponent::darstellbarerTag(icalproperty_get_datetime_with_component(rid, c))) {
-            m_hinweise.append(wer + QStringLiteral(": Die geänderte Wiederholung nennt keinen "
-                                                   "gültigen Tag (RECURRENCE-ID); sie wurde "
-                                                   "nicht übernommen."));
+        aenderung = aenderungLesen(c, rid, wer);
+        if (!aenderung)
             return;
-        }
-        aenderung = Aenderung{text(icalcomponent_get_uid(c)), dateOf(m_zeiten.lokal(rid, c)), {}};
-        if (icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER))
-            m_hinweise.append(
-                wer + QStringLiteral(": Eine Änderung „auch für alle folgenden“ (RANGE) wurde nur für "
-                                     "den %1 übernommen.")
-                          .arg(aenderung->tag.toString(QStringLiteral("dd.MM.yyyy"))));
         if (abgesagt) {
             m_aenderungen.append(*aenderung);
             return;
@@ -155,107 +278,19 @@ void ICalendarImportMapping::ereignis(icalcomponent* c)
         ++m_abgesagt;
         return;
     }
-    const icaltimetype dtstart = icalcomponent_get_dtstart(c);
-    if (icaltime_is_null_time(dtstart)) {
-        m_hinweise.append(wer + QStringLiteral(": Der Termin hat kein Datum (DTSTART) und wurde nicht "
-                                               "übernommen."));
+    const std::optional<Zeitraum> z = zeitraum(c, *t, wer);
+    if (!z)
         return;
-    }
-    if (!ICalendarComponent::echterTag(dtstart)) {
-        m_hinweise.append(wer + QStringLiteral(": Das Datum (DTSTART) ist kein gültiger Tag; der "
-                                               "Termin wurde nicht übernommen."));
-        return;
-    }
-    const bool ganztaegig = icaltime_is_date(dtstart);
-    t->DatumZeit = m_zeiten.lokal(dtstart, ICalendarTimeZones::tzidVon(c, ICAL_DTSTART_PROPERTY));
-    if (!istDarstellbar(t->DatumZeit)) {
-        m_hinweise.append(wer + QStringLiteral(": Das Datum %1 liegt außerhalb der Jahre 100 bis "
-                                               "9999; der Termin wurde nicht übernommen.")
-                                    .arg(QString::fromLatin1(icaltime_as_ical_string(dtstart))));
-        return;
-    }
-    const icaltimetype dtend = icalcomponent_get_dtend(c);
-    const char* endZone = ICalendarTimeZones::tzidVon(c, ICAL_DTEND_PROPERTY);
-    // An end from DURATION has the start's zone.
-    if (!endZone && !icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY))
-        endZone = ICalendarTimeZones::tzidVon(c, ICAL_DTSTART_PROPERTY);
-    QDate letzterTag = dateOf(t->DatumZeit);
-    bool mitEndzeit = false;
-    // An end that is no real day is no end.
-    if (ICalendarComponent::darstellbarerTag(dtend)) {
-        if (ganztaegig) {
-            letzterTag = std::max(letzterTag, dateOf(m_zeiten.lokal(dtend, endZone)).addDays(-1));
-        } else {
-            const DateValue ende = m_zeiten.lokal(dtend, endZone);
-            letzterTag = std::max(letzterTag, dateOf(ende));
-            // An end at midnight belongs to the day before.
-            if (letzterTag > dateOf(t->DatumZeit) && !hasTimeOfDay(ende))
-                letzterTag = letzterTag.addDays(-1);
-            mitEndzeit = ende > t->DatumZeit;
-        }
-    }
-    const bool eintaegig = letzterTag == dateOf(t->DatumZeit);
-
-    const QString art = xWert(c, ICalendarComponent::kArt);
-    bool farbeOk = false;
-    const int farbe = xWert(c, ICalendarComponent::kFarbe).toInt(&farbeOk);
     // A moved occurrence is one day of its series, whatever rule it repeats.
     icalproperty* rrule = aenderung ? nullptr : icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
     if (rrule && icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY))
         m_hinweise.append(wer + QStringLiteral(": Von mehreren Wiederholungsregeln wurde nur die erste "
                                                "übernommen."));
     if (rrule) {
-        icalrecurrencetype r = icalproperty_get_rrule(rrule);
-        if (!ICalendarRecurrence::serie(c, *t, r, m_zeiten, m_hinweise)) {
-            char* s = icalrecurrencetype_as_string_r(&r);
-            m_hinweise.append(wer + QStringLiteral(": Die Wiederholung „%1“ kann Tirsanel nicht darstellen; "
-                                                   "nur der erste Termin wurde übernommen.")
-                                        .arg(text(s)));
-            free(s);
-            t->Typ = TerminTyp::Termin;
-        } else if (t->checkable && dayNumber(t->DatumZeitEnde) < dayNumber(t->DatumZeit)) {
-            m_hinweise.append(wer +
-                              QStringLiteral(": Die Serie endet (UNTIL, %1) vor ihrem Anfang (%2); sie wurde "
-                                             "nicht übernommen.")
-                                  .arg(dateOf(t->DatumZeitEnde).toString(QStringLiteral("dd.MM.yyyy")),
-                                       dateOf(t->DatumZeit).toString(QStringLiteral("dd.MM.yyyy"))));
+        if (!alsSerie(c, t, wer, rrule, *z))
             return;
-        } else if (ganztaegig && eintaegig && t->STconfi == SerienArt::AlleN * 1000 + 2 &&
-                   t->STconfiNumber == 12 && !t->checkable && t->STException.isEmpty()) {
-            // Birthdays and anniversaries, once the overrides of the file are known. Apple's
-            // year 1604 and its omit-year mark say that the year is unknown.
-            const QString uid = text(icalcomponent_get_uid(c));
-            const bool geburtsjahr = !uid.endsWith(ICalendarUid::kSuffix) &&
-                                     dateOf(t->DatumZeit).year() != 1604 &&
-                                     xWert(c, "X-APPLE-OMIT-YEAR").isEmpty();
-            m_jaehrliche.append({t, geburtsjahr});
-        }
-        if (t->Typ == TerminTyp::Serie && !eintaegig)
-            m_hinweise.append(wer + QStringLiteral(": Eine Serie über mehrere Tage kennt Tirsanel nicht; "
-                                                   "sie steht nur an ihrem ersten Tag."));
-        if (t->Typ == TerminTyp::Serie && mitEndzeit)
-            ++m_ohneEndzeit;
-    } else if (art == QLatin1String("FEIERTAG")) {
-        t->Typ = TerminTyp::Feiertag;
-        t->DatumZeit = std::trunc(t->DatumZeit);
-    } else if (art == QLatin1String("TAGESFARBE") || !eintaegig) {
-        t->Typ = art == QLatin1String("TAGESFARBE") ? TerminTyp::Tagesfarbe : TerminTyp::Mehrtaegig;
-        if (!ganztaegig && art.isEmpty())
-            m_hinweise.append(wer + QStringLiteral(": Der Termin geht über mehrere Tage; Tirsanel zeigt ihn "
-                                                   "ohne Uhrzeiten."));
-        t->DatumZeit = std::trunc(t->DatumZeit);
-        t->DatumZeitEnde = toDateValue(letzterTag);
-        if (farbeOk)
-            t->TFcolor = farbe;
     } else {
-        t->Typ = TerminTyp::Termin;
-        if (mitEndzeit)
-            ++m_ohneEndzeit;
-        const QString abhaken = xWert(c, ICalendarComponent::kAbhaken);
-        if (!abhaken.isEmpty()) {
-            t->checkable = true;
-            t->checked = abhaken == u'1';
-        }
+        alsEinzelnes(c, *t, wer, *z);
     }
     if (aenderung) {
         aenderung->termin = t;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTimeZone>
+#include <optional>
 
 namespace tirsanel {
 
@@ -37,7 +38,24 @@ private:
         TerminPtr termin; // what it became; empty when it was cancelled
     };
 
+    // The days an event covers, as the calendar keeps them.
+    struct Zeitraum
+    {
+        bool ganztaegig = false;
+        QDate letzterTag;
+        bool eintaegig = true;
+        bool mitEndzeit = false; // a time of day at which it ends, which the calendar drops
+    };
+
     void ereignis(icalcomponent* c);
+    std::optional<Aenderung> aenderungLesen(icalcomponent* c, icalproperty* rid, const QString& wer);
+    // Sets the entry's start; none when the event has no usable start.
+    std::optional<Zeitraum> zeitraum(icalcomponent* c, TTermin& t, const QString& wer);
+    // The event with a rule; false when it is not taken.
+    bool alsSerie(icalcomponent* c, const TerminPtr& t, const QString& wer, icalproperty* rrule,
+                  const Zeitraum& z);
+    // A holiday, a day colour, a multi-day entry or an appointment.
+    void alsEinzelnes(icalcomponent* c, TTermin& t, const QString& wer, const Zeitraum& z);
     void aufgabe(icalcomponent* c);
     void gemeinsames(icalcomponent* c, TTermin& t);
     void fehlerSammeln(icalcomponent* c, const QString& wer);
