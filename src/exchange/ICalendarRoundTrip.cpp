@@ -115,6 +115,17 @@ QByteArray zonenName(icalcomponent* vtz)
     return p && icalproperty_get_tzid(p) ? QByteArray(icalproperty_get_tzid(p)) : QByteArray();
 }
 
+// The object's first event or task; null without.
+icalcomponent* ersterEintrag(icalcomponent* kalender)
+{
+    for (icalcomponent* c = icalcomponent_get_first_component(kalender, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(kalender, ICAL_ANY_COMPONENT)) {
+        if (istEintrag(c))
+            return c;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QByteArray ICalendarRoundTrip::zusammenfuehren(const QByteArray& neu, const QByteArray& original)
@@ -123,12 +134,7 @@ QByteArray ICalendarRoundTrip::zusammenfuehren(const QByteArray& neu, const QByt
     ComponentPtr o = ICalendarReader::objekt(original);
     if (!n || !o)
         return neu;
-    icalcomponent* erstes = nullptr;
-    for (icalcomponent* c = icalcomponent_get_first_component(o.get(), ICAL_ANY_COMPONENT); c && !erstes;
-         c = icalcomponent_get_next_component(o.get(), ICAL_ANY_COMPONENT)) {
-        if (istEintrag(c))
-            erstes = c;
-    }
+    icalcomponent* erstes = ersterEintrag(o.get());
     const QByteArray uid =
         erstes && icalcomponent_get_uid(erstes) ? QByteArray(icalcomponent_get_uid(erstes)) : QByteArray();
     QList<icalcomponent*> eintraege;
@@ -195,36 +201,25 @@ QByteArray ICalendarRoundTrip::fingerabdruck(const QByteArray& objekt)
 QString ICalendarRoundTrip::uidVon(const QByteArray& objekt)
 {
     ComponentPtr o = ICalendarReader::objekt(objekt);
-    if (!o)
-        return {};
-    for (icalcomponent* c = icalcomponent_get_first_component(o.get(), ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(o.get(), ICAL_ANY_COMPONENT)) {
-        if (istEintrag(c))
-            return ICalendarComponent::text(icalcomponent_get_uid(c));
-    }
-    return {};
+    icalcomponent* c = o ? ersterEintrag(o.get()) : nullptr;
+    return c ? ICalendarComponent::text(icalcomponent_get_uid(c)) : QString();
 }
 
 QDateTime ICalendarRoundTrip::geaendertAm(const QByteArray& objekt)
 {
     ComponentPtr o = ICalendarReader::objekt(objekt);
-    if (!o)
+    icalcomponent* c = o ? ersterEintrag(o.get()) : nullptr;
+    if (!c)
         return {};
-    for (icalcomponent* c = icalcomponent_get_first_component(o.get(), ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(o.get(), ICAL_ANY_COMPONENT)) {
-        if (!istEintrag(c))
-            continue;
-        icalproperty* p = icalcomponent_get_first_property(c, ICAL_LASTMODIFIED_PROPERTY);
-        if (!p)
-            p = icalcomponent_get_first_property(c, ICAL_DTSTAMP_PROPERTY);
-        if (!p)
-            return {};
-        const icaltimetype t = icalproperty_get_datetime_with_component(p, c);
-        if (!ICalendarComponent::echterTag(t))
-            return {};
-        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), QTimeZone::utc());
-    }
-    return {};
+    icalproperty* p = icalcomponent_get_first_property(c, ICAL_LASTMODIFIED_PROPERTY);
+    if (!p)
+        p = icalcomponent_get_first_property(c, ICAL_DTSTAMP_PROPERTY);
+    if (!p)
+        return {};
+    const icaltimetype t = icalproperty_get_datetime_with_component(p, c);
+    if (!ICalendarComponent::echterTag(t))
+        return {};
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), QTimeZone::utc());
 }
 
 } // namespace tirsanel
