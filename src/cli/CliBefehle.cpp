@@ -10,6 +10,7 @@
 #include "calendar/Migration.h"
 #include "calendar/TerminBefunde.h"
 #include "exchange/AustauschDatei.h"
+#include "exchange/ExchangeFiles.h"
 #include "exchange/ICalendar.h"
 #include "exchange/ImportExportListen.h"
 #include "model/JsonText.h"
@@ -582,39 +583,24 @@ int CliBefehle::importieren(const Global& g, const QStringList& args)
     if (o.positionen.size() != 1)
         return fehler(QStringLiteral("Aufruf: tirsanel-cli import DATEI [--copy]"));
     const QString datei = o.positionen.first();
-    const QString endung = QFileInfo(datei).suffix().toLower();
-    TerminListe gelesen;
-    QStringList hinweise;
-    QString grund;
-    if (endung == QStringLiteral("ics")) {
-        ICalendar::Import i = ICalendar::lesen(datei);
-        gelesen = i.termine;
-        hinweise = i.hinweise;
-        grund = i.fehler;
-    } else if (endung == QStringLiteral("tir6") || endung == QStringLiteral("tir")) {
-        const AustauschDatei::Gelesen r = endung == QStringLiteral("tir") ? AustauschDatei::tirLesen(datei)
-                                                                          : AustauschDatei::tir6Lesen(datei);
-        gelesen = r.termine;
-        hinweise = r.hinweise;
-        grund = r.fehler;
-    } else {
+    if (ExchangeFiles::artVon(datei) == ExchangeFiles::Art::Unbekannt)
         return fehler(QStringLiteral("Unbekannte Dateiart: ") + datei +
                       QStringLiteral(" (erwartet .tir6, .tir oder .ics)"));
-    }
-    if (!grund.isEmpty())
-        return fehler(grund);
+    const AustauschDatei::Gelesen gelesen = ExchangeFiles::lesen(datei);
+    if (!gelesen.ok())
+        return fehler(gelesen.fehler);
     CliKalender k;
     if (!k.oeffnen(g.daten, g.programm))
         return fehler(k.fehler);
     if (!k.kalender->TermineLaden())
         return fehler(QStringLiteral("Die Termindatei ist beschädigt; es wurde nichts importiert."));
     ImportListe liste;
-    liste.laden(gelesen);
+    liste.laden(gelesen.termine);
     const ImportListe::Ergebnis e =
         liste.importieren(*k.kalender, {},
                           o.werte.contains(QStringLiteral("copy")) ? ImportListe::Bekannte::AlsKopie
                                                                    : ImportListe::Bekannte::Aktualisieren);
-    for (const QString& h : std::as_const(hinweise))
+    for (const QString& h : gelesen.hinweise)
         m_err << h << '\n';
     m_err.flush();
     if (!e.gespeichert)

@@ -11,18 +11,21 @@
 
 namespace tirsanel {
 
-// Entries as iCalendar (RFC 5545), so that they travel to and from other calendars.
+// Entries as iCalendar (RFC 5545), so that they travel to and from other calendars: the
+// one mapping that the exchange window, tirsanel-cli, subscriptions and CalDAV share.
 //
 // Times are the user's wall-clock times: written with the zone's TZID and a matching
 // VTIMEZONE, read back into the same zone. Entries without a time are dates. The UID is
-// the entry's TUID + kUidSuffix, so a file that comes back is recognised entry by entry.
-// Whatever one side cannot express is named in German in `hinweise`, never dropped
-// without a word.
+// the entry's TUID + ICalendarUid::kSuffix, so a file that comes back is recognised entry
+// by entry. Whatever one side cannot express is named in German in `hinweise`, never
+// dropped without a word.
+//
+// The work is done by ICalendarReader (text → components), ICalendarImportMapping and
+// ICalendarExportMapping (components ↔ entries, series by ICalendarRecurrence),
+// ICalendarWriter (components → text) and ICalendarRoundTrip (a server's objects).
 class ICalendar
 {
 public:
-    static inline const QString kUidSuffix = QStringLiteral("@tirsanel");
-
     struct Export
     {
         QByteArray text;
@@ -52,10 +55,6 @@ public:
     static constexpr qint64 MaxBytes = qint64(32) << 20;
     static Import lesen(const QString& pfad, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
-private:
-    static Import importierenAus(QByteArray bytes, const QString& dateiname, const QTimeZone& zone);
-
-public:
     // The TUID an iCalendar UID stands for: our own UIDs give back their TUID, foreign
     // ones a TUID derived from the UID, so importing the same file twice finds its entries.
     static QString tuidAusUid(const QString& uid);
@@ -70,20 +69,16 @@ public:
     static QList<Objekt> objekte(const TerminListe& termine,
                                  const QTimeZone& zone = QTimeZone::systemTimeZone());
     // The object as it goes back to the server it came from: what the calendar maps is
-    // taken from `neu`, everything else of `original` (UID, description, location,
-    // alarms, attendees, unknown properties and components) stays as it was. A timed
-    // event keeps its length. Without a readable original `neu` is returned.
+    // taken from `neu`, everything else of `original` stays (ICalendarRoundTrip).
     static QByteArray zusammenfuehren(const QByteArray& neu, const QByteArray& original);
-    // Equal for two objects that differ only in DTSTAMP: tells a changed entry from one
-    // written again.
+    // Equal for two objects that differ only in DTSTAMP.
     static QByteArray fingerabdruck(const QByteArray& objekt);
     // The UID of the object's first event or task; empty when it has none.
     static QString uidVon(const QByteArray& objekt);
     // UTC time of the object's last change (LAST-MODIFIED, else DTSTAMP); invalid without.
     static QDateTime geaendertAm(const QByteArray& objekt);
 
-    // The TUID of the single entry that an occurrence of a series moved elsewhere became:
-    // the series' TUID and the occurrence's old day give it on import and find it on export.
+    // The TUID of the single entry that an occurrence of a series moved elsewhere became.
     static QString tuidDerAenderung(const QString& serienTuid, const QDate& tag);
 };
 

@@ -2,6 +2,7 @@
 
 #include "calendar/Kalender.h"
 #include "exchange/AustauschDatei.h"
+#include "exchange/ExchangeFiles.h"
 #include "exchange/ICalendar.h"
 #include "platform/UserDialogs.h"
 #include "storage/WindowSections.h"
@@ -340,32 +341,17 @@ bool ExchangeWindow::loadExchangeFile(const QString& pfad)
     m_pages->setCurrentIndex(1);
     if (!QFileInfo(pfad).isFile())
         return false;
-    TerminListe termine;
-    QString fehler;
-    QStringList hinweise;
-    const QString art = endung(pfad);
-    if (art == QStringLiteral("ics")) {
-        ICalendar::Import i = ICalendar::lesen(pfad);
-        termine = i.termine;
-        fehler = i.fehler;
-        hinweise = i.hinweise;
-    } else {
-        const AustauschDatei::Gelesen g =
-            art == QStringLiteral("tir") ? AustauschDatei::tirLesen(pfad) : AustauschDatei::tir6Lesen(pfad);
-        termine = g.termine;
-        fehler = g.fehler;
-        hinweise = g.hinweise;
-    }
-    if (!fehler.isEmpty()) {
-        meldung(fehler, UserDialogs::Icon::Error);
+    const AustauschDatei::Gelesen g = ExchangeFiles::lesen(pfad);
+    if (!g.ok()) {
+        meldung(g.fehler, UserDialogs::Icon::Error);
         return false;
     }
-    if (!hinweise.isEmpty())
+    if (!g.hinweise.isEmpty())
         meldung(QStringLiteral("Aus „%1“ lässt sich nicht alles übernehmen:\r\n")
                         .arg(QFileInfo(pfad).fileName()) +
-                    hinweise.join(QStringLiteral("\r\n")),
+                    g.hinweise.join(QStringLiteral("\r\n")),
                 UserDialogs::Icon::Warning);
-    m_import.laden(termine);
+    m_import.laden(g.termine);
     importNeuZeigen();
     return true;
 }
