@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -23,6 +24,9 @@ void BM_AgendaProcess(benchmark::State& state)
     const QString behalten = qEnvironmentVariable("TIRSANEL_BENCH_KEEP");
     const QString ordner = (behalten.isEmpty() ? dir.path() : behalten) + u'/';
     TerminListe termine = bench::beispielTermine(static_cast<int>(state.range(0)), QDate::currentDate());
+    // The benchmark runs this function more than once: a kept store from the run before
+    // would be merged with the new entries instead of being replaced.
+    QFile::remove(ordner + QStringLiteral("termine.dat"));
     TerminStore(ordner).TermineSpeichern(termine);
     const QStringList args{QStringLiteral("--data"),    ordner,
                            QStringLiteral("--country"), QStringLiteral("-"),

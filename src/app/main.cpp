@@ -12,9 +12,12 @@
 #include "ui/main/ProgramWindows.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 using namespace tirsanel;
@@ -64,6 +67,37 @@ private:
     bool m_close = false;
 };
 
+// For measuring the start-up (TIRSANEL_EXIT_AFTER_FIRST_PAINT set): the process ends
+// right after the main window's first paint, so that its whole run is the way to the
+// first picture and nothing of a session or its end.
+class ExitAfterFirstPaint : public QObject
+{
+public:
+    static void installOn(QWidget& window)
+    {
+        if (qEnvironmentVariableIsSet("TIRSANEL_EXIT_AFTER_FIRST_PAINT"))
+            window.installEventFilter(new ExitAfterFirstPaint(&window));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            // After the paint and the flush that follows it in the same event.
+            QTimer::singleShot(0, watched, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    bool m_painted = false;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -105,6 +139,7 @@ int main(int argc, char* argv[])
     QObject::connect(&mainWindow, &MainWindow::programEndRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
+    ExitAfterFirstPaint::installOn(mainWindow);
     mainWindow.start();
     const int result = QApplication::exec();
     instance.release();

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -121,6 +123,45 @@ qsizetype decodeHexBlocks(const char* src, qsizetype length, char16_t* dst)
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same 32 digits at a time, where the processor has AVX2 (chosen at run time);
+// what is left is taken 16 at a time as above.
+__attribute__((target("avx2"))) qsizetype decodeHexBlocksAvx2(const char* src, qsizetype length,
+                                                              char16_t* dst)
+{
+    const __m256i minusOne = _mm256_set1_epi8(-1);
+    const __m256i ten = _mm256_set1_epi8(10);
+    const __m256i six = _mm256_set1_epi8(6);
+    const __m256i lowByte = _mm256_set1_epi16(0x00FF);
+    qsizetype i = 0;
+    for (; i + 32 <= length; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i digit = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+        const __m256i isDigit =
+            _mm256_and_si256(_mm256_cmpgt_epi8(digit, minusOne), _mm256_cmpgt_epi8(ten, digit));
+        const __m256i letter =
+            _mm256_sub_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('a'));
+        const __m256i isLetter =
+            _mm256_and_si256(_mm256_cmpgt_epi8(letter, minusOne), _mm256_cmpgt_epi8(six, letter));
+        if (_mm256_movemask_epi8(_mm256_or_si256(isDigit, isLetter)) != -1)
+            break;
+        const __m256i nibbles = _mm256_or_si256(_mm256_and_si256(isDigit, digit),
+                                                _mm256_and_si256(isLetter, _mm256_add_epi8(letter, ten)));
+        const __m256i bytes = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(nibbles, lowByte), 4),
+                                              _mm256_srli_epi16(nibbles, 8));
+        // Packing works within each half; the two halves' bytes are brought together.
+        const __m256i gepackt = _mm256_permute4x64_epi64(_mm256_packus_epi16(bytes, bytes), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 4), _mm256_castsi256_si128(gepackt));
+    }
+    return i + decodeHexBlocks(src + i, length - i, dst + i / 4);
+}
+
+const bool kMitAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 } // namespace
 
 char* writeHexString(char* dst, QStringView text)
@@ -161,7 +202,11 @@ QString HexBytesToStr(QByteArrayView hex)
 {
     const char* src = hex.data();
     const qsizetype length = hex.size();
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+    auto leading = [src, length](char16_t* dst) {
+        return kMitAvx2 ? decodeHexBlocksAvx2(src, length, dst) : decodeHexBlocks(src, length, dst);
+    };
+#elif defined(__SSE2__)
     auto leading = [src, length](char16_t* dst) { return decodeHexBlocks(src, length, dst); };
 #else
     auto leading = noLeadingPart;

@@ -10,7 +10,9 @@
 #include <simdjson.h>
 #include <string_view>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -751,9 +753,42 @@ bool istLeerraum(char c)
 
 // The closing quote of a string whose text starts at `p`, or nullptr when the text
 // holds an escape, a control character or a byte outside ASCII before it, or does
-// not end before `end`. Reads up to 15 bytes beyond `end` (the parser's padding).
+// not end before `end`. Reads up to 31 bytes beyond `end` (the parser's padding).
+#if defined(__x86_64__) && defined(__GNUC__)
+// The texts are most of the store's bytes; a processor with AVX2 looks at 32 of them
+// at a time. Chosen while the program runs, so a build for any x86-64 uses it.
+__attribute__((target("avx2"))) const char* schlichtesStringEndeAvx2(const char* p, const char* end)
+{
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i space = _mm256_set1_epi8(0x20);
+    for (; p < end; p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        // Signed bytes: those at or above 0x80 count as below the space.
+        const __m256i halt =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, backslash)),
+                            _mm256_cmpgt_epi8(space, v));
+        const auto maske = static_cast<unsigned>(_mm256_movemask_epi8(halt));
+        if (maske != 0) {
+            const char* at = p + __builtin_ctz(maske);
+            return at < end && *at == '"' ? at : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+const bool kMitAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 const char* schlichtesStringEnde(const char* p, const char* end)
 {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kMitAvx2)
+        return schlichtesStringEndeAvx2(p, end);
+#endif
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
@@ -923,14 +958,20 @@ private:
     {
         if (!m_auswahl)
             return true;
-        TTermin probe{TTermin::Blank{}};
-        applyZahlen(m, probe);
-        return m_auswahl(probe);
+        // One probe for all: its texts stay empty, and what only some kinds set is
+        // cleared for each entry.
+        m_probe.DatumZeitEnde = 0;
+        m_probe.TFcolor = 0;
+        m_probe.STconfi = 0;
+        m_probe.STconfiNumber = 0;
+        applyZahlen(m, m_probe);
+        return m_auswahl(m_probe);
     }
 
     const char* m_begin;
     const char* m_end;
     const TerminParser::Auswahl& m_auswahl;
+    mutable TTermin m_probe{TTermin::Blank{}};
 };
 
 } // namespace

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tirsanel {
 
@@ -159,6 +161,67 @@ TerminStore::Gelesen TerminStore::lesen()
     return lesenIn(m_path, m_work, m_parser);
 }
 
+namespace {
+
+// The file's bytes mapped read-only, for a read that keeps nothing of them: no copy
+// and no page of fresh memory per 4 KiB, which for a large store costs more than
+// reading the few days a command asks for. The parser's padding behind the text reads
+// as zeros: the rest of the file's last page is zero-filled by the system, and an
+// anonymous page follows where that is too short.
+class AbgebildeteDatei
+{
+public:
+    AbgebildeteDatei() = default;
+    AbgebildeteDatei(const AbgebildeteDatei&) = delete;
+    AbgebildeteDatei& operator=(const AbgebildeteDatei&) = delete;
+    ~AbgebildeteDatei()
+    {
+        if (m_basis != MAP_FAILED)
+            munmap(m_basis, m_laenge);
+    }
+
+    bool abbilden(int fd, qint64 size)
+    {
+        const size_t seite = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        m_laenge = (static_cast<size_t>(size) + TerminParser::kPadding + seite - 1) / seite * seite;
+        m_basis = mmap(nullptr, m_laenge, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m_basis == MAP_FAILED)
+            return false;
+        return mmap(m_basis, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd,
+                    0) != MAP_FAILED;
+    }
+
+    const char* data() const { return static_cast<const char*>(m_basis); }
+
+private:
+    void* m_basis = MAP_FAILED;
+    size_t m_laenge = 0;
+};
+
+} // namespace
+
+// The entries of the store's text; `text` has the parser's padding behind it.
+void TerminStore::auswerten(QByteArrayView text, std::unique_ptr<TerminParser>& parser,
+                            const std::function<bool(const TTermin&)>& auswahl, Gelesen& g)
+{
+    if (text.startsWith(kBom))
+        text = text.sliced(3);
+    if (zuKurz(text))
+        return;
+    if (!parser)
+        parser = std::make_unique<TerminParser>();
+    if (auswahl)
+        parser->setAuswahl(auswahl);
+    TerminParser::ParseResult result = parser->parsePadded(text);
+    if (auswahl)
+        parser->setAuswahl({});
+    g.termine = std::move(result.termine);
+    if (!result.complete()) {
+        g.zustand = Zustand::Teilweise;
+        g.problem = result.problem;
+    }
+}
+
 // Reads the file into `work`. Nothing on disk is touched, whatever the file holds.
 TerminStore::Gelesen TerminStore::lesenIn(const QString& path, QByteArray& work,
                                           std::unique_ptr<TerminParser>& parser,
@@ -179,14 +242,23 @@ TerminStore::Gelesen TerminStore::lesenIn(const QString& path, QByteArray& work,
     g.stamp = FileStamp::ofHandle(file.handle());
     if (!g.stamp.exists)
         g.stamp = FileStamp::of(path);
-    // Read straight into a buffer with the parser's padding behind the text: a large
-    // store is parsed without another copy.
     const qint64 size = file.size();
     if (size > MaxBytes) {
         g.zustand = Zustand::Unlesbar;
         g.problem = SystemError::tooLarge(size, MaxBytes);
         return g;
     }
+    // An excerpt keeps no bytes for a later merge: the file is read where it lies.
+    if (auswahl && size > 0) {
+        AbgebildeteDatei abbild;
+        if (abbild.abbilden(file.handle(), size)) {
+            g.size = size;
+            auswerten(QByteArrayView(abbild.data(), size), parser, auswahl, g);
+            return g;
+        }
+    }
+    // Read straight into a buffer with the parser's padding behind the text: a large
+    // store is parsed without another copy.
     work.resize(size + TerminParser::kPadding);
     std::memset(work.data() + size, 0, TerminParser::kPadding);
     const qint64 got = file.read(work.data(), size);
@@ -198,24 +270,7 @@ TerminStore::Gelesen TerminStore::lesenIn(const QString& path, QByteArray& work,
         return g;
     }
     g.size = got;
-    QByteArrayView text(work.constData(), got);
-    if (text.startsWith(kBom))
-        text = text.sliced(3);
-    if (zuKurz(text))
-        return g;
-
-    if (!parser)
-        parser = std::make_unique<TerminParser>();
-    if (auswahl)
-        parser->setAuswahl(auswahl);
-    TerminParser::ParseResult result = parser->parsePadded(text);
-    if (auswahl)
-        parser->setAuswahl({});
-    g.termine = std::move(result.termine);
-    if (!result.complete()) {
-        g.zustand = Zustand::Teilweise;
-        g.problem = result.problem;
-    }
+    auswerten(QByteArrayView(work.constData(), got), parser, auswahl, g);
     return g;
 }
 

@@ -117,6 +117,8 @@ private:
     Gelesen vorausGelesen();
     static Gelesen lesenIn(const QString& path, QByteArray& work, std::unique_ptr<TerminParser>& parser,
                            const std::function<bool(const TTermin&)>& auswahl = {});
+    static void auswerten(QByteArrayView text, std::unique_ptr<TerminParser>& parser,
+                          const std::function<bool(const TTermin&)>& auswahl, Gelesen& g);
     void meldeLeseproblem(const Gelesen& gelesen, qsizetype geladen) const;
     TerminListe basisListe();
     bool abgleichenUnterSperre(TerminListe& termine, bool& abgeglichen);

@@ -115,6 +115,22 @@ private Q_SLOTS:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == 0, qPrintable(errors));
     }
+
+    // Asked to (for start-up measurements), the program ends by itself once its main
+    // window has been painted; the test above shows that it runs on without.
+    void endsAfterTheFirstPaintWhenAsked()
+    {
+        QVERIFY(cli({QStringLiteral("add"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+                     QStringLiteral("Zahnarzt")}));
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("TIRSANEL_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(test::programDir() + QStringLiteral("/tirsanel"), {});
+        QVERIFY2(program.waitForFinished(120000), "the program did not end after its first paint");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgramLifecycle)

@@ -110,16 +110,21 @@ private Q_SLOTS:
 
     // Loading only what can fall on some days shows those days exactly as the whole
     // store does, at their edges too, whether the store is in the form this program
-    // writes or in another one; such a calendar writes nothing.
+    // writes or in another one, also when the file ends exactly at a page of memory
+    // (nothing of the file lies behind its text then); such a calendar writes nothing.
     void daysLoadedAloneShowAsWithTheWholeStore_data()
     {
         QTest::addColumn<bool>("mitLeerraum");
-        QTest::newRow("wie geschrieben") << false;
-        QTest::newRow("mit Leerraum") << true;
+        QTest::addColumn<bool>("bisSeitenende");
+        QTest::newRow("wie geschrieben") << false << false;
+        QTest::newRow("mit Leerraum") << true << false;
+        QTest::newRow("wie geschrieben, bis zum Seitenende") << false << true;
+        QTest::newRow("mit Leerraum, bis zum Seitenende") << true << true;
     }
     void daysLoadedAloneShowAsWithTheWholeStore()
     {
         QFETCH(bool, mitLeerraum);
+        QFETCH(bool, bisSeitenende);
         KalenderFixture f(kJetzt);
         const QDate von(2026, 12, 20);
         const int tage = 30; // to 18.01.2027
@@ -153,11 +158,12 @@ private Q_SLOTS:
             QVERIFY(schreiber.TermineSpeichern());
         }
         const QString pfad = f.pfad(QStringLiteral("termine.dat"));
-        if (mitLeerraum) {
-            QByteArray text = test::readAll(pfad);
+        QByteArray text = test::readAll(pfad);
+        if (mitLeerraum)
             text.replace("},{", "}, {");
-            test::writeAll(pfad, text);
-        }
+        if (bisSeitenende)
+            text.append(QByteArray((4096 - text.size() % 4096) % 4096, ' '));
+        test::writeAll(pfad, text);
         const QByteArray vorher = test::readAll(pfad);
 
         QVERIFY(f.kalender.TermineLaden());
