@@ -22,7 +22,7 @@ namespace tirsanel {
 
 namespace {
 
-QString mitTrenner(const QString& ordner)
+QString mitSchraegstrich(const QString& ordner)
 {
     return ordner.endsWith(u'/') ? ordner : ordner + u'/';
 }
@@ -87,7 +87,7 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
         if (!QFileInfo(datenordner).isDir())
             return fehler(QStringLiteral("Datenverzeichnis ") + datenordner +
                           QStringLiteral(" existiert nicht."));
-        ordner = mitTrenner(datenordner);
+        ordner = mitSchraegstrich(datenordner);
         settingsDatei = ordner + QStringLiteral("settings41.ini");
     } else {
         DataFolder::Environment env = DataFolder::Environment::system();
@@ -98,7 +98,7 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
         ordner = folder.dataFolder();
         settingsDatei = folder.settingsFile();
     }
-    const QString benutzerordner = mitTrenner(QFileInfo(settingsDatei).absolutePath());
+    const QString benutzerordner = mitSchraegstrich(QFileInfo(settingsDatei).absolutePath());
     std::unique_ptr<SettingsStore> settings;
     if (QFileInfo::exists(settingsDatei))
         settings = std::make_unique<SettingsStore>(settingsDatei);

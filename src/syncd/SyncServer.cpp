@@ -244,7 +244,10 @@ void SyncServer::accept(QTcpServer* listener)
         ++fromAddress;
         ++m_connections;
         m_peakConnections = std::max(m_peakConnections, m_connections);
-        new HttpConnection(socket, m_limits.http, this);
+        // Owned by the server as well, so that connections a client keeps open are freed
+        // when the service ends; one that closes deletes itself before.
+        auto* connection = new HttpConnection(socket, m_limits.http, this);
+        connection->setParent(this);
     }
 }
 

@@ -53,9 +53,19 @@ qint64 peakResident()
 
 } // namespace
 
+// gcc names AddressSanitizer by a macro, clang by a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TIRSANEL_CLANG_ASAN 1
+#endif
+#endif
+#ifndef TIRSANEL_CLANG_ASAN
+#define TIRSANEL_CLANG_ASAN 0
+#endif
+
 PeakMemoryGrowth::PeakMemoryGrowth()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || TIRSANEL_CLANG_ASAN
     // AddressSanitizer keeps freed memory in quarantine and pads every allocation: the
     // resident size says nothing about the program's own use there.
     return;

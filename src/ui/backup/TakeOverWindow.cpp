@@ -17,7 +17,7 @@ namespace tirsanel {
 
 namespace {
 
-QPushButton* knopf(const char* name, const QString& text)
+QPushButton* aktionsKnopf(const char* name, const QString& text)
 {
     auto* b = new QPushButton(text);
     b->setObjectName(QString::fromLatin1(name));
@@ -45,17 +45,17 @@ TakeOverWindow::TakeOverWindow(Kontext kontext, QWidget* parent)
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Ordner auswählen"), start);
     };
 
-    QPushButton* archiv = knopf("Button2", QStringLiteral("Eine Tirsanel-Datensicherung (ZIP) öffnen..."));
-    QPushButton* ordner = knopf("Button1", QStringLiteral("Daten in einem Tirsanel-Verzeichnis suchen*..."));
+    QPushButton* archiv = aktionsKnopf("Button2", QStringLiteral("Eine Tirsanel-Datensicherung (ZIP) öffnen..."));
+    QPushButton* ordner = aktionsKnopf("Button1", QStringLiteral("Daten in einem Tirsanel-Verzeichnis suchen*..."));
     m_label2 = new QLabel;
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setWordWrap(true);
     m_inhalt = new QListWidget;
     m_inhalt->setObjectName(QStringLiteral("Inhalt"));
     m_inhalt->setAccessibleName(QStringLiteral("Gefundene Daten"));
-    m_copy = knopf("copythatdata", QStringLiteral("Alle diese Daten jetzt übernehmen (!)"));
+    m_copy = aktionsKnopf("copythatdata", QStringLiteral("Alle diese Daten jetzt übernehmen (!)"));
     m_copy->setEnabled(false);
-    QPushButton* schliessen = knopf("Button3", QStringLiteral("Schließen"));
+    QPushButton* schliessen = aktionsKnopf("Button3", QStringLiteral("Schließen"));
 
     m_stapel = new QStackedWidget;
     for (int i = 0; i < Datenuebernahme::SeitenAnzahl; ++i) {

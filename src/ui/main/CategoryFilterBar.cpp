@@ -14,7 +14,6 @@ namespace tirsanel {
 
 namespace {
 
-const QString& kFenster = WindowSections::Main;
 const QString kAn = QStringLiteral("●");
 const QString kAus = QStringLiteral("◐");
 
@@ -168,9 +167,9 @@ void CategoryFilterBar::einstellungenLesen(const SettingsStore& settings)
 {
     for (QToolButton* knopf : std::as_const(m_alle)) {
         bool* ziel = static_cast<bool*>(knopf->property("schalter").value<void*>());
-        *ziel = settings.boolValue(kFenster, knopf->objectName() + QStringLiteral(".Down"), true);
+        *ziel = settings.boolValue(WindowSections::Main, knopf->objectName() + QStringLiteral(".Down"), true);
     }
-    m_sichtbarkeit.weitereAusHint(settings.value(kFenster, QStringLiteral("MehrKat.Hint")));
+    m_sichtbarkeit.weitereAusHint(settings.value(WindowSections::Main, QStringLiteral("MehrKat.Hint")));
     weitereMenueAufbauen();
     zustandUebernehmen();
     for (QToolButton* knopf : std::as_const(m_farbKnoepfe))
@@ -181,8 +180,8 @@ void CategoryFilterBar::einstellungenSchreiben(SettingsStore& settings) const
 {
     SettingsStore::Batch batch(settings);
     for (QToolButton* knopf : std::as_const(m_alle))
-        settings.setBool(kFenster, knopf->objectName() + QStringLiteral(".Down"), knopf->isChecked());
-    settings.setValue(kFenster, QStringLiteral("MehrKat.Hint"), m_sichtbarkeit.weitereHint());
+        settings.setBool(WindowSections::Main, knopf->objectName() + QStringLiteral(".Down"), knopf->isChecked());
+    settings.setValue(WindowSections::Main, QStringLiteral("MehrKat.Hint"), m_sichtbarkeit.weitereHint());
 }
 
 void CategoryFilterBar::zustandUebernehmen()

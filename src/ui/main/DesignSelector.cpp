@@ -16,7 +16,6 @@
 namespace tirsanel {
 
 namespace {
-const QString& kFenster = WindowSections::Main;
 const QString kHint = QStringLiteral("CBDesign.Hint");
 } // namespace
 
@@ -84,7 +83,7 @@ bool DesignSelector::designListeLaden(int bildschirmDpi)
         addItems(namen);
         if (namen.isEmpty())
             return false;
-        const QString gemerkt = m_settings ? m_settings->value(kFenster, kHint) : QString();
+        const QString gemerkt = m_settings ? m_settings->value(WindowSections::Main, kHint) : QString();
         const int index = namen.indexOf(gemerkt);
         setCurrentIndex(index >= 0 ? index : 0);
     }
@@ -105,7 +104,7 @@ void DesignSelector::CBDesignChange(int index)
         return;
     const QString name = itemText(index);
     if (m_settings)
-        m_settings->setValue(kFenster, kHint, name);
+        m_settings->setValue(WindowSections::Main, kHint, name);
     m_designs.setDesignFromFile(name, m_designs.hauptDesign());
     m_designs.setDarstellung(m_dpi);
     m_hauptStempel = stempel(name);

@@ -154,15 +154,17 @@ private:
     bool m_angelegt = false; // laid out on screen once; the heights are the splitter's own
     QList<int> m_gewuenscht; // heights waiting for that
 
-    QSplitter* m_splitter;
-    QComboBox* m_cbListe;
-    TaskPanelList* m_tasksDone;
-    TaskPanelList* m_tasksActive;
-    QWidget* m_kopf;
-    QToolButton* m_btnNewTask;
-    QToolButton* m_btnTodoDrucken;
-    QPlainTextEdit* m_todo;
-    QVBoxLayout* m_syncLayout;
+    // Null until built: the event filter sees events (polish) of the header before the
+    // to-do field exists.
+    QSplitter* m_splitter = nullptr;
+    QComboBox* m_cbListe = nullptr;
+    TaskPanelList* m_tasksDone = nullptr;
+    TaskPanelList* m_tasksActive = nullptr;
+    QWidget* m_kopf = nullptr;
+    QToolButton* m_btnNewTask = nullptr;
+    QToolButton* m_btnTodoDrucken = nullptr;
+    QPlainTextEdit* m_todo = nullptr;
+    QVBoxLayout* m_syncLayout = nullptr;
     QWidget* m_syncStatus = nullptr;
 };
 
