@@ -8,6 +8,11 @@ set(TIRSANEL_PCH_WIDGETS ${TIRSANEL_PCH_GUI} <QtWidgets/QApplication> <QtWidgets
     <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QComboBox> <QtWidgets/QCheckBox> <QtWidgets/QMenu>
     <QtWidgets/QDialog> <QtWidgets/QBoxLayout> <QtWidgets/QTabWidget>)
 
+# TIRSANEL_UNITY compiles a library's files in batches of eight, one compiler run each:
+# the sanitizer build of scripts/test.sh spends half the time otherwise. Names local to a
+# file (unnamed namespace, static) then share a batch with the neighbours' and must differ.
+option(TIRSANEL_UNITY "Compile each library's files in batches (unity build)" OFF)
+
 # tirsanel_add_library(<name> DEPS <targets...> [PCH CORE|GUI|WIDGETS] [RECURSE])
 # A layer library made of every source file in the calling folder (RECURSE: and in its
 # subfolders).
@@ -27,6 +32,9 @@ function(tirsanel_add_library name)
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
         if(TIRSANEL_PCH)
             target_precompile_headers(${name} PRIVATE ${TIRSANEL_PCH_${ARG_PCH}})
+        endif()
+        if(TIRSANEL_UNITY)
+            set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
         endif()
     else()
         add_library(${name} INTERFACE)

@@ -13,7 +13,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TIRSANEL_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config git lld
+    build-essential cmake ninja-build pkg-config git lld clang-14 libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-translations-l10n
     libgl-dev libxkbcommon-dev libxcb1-dev
     libssl-dev libjpeg-dev libzip-dev libsimdjson-dev qtkeychain-qt6-dev libical-dev python3-icalendar python3-recurring-ical-events poppler-utils

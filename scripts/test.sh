@@ -107,9 +107,15 @@ if [[ "$SANITIZE" != 0 ]]; then
     ASAN_DIR="${TIRSANEL_ASAN_BUILD_DIR:-$ROOT/build-asan}"
     stage "Sanitizer build"
     if [[ ! -f "$ASAN_DIR/build.ninja" ]]; then
-        cmake -S "$ROOT" -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-            -DTIRSANEL_SANITIZE=ON -DTIRSANEL_BUILD_BENCH=OFF -DTIRSANEL_BUILD_TOOLS=OFF \
-            -DTIRSANEL_FUZZ_REPLAY=ON ${TIRSANEL_CMAKE_ARGS:-}
+        # clang compiles the suites about a quarter faster than gcc and checks more
+        # (casts of pointers not yet set, for one); the libraries go in batches.
+        compilers=()
+        if command -v clang++-14 >/dev/null; then
+            compilers=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+        fi
+        cmake -S "$ROOT" -B "$ASAN_DIR" -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=Debug \
+            -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTIRSANEL_SANITIZE=ON -DTIRSANEL_UNITY=ON \
+            -DTIRSANEL_BUILD_BENCH=OFF -DTIRSANEL_BUILD_TOOLS=OFF -DTIRSANEL_FUZZ_REPLAY=ON ${TIRSANEL_CMAKE_ARGS:-}
     fi
     built=1
     cmake --build "$ASAN_DIR" -j "$JOBS" --target tirsanel_sanitizer_suites || built=0
