@@ -1041,9 +1041,10 @@ private Q_SLOTS:
         QSignalSpy ende(m_befehle.get(), &TerminBefehle::programmBeenden);
         QCOMPARE(m_befehle->deleteOldTermins(48), 1);
         QCOMPARE(ende.size(), 0);
-        QCOMPARE(dialoge().messages.size(), 1);
-        QVERIFY(dialoge().messages.at(0).startsWith(
-            QStringLiteral("Die Termine konnten nicht gespeichert werden")));
+        // Only the calendar's store tells why; the command says nothing of an OK.
+        QVERIFY(dialoge().messages.isEmpty());
+        QCOMPARE(m_f->gemeldet.size(), 1);
+        QVERIFY(m_f->gemeldet.at(0).startsWith(QStringLiteral("Die Termine konnten nicht gespeichert werden")));
     }
 
     // --- every change on disk -------------------------------------------------------------
@@ -1055,7 +1056,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(datei()));
         QVERIFY(QDir().mkdir(datei()));
         QVERIFY(m_befehle->TerminVerschieben(t, kHeute, kHeute.addDays(1)));
-        QCOMPARE(dialoge().messages.size(), 1);
+        QCOMPARE(m_f->gemeldet.size(), 1);
 
         QVERIFY(QDir().rmdir(datei()));
         tagWaehlen(kHeute.addDays(1), 0);
