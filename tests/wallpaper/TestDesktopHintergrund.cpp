@@ -21,7 +21,10 @@ struct Fixture : test::KalenderFixture
 {
     Fixture() : KalenderFixture(QDateTime(QDate(2026, 3, 17), QTime(10, 0)))
     {
-        designs.setDesignFromFile(QStringLiteral("Standard"), designs.hauptDesign());
+        // Every check below draws with the shipped design; without it they mean nothing.
+        if (const Result design = designs.setDesignFromFile(QStringLiteral("Standard"), designs.hauptDesign());
+            !design)
+            qFatal("%s", qPrintable(design.text()));
         hg.setBildschirm(kBildschirm);
     }
 
