@@ -1,7 +1,8 @@
 # cmake -DSOURCE_DIR=<repo>/src -P CheckLayering.cmake
 # The libraries of src/ form layers; a file includes headers of its own library and of
-# libraries in lower layers only, and nothing below ui/ includes Qt Widgets. Fails with
-# every offending line.
+# libraries in lower layers only, and nothing below ui/ includes Qt Widgets or shows a
+# message box through the dialogs interface (the libraries hand back a Result; their
+# callers in ui/, app/ and cli/ show or print it). Fails with every offending line.
 set(layers
     platform 0 syncprotocol 0
     model 1
@@ -29,6 +30,12 @@ foreach(file IN LISTS files)
     if(NOT DEFINED layer_${library})
         list(APPEND problems "${file}: the folder src/${library} has no layer in cmake/CheckLayering.cmake")
         continue()
+    endif()
+    if(layer_${library} LESS widgets_from AND NOT file MATCHES "^platform/UserDialogs\\.(h|cpp)$")
+        file(STRINGS "${SOURCE_DIR}/${file}" dialogs REGEX "UserDialogs|HeadlessDialogs")
+        foreach(line IN LISTS dialogs)
+            list(APPEND problems "${file}: ${library} shows no dialogs, it returns a Result: ${line}")
+        endforeach()
     endif()
     file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS includes)

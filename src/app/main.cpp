@@ -127,7 +127,9 @@ int main(int argc, char* argv[])
     commandLine.waitBeforeStart(programFolder, threadSleeper());
 
     DataFolder dataFolder;
-    if (!dataFolder.determine())
+    const Result bestimmt = dataFolder.determine();
+    UserDialogs::instance().tell(bestimmt);
+    if (!bestimmt)
         return 1;
     CalendarProgram program(programFolder, dataFolder.dataFolder(), dataFolder.settingsFile(),
                             std::make_shared<QtKeychainBackend>());

@@ -43,7 +43,7 @@ QUrl CalDavKonto::url(QString* fehler) const
     return u;
 }
 
-CalDavKonto CalDavKonto::laden(const SettingsStore& settings, const PasswordStore& passwoerter)
+CalDavKonto CalDavKonto::laden(const SettingsStore& settings, const PasswordStore& passwoerter, Result* told)
 {
     CalDavKonto k;
     k.adresse = settings.value(Abschnitt, kAdresse);
@@ -52,7 +52,7 @@ CalDavKonto CalDavKonto::laden(const SettingsStore& settings, const PasswordStor
     k.benutzer = settings.value(Abschnitt, kBenutzer);
     k.ssl = settings.boolValue(Abschnitt, kSsl, true);
     if (passwoerter.isSet(PasswortArt::CalDavPasswort))
-        passwoerter.load(PasswortArt::CalDavPasswort, k.passwort);
+        passwoerter.load(PasswortArt::CalDavPasswort, k.passwort, told);
     return k;
 }
 

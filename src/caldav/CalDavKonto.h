@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -26,7 +28,9 @@ struct CalDavKonto
     // (with a German reason) when it is not a web address or uses http without leave.
     QUrl url(QString* fehler = nullptr) const;
 
-    static CalDavKonto laden(const SettingsStore& settings, const PasswordStore& passwoerter);
+    // `told` gets the warning when the password could not be read.
+    static CalDavKonto laden(const SettingsStore& settings, const PasswordStore& passwoerter,
+                             Result* told = nullptr);
     bool speichern(SettingsStore& settings, PasswordStore& passwoerter) const;
     static void entfernen(SettingsStore& settings, PasswordStore& passwoerter);
 };

@@ -1,7 +1,6 @@
 #include "Kalender.h"
 
 #include "platform/SystemPaths.h"
-#include "platform/UserDialogs.h"
 #include "storage/Einstellungen.h"
 #include "storage/EntpackOrdner.h"
 #include "storage/SeitendateiWaechter.h"
@@ -34,42 +33,53 @@ void Kalender::setAbonnierteTermine(const TerminListe& termine)
     Q_EMIT tageNeuGefuellt();
 }
 
-void Kalender::KategorienLaden()
+Result Kalender::KategorienLaden()
 {
-    if (const auto liste = m_seitendateien.loadKategorien())
+    Result gelesen;
+    if (const auto liste = m_seitendateien.loadKategorien(&gelesen))
         m_kategorien.setListe(*liste);
     m_kategorienBasis = m_kategorien.liste();
     m_kategorienGelesen = true;
     if (m_settings)
         m_kategorien.setStandard(m_settings->intValue(EinstellungenFenster, QStringLiteral("LBKat.Tag"), 0));
     m_sichtbarkeit.weitereNeuAufbauen(m_kategorien.anzahl());
+    return gelesen;
 }
 
-bool Kalender::KategorienSpeichern()
+void Kalender::setRueckfragen(KategorienFrage frage, std::function<void(const Result&)> melden)
+{
+    m_kategorienFrage = std::move(frage);
+    m_melden = std::move(melden);
+    m_store.setMeldungen(m_melden);
+}
+
+Result Kalender::KategorienSpeichern(const KategorienFrage& frage)
 {
     if (m_settings)
         m_settings->setInt(EinstellungenFenster, QStringLiteral("LBKat.Tag"), m_kategorien.standard());
     // The look at the files and the write are one step for every writer.
     std::optional<FolderLock> sperre;
     TextDatei::lockFolderOf(m_seitendateien.path(DateiNamen::Kategorien), sperre);
-    const auto platte = m_kategorienGelesen ? m_seitendateien.loadKategorien() : std::nullopt;
+    Result told;
+    const auto platte = m_kategorienGelesen ? m_seitendateien.loadKategorien(&told) : std::nullopt;
     if (platte && *platte != m_kategorienBasis && *platte != m_kategorien.liste()) {
-        switch (UserDialogs::instance().question(KategorienKonflikt)) {
-        case UserDialogs::Answer::Yes:
+        switch (frage ? frage(KategorienKonflikt) : KategorienWahl::EigeneBehalten) {
+        case KategorienWahl::EigeneBehalten:
             break;
-        case UserDialogs::Answer::No:
+        case KategorienWahl::AndereUebernehmen:
             sperre.reset();
             m_kategorienBasis = *platte;
             kategorienUebernehmen(*platte);
-            return true;
-        default:
-            return false; // left open: nothing written, the edited list stays
+            return told.withOutcome(true);
+        case KategorienWahl::Abbrechen:
+            // Left open: nothing written, the edited list stays.
+            return told.withOutcome(false);
         }
     }
-    if (!m_seitendateien.saveKategorien(m_kategorien.liste()))
-        return false;
+    if (!told.add(m_seitendateien.saveKategorien(m_kategorien.liste())).ok())
+        return told;
     m_kategorienBasis = m_kategorien.liste();
-    return true;
+    return told;
 }
 
 void Kalender::kategorienUebernehmen(const QList<KategorieEintrag>& liste)
@@ -85,12 +95,16 @@ void Kalender::kategorienUebernehmen(const QList<KategorieEintrag>& liste)
 
 void Kalender::kategorienVonAussen()
 {
-    const auto platte = m_seitendateien.loadKategorien();
+    Result gelesen;
+    const auto platte = m_seitendateien.loadKategorien(&gelesen);
+    if (m_melden)
+        m_melden(gelesen);
     if (!m_kategorienGelesen || !platte || *platte == m_kategorienBasis)
         return;
     const bool bearbeitet = m_kategorien.liste() != m_kategorienBasis;
+    // This question has no cancel: anything but keeping takes the other list over.
     if (bearbeitet && *platte != m_kategorien.liste() &&
-        UserDialogs::instance().question(KategorienKonflikt) == UserDialogs::Answer::Yes) {
+        (!m_kategorienFrage || m_kategorienFrage(KategorienKonflikt) == KategorienWahl::EigeneBehalten)) {
         // Kept: the edited list replaces the other one when it is saved.
         m_kategorienBasis = *platte;
         return;

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QFileSystemWatcher;
 class QTimer;
@@ -93,14 +94,34 @@ public:
     TagPtr GetTag(const QDate& tag) { return m_tage.GetTag(tag); }
     void NotizdateienLaden();
     // Reads the category files; without them the built-in categories stay. The
-    // default category for new entries comes from the settings.
-    void KategorienLaden();
+    // default category for new entries comes from the settings. The result carries
+    // what the user is to be told about files that could not be read.
+    Result KategorienLaden();
+
+    // The user's answer when the category files were changed by another program while
+    // the list was being edited here.
+    enum class KategorienWahl
+    {
+        EigeneBehalten, // the list edited here replaces the other one
+        AndereUebernehmen,
+        Abbrechen
+    };
+    // Asked with KategorienKonflikt; the window asks the user, the command line decides.
+    using KategorienFrage = std::function<KategorienWahl(const QString& frage)>;
     // Writes the category files. When another program changed them since they were read
-    // here, the user decides whether the list edited here replaces that change.
-    bool KategorienSpeichern();
+    // here, `frage` decides whether the list edited here replaces that change. A failure
+    // when nothing was written (with the message when a write failed, without one when
+    // the answer was to cancel).
+    Result KategorienSpeichern(const KategorienFrage& frage);
     // Takes over what another program wrote into the category files: at once while the
-    // list here is as read, otherwise the user decides. Also the handler of the watch.
+    // list here is as read, otherwise the question given to setRueckfragen decides. Also
+    // the handler of the watch.
     void kategorienVonAussen();
+    // What the watches and the store cannot settle alone: the owner answers the
+    // category question and shows what is to be told (a file that cannot be read, a
+    // store that cannot be saved). Without them the edited list is kept and nothing is
+    // told; the return values still say what failed.
+    void setRueckfragen(KategorienFrage frage, std::function<void(const Result&)> melden);
     // The list as last read or written; the live list differs while it is being edited.
     const QList<KategorieEintrag>& kategorienBasis() const { return m_kategorienBasis; }
     static inline const QString KategorienKonflikt = QStringLiteral(
@@ -151,6 +172,8 @@ private:
     QList<KategorieEintrag> m_kategorienBasis;
     bool m_kategorienGelesen = false;
     QStringList m_notizdateien;
+    KategorienFrage m_kategorienFrage;
+    std::function<void(const Result&)> m_melden;
     void seitendateienBeobachten();
     void kategorienUebernehmen(const QList<KategorieEintrag>& liste);
     void notizdateienVonAussen();

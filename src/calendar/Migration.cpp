@@ -6,7 +6,6 @@
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
 #include "platform/SystemPaths.h"
-#include "platform/UserDialogs.h"
 #include "storage/DateiWechsel.h"
 #include "storage/Einstellungen.h"
 #include "storage/SideFiles.h"
@@ -376,10 +375,9 @@ Migration::Datei Migration::lesen(const QString& ordner, const QString& name, QS
     case TextDatei::ReadStatus::Unreadable:
         break;
     }
-    UserDialogs::instance().message(TextDatei::readErrorText(pfad, grund) +
-                                        QStringLiteral("\r\nDie Datenübernahme wurde abgebrochen.") +
-                                        sicherungsHinweis(),
-                                    UserDialogs::Icon::Error);
+    melden(Result::failure(TextDatei::readErrorText(pfad, grund) +
+                           QStringLiteral("\r\nDie Datenübernahme wurde abgebrochen.") +
+                           sicherungsHinweis()));
     return Datei::Fehler;
 }
 
@@ -394,7 +392,7 @@ QString Migration::sicherungsHinweis() const
 bool Migration::abbrechen(Fehler fehler, const QString& pfad)
 {
     fehler.datei = pfad;
-    UserDialogs::instance().message(fehlerText(fehler) + sicherungsHinweis(), UserDialogs::Icon::Error);
+    melden(Result::failure(fehlerText(fehler) + sicherungsHinweis()));
     return false;
 }
 
@@ -421,9 +419,7 @@ bool Migration::schrittAusfuehren(const QString& ordner, const QString& datei,
     if (s.fehler)
         return abbrechen(*s.fehler, pfad);
     const QString n = QString::number(s.termine.size());
-    if (UserDialogs::instance().question(
-            frage.arg(n) + QStringLiteral("\r\nWollen Sie diese Termine wirklich übernehmen?")) !=
-        UserDialogs::Answer::Yes)
+    if (!fragen(frage.arg(n) + QStringLiteral("\r\nWollen Sie diese Termine wirklich übernehmen?")))
         return true;
     m_neu.append(s.termine);
     m_meldungen << meldung(s, n);
@@ -494,8 +490,7 @@ void Migration::convertNotizenUndTodo(const QString& ordner)
             kopieren(quelle.filePath(name), datei, m_kopierFehler);
     }
     m_notizen = 0;
-    if (UserDialogs::instance().question(QStringLiteral("Sollen auch die Tagesnotizen übernommen werden?")) ==
-        UserDialogs::Answer::Yes) {
+    if (fragen(QStringLiteral("Sollen auch die Tagesnotizen übernommen werden?"))) {
         QStringList notizen = namen.values();
         std::sort(notizen.begin(), notizen.end());
         for (const QString& name : std::as_const(notizen)) {
@@ -564,10 +559,8 @@ bool Migration::sichern()
         }
         fehler = Sicherung::fehlerMeldung(ziel, r.fehler);
     }
-    UserDialogs::instance().message(fehler +
-                                        QStringLiteral("\r\n\r\nOhne eine Sicherung der bisherigen Daten "
-                                                       "wird nichts übernommen."),
-                                    UserDialogs::Icon::Error);
+    melden(Result::failure(fehler + QStringLiteral("\r\n\r\nOhne eine Sicherung der bisherigen Daten "
+                                                   "wird nichts übernommen.")));
     return false;
 }
 
@@ -576,18 +569,16 @@ bool Migration::sichern()
 // replaced in one step, so a kill or a full disk leaves the folder as it was.
 bool Migration::speichern(const QString& quellordner)
 {
-    UserDialogs& d = UserDialogs::instance();
     const QString daten = m_kalender.datenordner();
     const FolderLock sperre(daten, TextDatei::lockTimeoutMs());
     if (!sperre.isLocked()) {
-        d.message(QStringLiteral("Die Datenübernahme ist fehlgeschlagen: ") + sperre.errorText() +
-                      QStringLiteral("\r\nEs wurde nichts übernommen."),
-                  UserDialogs::Icon::Error);
+        melden(Result::failure(QStringLiteral("Die Datenübernahme ist fehlgeschlagen: ") +
+                               sperre.errorText() + QStringLiteral("\r\nEs wurde nichts übernommen.")));
         return false;
     }
     if (!m_kalender.TermineLaden()) {
-        d.message(QStringLiteral("Die Termindatei ist nicht vollständig lesbar; es wurde nichts übernommen."),
-                  UserDialogs::Icon::Error);
+        melden(Result::failure(
+            QStringLiteral("Die Termindatei ist nicht vollständig lesbar; es wurde nichts übernommen.")));
         return false;
     }
     if (!sichern())
@@ -596,7 +587,7 @@ bool Migration::speichern(const QString& quellordner)
     alle.append(m_neu);
     const QByteArray store = TerminStore::serialize(alle);
     if (store.size() > TerminStore::MaxBytes) {
-        d.message(TerminStore::zuGrossText(store.size()) + sicherungsHinweis(), UserDialogs::Icon::Error);
+        melden(Result::failure(TerminStore::zuGrossText(store.size()) + sicherungsHinweis()));
         return false;
     }
     QStringList merker;
@@ -607,9 +598,8 @@ bool Migration::speichern(const QString& quellordner)
     dateien.append({Merker, merker.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"});
     QString fehler;
     if (!DateiWechsel::ausfuehren(daten, dateien, &fehler)) {
-        d.message(QStringLiteral("Die Datenübernahme ist fehlgeschlagen: ") + fehler +
-                      QStringLiteral("\r\nEs wurde nichts übernommen.") + sicherungsHinweis(),
-                  UserDialogs::Icon::Error);
+        melden(Result::failure(QStringLiteral("Die Datenübernahme ist fehlgeschlagen: ") + fehler +
+                               QStringLiteral("\r\nEs wurde nichts übernommen.") + sicherungsHinweis()));
         return false;
     }
     m_kalender.TermineLaden();
@@ -628,9 +618,8 @@ bool Migration::ausfuehren(const QString& quellordner)
     m_dateien.clear();
     m_kopierFehler.clear();
     m_notizen = 0;
-    UserDialogs& d = UserDialogs::instance();
     if (const auto frueher = fruehereUebernahme(m_kalender.datenordner(), ordner);
-        frueher && d.question(nochmalFrage(*frueher)) != UserDialogs::Answer::Yes)
+        frueher && !fragen(nochmalFrage(*frueher)))
         return false;
     // Everything is converted and asked first; nothing is stored before the end.
     if (!convertT5to6Click(ordner) || !convertST5to6Click(ordner) || !convertJT5to6Click(ordner))
@@ -643,14 +632,14 @@ bool Migration::ausfuehren(const QString& quellordner)
     if (m_umgebung.seitendateienUebernommen)
         m_umgebung.seitendateienUebernommen();
     for (const QString& meldung : std::as_const(m_meldungen))
-        d.message(meldung);
+        melden(Result::notice(meldung));
     QString text = QString::number(m_notizen) + QStringLiteral(" Tagesnotizen erfolgreich übernommen. ") +
                    QStringLiteral("\r\n") + QStringLiteral("Damit ist die Datenübernahme abgeschlossen.");
     if (!m_kopierFehler.isEmpty())
         text += QStringLiteral("\r\n\r\nNicht übernommen werden konnten:\r\n") +
                 m_kopierFehler.join(QStringLiteral("\r\n"));
-    d.message(text + sicherungsHinweis(),
-              m_kopierFehler.isEmpty() ? UserDialogs::Icon::Information : UserDialogs::Icon::Warning);
+    melden(Result::notice(text + sicherungsHinweis(),
+                          m_kopierFehler.isEmpty() ? Result::Level::Information : Result::Level::Warning));
     return true;
 }
 
@@ -663,9 +652,9 @@ bool Migration::convert5to6()
     else if (!m_umgebung.datapathDatei && TextDatei::exists(m_umgebung.vorversionsordner + T3))
         quelle = m_umgebung.vorversionsordner;
     if (quelle.isEmpty()) {
-        UserDialogs::instance().message(
+        melden(Result::notice(
             QStringLiteral("Bitte wählen Sie das Verzeichnis, in dem die alten Datendateien sind (T3.txt, "
-                           "S.txt und B.txt)"));
+                           "S.txt und B.txt)")));
         const std::optional<QString> gewaehlt =
             m_umgebung.ordnerWaehlen ? m_umgebung.ordnerWaehlen() : std::nullopt;
         if (!gewaehlt || gewaehlt->isEmpty())

@@ -43,6 +43,11 @@ public:
         std::function<void()> termineUebernommen;
         // After the notes and the to-do note were copied.
         std::function<void()> seitendateienUebernommen;
+        // The questions of the steps, true for "Ja"; without one every step is taken
+        // (the command line's --yes).
+        std::function<bool(const QString& frage)> fragen;
+        // What the user is told between the steps, in order; without one nothing is told.
+        std::function<void(const Result& meldung)> melden;
     };
 
     // A line that could not be converted: file, line (counted from 1), its value, why.
@@ -123,6 +128,12 @@ private:
                            Schritt (*umwandeln)(const QStringList&), const QString& frage,
                            const std::function<QString(const Schritt&, const QString&)>& meldung);
     bool abbrechen(Fehler fehler, const QString& pfad);
+    bool fragen(const QString& frage) const { return !m_umgebung.fragen || m_umgebung.fragen(frage); }
+    void melden(const Result& meldung) const
+    {
+        if (m_umgebung.melden)
+            m_umgebung.melden(meldung);
+    }
     QString sicherungsHinweis() const;
     bool kopieren(const QString& quelle, const QString& zielname, QStringList& fehler);
 

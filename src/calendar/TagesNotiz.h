@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/TTag.h"
+#include "platform/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -23,16 +24,16 @@ struct TagesNotizInhalt
     bool lesbar = true;
 };
 
-// The editor content of a day, with the stored note loaded. A note that cannot be read
-// is reported to the user.
-TagesNotizInhalt tagesNotizInhalt(const SideFiles& dateien, const QDate& tag);
+// The editor content of a day, with the stored note loaded. For a note that cannot be
+// read `told` gets the message for the user.
+TagesNotizInhalt tagesNotizInhalt(const SideFiles& dateien, const QDate& tag, Result& told);
 
 // Opens the note of a day: fills the editor through `bearbeiten` (which shows it
 // modally and saves what the user decides), then re-reads the list of note files and
 // sets the note flag of the day record `tag` (when given). A note that cannot be read
-// is only reported; the editor is not opened on it. Returns whether the day has a note
-// now.
+// only goes to `told`; the editor is not opened on it. Returns whether the day has a
+// note now.
 bool OpenTagesNotiz(Kalender& kalender, const QDate& datum, const TagPtr& tag,
-                    const std::function<void(const TagesNotizInhalt&)>& bearbeiten);
+                    const std::function<void(const TagesNotizInhalt&)>& bearbeiten, Result& told);
 
 } // namespace tirsanel

@@ -1,7 +1,6 @@
 #include "TerminBefehle.h"
 
 #include "platform/Clock.h"
-#include "platform/UserDialogs.h"
 
 #include <QLocale>
 #include <QSet>
@@ -236,10 +235,10 @@ bool TerminBefehle::abonniertAblehnen(const TTermin& termin, const QString& was)
 {
     if (!termin.abo)
         return false;
-    UserDialogs::instance().message(
+    m_editor.melden(Result::notice(
         QStringLiteral("\"%1\" stammt aus dem abonnierten Kalender \"%2\" und kann nicht %3 werden. "
                        "Mit \"Kopie bearbeiten\" im Bearbeiten-Fenster wird daraus ein eigener Termin.")
-            .arg(termin.Text, termin.abo->name, was));
+            .arg(termin.Text, termin.abo->name, was)));
     return true;
 }
 
@@ -330,17 +329,16 @@ bool TerminBefehle::TerminLoeschen(const TerminPtr& termin, const QDate& tag)
     if (!termin || abonniertAblehnen(*termin, QStringLiteral("gelöscht")))
         return false;
     TTermin& t = *termin;
-    UserDialogs& dialoge = UserDialogs::instance();
 
     if (t.Typ == TerminTyp::Serie && tag.isValid()) {
         const QString frage = QStringLiteral("Wollen Sie den Serientermin \"") + t.Text +
                               QStringLiteral("\" an diesem einen Tag wirklich löschen (Ja)? Oder gleich den "
                                              "gesamten Serientermin (Alle)?");
-        using A = UserDialogs::Answer;
-        switch (dialoge.confirm(QStringLiteral("Bestätigen"), frage, {A::Yes, A::Cancel, A::All})) {
-        case UserDialogs::Answer::Cancel:
+        using A = TerminEditor::Antwort;
+        switch (m_editor.bestaetigen(QStringLiteral("Bestätigen"), frage, {A::Ja, A::Abbrechen, A::Alle})) {
+        case A::Abbrechen:
             return false;
-        case UserDialogs::Answer::Yes:
+        case A::Ja:
             SerienTagEntfernen(t, tag);
             cacheLeeren();
             Q_EMIT aufgabenGeaendert();
@@ -348,7 +346,7 @@ bool TerminBefehle::TerminLoeschen(const TerminPtr& termin, const QDate& tag)
             Q_EMIT termineGeaendert();
             Q_EMIT weckerNeuStellen();
             return true;
-        case UserDialogs::Answer::All:
+        case A::Alle:
             t.changed();
             t.del = 1;
             speichern();
@@ -356,14 +354,14 @@ bool TerminBefehle::TerminLoeschen(const TerminPtr& termin, const QDate& tag)
             Q_EMIT termineGeaendert();
             Q_EMIT weckerNeuStellen();
             return true;
-        case UserDialogs::Answer::No:
+        case A::Nein:
             break;
         }
     }
 
     const QString frage =
         QStringLiteral("Wollen Sie den Termin \"") + t.Text + QStringLiteral("\" wirklich löschen?");
-    if (dialoge.question(frage) != UserDialogs::Answer::Yes)
+    if (!m_editor.fragen(frage))
         return false;
     t.changed();
     t.del = 1;
@@ -430,8 +428,8 @@ TerminPtr TerminBefehle::neuUeberBereich(quint8 typ, const QString& titel, bool 
     std::sort(tage.begin(), tage.end());
     tage.erase(std::unique(tage.begin(), tage.end()), tage.end());
     if (mindestensZwei && tage.size() < 2) {
-        UserDialogs::instance().message(QStringLiteral(
-            "Markieren Sie bitte mindestens zwei Tage um einen mehrtägigen Termin anlegen zu können"));
+        m_editor.melden(Result::notice(QStringLiteral(
+            "Markieren Sie bitte mindestens zwei Tage um einen mehrtägigen Termin anlegen zu können")));
         return {};
     }
     // Without any selected row the current day stands for it.
@@ -748,17 +746,16 @@ int TerminBefehle::deleteOldTermins(int monate)
     TerminListe& liste = m_kalender.termine();
     const auto anzahl =
         std::count_if(liste.cbegin(), liste.cend(), [&](const TerminPtr& t) { return alt(*t); });
-    UserDialogs& dialoge = UserDialogs::instance();
     if (anzahl == 0) {
-        dialoge.message(QStringLiteral("Es wurden keine passenden Termine vor dem ") + grenzText +
-                        QStringLiteral(" gefunden."));
+        m_editor.melden(Result::notice(QStringLiteral("Es wurden keine passenden Termine vor dem ") +
+                                       grenzText + QStringLiteral(" gefunden.")));
         return 0;
     }
     const QString frage = QStringLiteral("Es wurden ") + QString::number(anzahl) +
                           QStringLiteral(" passende Termine vor dem ") + grenzText +
                           QStringLiteral(" gefunden.") + u'\n' +
                           QStringLiteral("Wollen Sie diese Termine wirklich löschen?");
-    if (dialoge.question(frage) != UserDialogs::Answer::Yes)
+    if (!m_editor.fragen(frage))
         return 0;
 
     for (qsizetype i = liste.size() - 1; i >= 0; --i)
@@ -775,7 +772,8 @@ int TerminBefehle::deleteOldTermins(int monate)
     // change writes the shortened list.
     if (!m_kalender.TermineSpeichern())
         return static_cast<int>(anzahl);
-    dialoge.message(QStringLiteral("OK - die Termine wurden gelöscht. Tirsanel wird jetzt beendet."));
+    m_editor.melden(
+        Result::notice(QStringLiteral("OK - die Termine wurden gelöscht. Tirsanel wird jetzt beendet.")));
     Q_EMIT programmBeenden();
     return static_cast<int>(anzahl);
 }

@@ -142,7 +142,7 @@ private:
     bool editorAusfuehren(TTermin& termin, const QString& titel, bool nurLesen = false);
     bool abonniertenZeigen(const TerminPtr& termin, const QString& titel);
     // Refuses a change of a subscribed entry with a message; true when it is one.
-    static bool abonniertAblehnen(const TTermin& termin, const QString& was);
+    bool abonniertAblehnen(const TTermin& termin, const QString& was);
     bool TerminAendernOhneSeite(TTermin& termin);
     TerminPtr neuUeberBereich(quint8 typ, const QString& titel, bool mindestensZwei);
     bool hinzufuegen(const TerminPtr& termin);

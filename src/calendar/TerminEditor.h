@@ -1,9 +1,10 @@
 #pragma once
 
 #include "calendar/SerienRegel.h"
-#include "platform/UserDialogs.h"
+#include "platform/Result.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -62,11 +63,20 @@ struct TerminFormWerte
     QString mt_text;
 };
 
-// The editor dialog as the entry commands see it. The real one is EntryEditor;
-// tests put in a scripted one.
+// The editor dialog as the entry commands see it, and the user behind it: the
+// commands ask and tell through it too, so they run without a window. The real one is
+// EntryEditor; tests put in a scripted one.
 class TerminEditor
 {
 public:
+    enum class Antwort
+    {
+        Ja,
+        Nein,
+        Abbrechen,
+        Alle
+    };
+
     virtual ~TerminEditor() = default;
 
     virtual TerminFormWerte werte() const = 0;
@@ -87,11 +97,18 @@ public:
     // in farbe when the user confirms.
     virtual bool farbeWaehlen(qint32& farbe) = 0;
 
-    // One-line text query, used for the entries without an editor page.
-    virtual bool textAbfragen(const QString& caption, const QString& prompt, QString& text)
-    {
-        return UserDialogs::instance().queryText(caption, prompt, text);
-    }
+    // One-line text query, used for the entries without an editor page; false when the
+    // user cancels.
+    virtual bool textAbfragen(const QString& caption, const QString& prompt, QString& text) = 0;
+
+    // A yes/no question; true for "Ja".
+    virtual bool fragen(const QString& frage) = 0;
+    // A question with a title of its own and these buttons in this order (the first is
+    // the default); closing it otherwise answers Abbrechen.
+    virtual Antwort bestaetigen(const QString& titel, const QString& frage,
+                                const QList<Antwort>& knoepfe) = 0;
+    // What a command has to tell the user.
+    virtual void melden(const Result& meldung) = 0;
 };
 
 } // namespace tirsanel

@@ -243,16 +243,21 @@ public:
             if (!programm.isEmpty())
                 env.programFolder = mitTrenner(programm);
             DataFolder folder(env);
-            if (!folder.determine()) {
+            const Result bestimmt = folder.determine();
+            UserDialogs::instance().tell(bestimmt);
+            if (!bestimmt) {
                 fehler = QStringLiteral("Das Datenverzeichnis konnte nicht bestimmt werden.");
                 return false;
             }
             ordner = folder.dataFolder();
             settingsDatei = folder.settingsFile();
         }
-        if (QFileInfo::exists(settingsDatei))
+        if (QFileInfo::exists(settingsDatei)) {
             settings = std::make_unique<SettingsStore>(settingsDatei);
+            settings->setFailureReport(UserDialogs::teller());
+        }
         kalender = std::make_unique<Kalender>(ordner, settings.get());
+        kalender->setRueckfragen({}, UserDialogs::teller());
         return true;
     }
 
@@ -873,12 +878,13 @@ int CliBefehle::demo(const Global& g, const QStringList& args)
         const bool echo = headless && headless->echoToStderr;
         if (headless)
             headless->echoToStderr = false;
-        DataFolder::setupnewuser(programm, ordner);
+        UserDialogs::instance().tell(DataFolder::setupnewuser(programm, ordner));
         if (headless)
             headless->echoToStderr = echo;
     }
 
     SettingsStore settings(ordner + QStringLiteral("settings41.ini"));
+    settings.setFailureReport(UserDialogs::teller());
     const QStringList laender = Kalender::laenderListe(ordner);
     const int land = laender.indexOf(QStringLiteral("Deutschland"));
     if (land > 0) {
@@ -894,12 +900,14 @@ int CliBefehle::demo(const Global& g, const QStringList& args)
     const QDate heute = Clock::instance().currentDate();
     const DemoKalender demo(heute);
     Kalender kalender(ordner, &settings);
+    kalender.setRueckfragen({}, UserDialogs::teller());
     kalender.termine() = demo.termine();
     if (!kalender.TermineSpeichern())
         return fehler(QStringLiteral("Die Beispieltermine konnten nicht gespeichert werden."));
     const auto notizen = demo.notizen();
     for (auto it = notizen.cbegin(); it != notizen.cend(); ++it)
-        kalender.seitendateien().saveNotiz(SideFiles::notizName(it.key()), it.value());
+        UserDialogs::instance().tell(
+            kalender.seitendateien().saveNotiz(SideFiles::notizName(it.key()), it.value()));
 
     m_out << QStringLiteral("Beispielkalender angelegt in ") << ordner << '\n';
     return 0;
@@ -950,8 +958,9 @@ int CliBefehle::takeover(const Global& g, const QStringList& args)
         return fehler(k.fehler);
 
     Datenuebernahme uebernahme(k.kalender->datenordner());
-    const bool gelesen = QFileInfo(quelle).isDir() ? uebernahme.DatenImVerzeichnisEinlesen(quelle)
-                                                   : uebernahme.archivOeffnen(quelle);
+    const Result gelesen = QFileInfo(quelle).isDir() ? uebernahme.DatenImVerzeichnisEinlesen(quelle)
+                                                     : uebernahme.archivOeffnen(quelle);
+    UserDialogs::instance().tell(gelesen);
     if (!gelesen)
         return fehler(QStringLiteral("Es wurde nichts übernommen."));
     for (const QString& zeile : uebernahme.inhalt())
@@ -967,6 +976,7 @@ int CliBefehle::takeover(const Global& g, const QStringList& args)
         return fehler(grund + QStringLiteral("; es wurde nichts übernommen."));
     const Datenuebernahme::Ergebnis r =
         uebernahme.uebernehmen(o.werte.contains(QStringLiteral("with-settings")), *ordner);
+    UserDialogs::instance().tell(r.fehler);
     if (!r.vollstaendig)
         return fehler(r.kopiert ? QStringLiteral("Die Daten wurden nur zum Teil übernommen.")
                                 : QStringLiteral("Es wurde nichts übernommen."));
@@ -1002,9 +1012,10 @@ int CliBefehle::migrate(const Global& g, const QStringList& args)
         return fehler(
             Migration::nochmalFrage(*frueher).section(u'.', 0, -2) +
             QStringLiteral(". Es wurde nichts übernommen; für eine zweite Übernahme --again angeben."));
-    // The command line's dialogs answer the questions of the steps with yes; --yes stands for them.
+    // Without a question of its own every step is taken; --yes stands for the answers.
     Migration::Umgebung umgebung;
     umgebung.programmordner = programmordner(g);
+    umgebung.melden = UserDialogs::teller();
     Migration migration(*k.kalender, umgebung);
     const bool ok = migration.ausfuehren(mitTrenner(quelle));
     if (!migration.sicherung().isEmpty())
@@ -1060,6 +1071,7 @@ int CliBefehle::syncSetup(const Global& g, const QStringList& args)
         return fehler(k.fehler);
     // The set-up may be the first thing stored in a new data folder.
     SettingsStore settings(k.settingsDatei);
+    settings.setFailureReport(UserDialogs::teller());
     QTextStream standardEingabe(stdin);
     return CliSync(m_out, m_err, keyring())
         .einrichten(settings, m_eingabe ? *m_eingabe : standardEingabe, args);

@@ -5,6 +5,7 @@
 #include "caldav/CalDavKonto.h"
 #include "caldav/CalDavZustand.h"
 #include "calendar/Kalender.h"
+#include "platform/UserDialogs.h"
 #include "storage/PasswordStore.h"
 #include "storage/SettingsStore.h"
 
@@ -101,6 +102,7 @@ int CliCalDav::einrichten(const QString& settingsDatei, QTextStream& eingabe, co
     konto.kalenderName = wahl->name;
 
     SettingsStore settings(settingsDatei);
+    settings.setFailureReport(UserDialogs::teller());
     PasswordStore passwoerter(settings, m_keyring, CalDavKonto::Abschnitt);
     if (!konto.speichern(settings, passwoerter))
         return fehler(QStringLiteral("Das CalDAV-Konto konnte nicht gespeichert werden."));
@@ -123,8 +125,11 @@ int CliCalDav::synchronisieren(Kalender& kalender, const QString& settingsDatei,
         return fehler(QStringLiteral("Es ist noch kein CalDAV-Konto eingetragen; siehe \"tirsanel-cli "
                                      "caldav-setup --help\"."));
     SettingsStore settings(settingsDatei);
+    settings.setFailureReport(UserDialogs::teller());
     const PasswordStore passwoerter(settings, m_keyring, CalDavKonto::Abschnitt);
-    const CalDavKonto konto = CalDavKonto::laden(settings, passwoerter);
+    Result gelesen;
+    const CalDavKonto konto = CalDavKonto::laden(settings, passwoerter, &gelesen);
+    UserDialogs::instance().tell(gelesen);
     if (!konto.eingerichtet())
         return fehler(QStringLiteral("Es ist noch kein CalDAV-Konto eingetragen; siehe \"tirsanel-cli "
                                      "caldav-setup --help\"."));

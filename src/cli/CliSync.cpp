@@ -122,7 +122,9 @@ int CliSync::synchronisieren(Kalender& kalender, SettingsStore* settings, const 
 
     const PasswordStore passwoerter(*settings, m_keyring);
     SyncLauf lauf(kalender);
-    lauf.setKonto(SyncKonto::laden(*settings, passwoerter));
+    Result gelesen;
+    lauf.setKonto(SyncKonto::laden(*settings, passwoerter, &gelesen));
+    UserDialogs::instance().tell(gelesen);
     ausgabenVerbinden(lauf);
 
     bool abgeschlossen = false;
@@ -144,6 +146,7 @@ int CliSync::synchronisieren(Kalender& kalender, SettingsStore* settings, const 
 
 void CliSync::ausgabenVerbinden(SyncLauf& lauf)
 {
+    QObject::connect(&lauf, &SyncLauf::mitteilung, [](const Result& r) { UserDialogs::instance().tell(r); });
     QObject::connect(&lauf, &SyncLauf::logZeile, [this](const QString& zeile) {
         m_out << zeile << '\n';
         m_out.flush();
@@ -200,9 +203,10 @@ int CliSync::neuVerschluesseln(Kalender& kalender, SettingsStore* settings, QTex
                                                              : UserDialogs::Icon::Warning);
                          schleife.quit();
                      });
-    if (const Result gestartet =
-            neuVerschluesselung.starten(SyncKonto::laden(*settings, passwoerter), alt, neu);
-        !gestartet) {
+    Result gelesen;
+    const SyncKonto konto = SyncKonto::laden(*settings, passwoerter, &gelesen);
+    UserDialogs::instance().tell(gelesen);
+    if (const Result gestartet = neuVerschluesselung.starten(konto, alt, neu); !gestartet) {
         if (!gestartet.message().isEmpty())
             UserDialogs::instance().message(gestartet.message(), UserDialogs::Icon::Warning);
         return 1;

@@ -3,6 +3,7 @@
 #include "CliSubscriptions.h"
 #include "calendar/Kalender.h"
 #include "platform/Clock.h"
+#include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
 #include "storage/Einstellungen.h"
 #include "storage/SettingsModel.h"
@@ -93,19 +94,24 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
         DataFolder::Environment env = DataFolder::Environment::system();
         env.programFolder = programmordner;
         DataFolder folder(env);
-        if (!folder.determine())
+        const Result bestimmt = folder.determine();
+        UserDialogs::instance().tell(bestimmt);
+        if (!bestimmt)
             return fehler(QStringLiteral("Das Datenverzeichnis konnte nicht bestimmt werden."));
         ordner = folder.dataFolder();
         settingsDatei = folder.settingsFile();
     }
     const QString benutzerordner = mitSchraegstrich(QFileInfo(settingsDatei).absolutePath());
     std::unique_ptr<SettingsStore> settings;
-    if (QFileInfo::exists(settingsDatei))
+    if (QFileInfo::exists(settingsDatei)) {
         settings = std::make_unique<SettingsStore>(settingsDatei);
+        settings->setFailureReport(UserDialogs::teller());
+    }
     Einstellungen e = settings ? SettingsModel(*settings).werte() : Einstellungen();
 
     Kalender kalender(ordner, settings.get());
-    kalender.KategorienLaden();
+    kalender.setRueckfragen({}, UserDialogs::teller());
+    UserDialogs::instance().tell(kalender.KategorienLaden());
     kalender.FeiertageLaden(kalender.gespeicherteFeiertagsEinstellungen());
     kalender.NotizdateienLaden();
     if (!kalender.TermineLaden())
@@ -119,7 +125,10 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
                       QDir::toNativeSeparators(programmordner));
     const QString gemerkt =
         settings ? settings->value(WindowSections::Main, QStringLiteral("CBDesign.Hint")) : QString();
-    if (!designs.setDesignFromFile(namen.contains(gemerkt) ? gemerkt : namen.first(), designs.hauptDesign()))
+    const Result design =
+        designs.setDesignFromFile(namen.contains(gemerkt) ? gemerkt : namen.first(), designs.hauptDesign());
+    UserDialogs::instance().tell(design);
+    if (!design)
         return 1;
 
     DesktopHintergrund hg(kalender, designs, ordner, benutzerordner,
@@ -132,9 +141,13 @@ int CliWallpaper::run(const QString& datenordner, const QString& programmordner,
     const QString eigenesVorher = e.EigenesHintergrundbild;
     const QString dunkelVorher = e.EigenesHintergrundbildDunkel;
     // Reading the note creates it when missing; only read it when it is drawn.
+    Result gelesen;
     const std::optional<QStringList> notiz =
-        e.TodoOnDHG ? kalender.seitendateien().loadTodo() : std::optional<QStringList>();
-    if (!hg.doDesktopHG(e, notiz ? notiz->join(QStringLiteral("\r\n")) : QString()))
+        e.TodoOnDHG ? kalender.seitendateien().loadTodo(&gelesen) : std::optional<QStringList>();
+    UserDialogs::instance().tell(gelesen);
+    const Result gemalt = hg.doDesktopHG(e, notiz ? notiz->join(QStringLiteral("\r\n")) : QString());
+    UserDialogs::instance().tell(gemalt);
+    if (!gemalt)
         return 1;
     if (settings && e.EigenesHintergrundbild != eigenesVorher)
         settings->setValue(Einstellungen::Fenster, QStringLiteral("Panel6.Hint"), e.EigenesHintergrundbild);

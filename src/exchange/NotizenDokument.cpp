@@ -34,7 +34,7 @@ QStringList NotizenDokument::zeilen(const SideFiles& dateien, const QList<QDate>
     return out;
 }
 
-bool NotizenDokument::speichern(const QString& datenordner, const QStringList& zeilen)
+Result NotizenDokument::speichern(const QString& datenordner, const QStringList& zeilen)
 {
     return TextDatei::writeLines(datenordner + Dateiname, zeilen);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -20,8 +22,8 @@ public:
 
     // The print variant leaves out the empty spacing lines.
     static QStringList zeilen(const SideFiles& dateien, const QList<QDate>& tage, bool fuerDruck = false);
-    // Writes the lines (none gives an empty file); false after telling the user.
-    static bool speichern(const QString& datenordner, const QStringList& zeilen);
+    // Writes the lines (none gives an empty file); a failure carries the message.
+    static Result speichern(const QString& datenordner, const QStringList& zeilen);
 };
 
 } // namespace tirsanel

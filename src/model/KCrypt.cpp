@@ -9,7 +9,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
-#include <stdexcept>
+#include <optional>
 
 namespace tirsanel {
 
@@ -39,13 +39,14 @@ void appendUtf16le(QString& out, const QByteArray& bytes)
 
 using Sha256 = std::array<unsigned char, SHA256_DIGEST_LENGTH>;
 
-Sha256 sha256(const QByteArray& bytes)
+// Nothing when the library could not compute it (out of memory, a crippled build).
+std::optional<Sha256> sha256(const QByteArray& bytes)
 {
     Sha256 digest{};
     unsigned int length = 0;
     if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest.data(), &length, EVP_sha256(),
                    nullptr) != 1)
-        throw std::runtime_error("SHA-256 failed");
+        return std::nullopt;
     return digest;
 }
 
@@ -57,7 +58,7 @@ struct KeyGuard
 };
 
 // AES-256-CTR; OpenSSL counts the whole 16-byte block as one big-endian integer.
-QByteArray aes256ctr(const Sha256& key, const unsigned char* counter, const QByteArray& data)
+std::optional<QByteArray> aes256ctr(const Sha256& key, const unsigned char* counter, const QByteArray& data)
 {
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                         &EVP_CIPHER_CTX_free);
@@ -69,14 +70,14 @@ QByteArray aes256ctr(const Sha256& key, const unsigned char* counter, const QByt
                           reinterpret_cast<const unsigned char*>(data.constData()),
                           static_cast<int>(data.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &final) != 1)
-        throw std::runtime_error("AES-256-CTR failed");
+        return std::nullopt;
     return out;
 }
 
-Sha256 keyFor(QStringView salt, const QString& password)
+std::optional<Sha256> keyFor(QStringView salt, const QString& password)
 {
     QByteArray material = utf16le(salt) + utf16le(password);
-    Sha256 key = sha256(material);
+    std::optional<Sha256> key = sha256(material);
     OPENSSL_cleanse(material.data(), static_cast<size_t>(material.size()));
     return key;
 }
@@ -86,9 +87,15 @@ Sha256 keyFor(QStringView salt, const QString& password)
 QString KEncrypt(const QString& text, const QString& password, const QString& salt, const QByteArray& counter)
 {
     Q_ASSERT(salt.size() == kSaltUnits && counter.size() == kCounterBytes);
-    KeyGuard guard{keyFor(salt, password)};
-    const QByteArray cipher =
+    const std::optional<Sha256> key = keyFor(salt, password);
+    if (!key)
+        return {};
+    KeyGuard guard{*key};
+    const std::optional<QByteArray> verschluesselt =
         aes256ctr(guard.key, reinterpret_cast<const unsigned char*>(counter.constData()), utf16le(text));
+    if (!verschluesselt)
+        return {};
+    const QByteArray& cipher = *verschluesselt;
 
     QString out;
     out.reserve(kHeaderUnits + text.size());
@@ -99,33 +106,46 @@ QString KEncrypt(const QString& text, const QString& password, const QString& sa
     return out;
 }
 
-QString KEncrypt(const QString& text, const QString& password)
+std::optional<QString> KEncrypt(const QString& text, const QString& password)
 {
-    return KEncrypt(text, password, NeueUID(), SecureRandom::bytes(kCounterBytes));
+    const std::optional<QByteArray> counter = SecureRandom::bytes(kCounterBytes);
+    if (!counter)
+        return std::nullopt;
+    QString out = KEncrypt(text, password, NeueUID(), *counter);
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
 }
 
 QString KDecrypt(const QString& geschuetzt, const QString& password)
 {
     if (geschuetzt.size() < kHeaderUnits)
         return QStringLiteral("decrypt error");
-    KeyGuard guard{keyFor(QStringView(geschuetzt).first(kSaltUnits), password)};
+    const std::optional<Sha256> key = keyFor(QStringView(geschuetzt).first(kSaltUnits), password);
+    if (!key)
+        return QStringLiteral("decrypt error");
+    KeyGuard guard{*key};
     unsigned char counter[kCounterBytes];
     for (int i = 0; i < kCounterBytes; ++i)
         counter[i] = static_cast<unsigned char>(geschuetzt.at(kSaltUnits + i).unicode() & 0xFF);
-    const QByteArray plain =
+    const std::optional<QByteArray> plain =
         aes256ctr(guard.key, counter, utf16le(QStringView(geschuetzt).sliced(kHeaderUnits)));
+    if (!plain)
+        return QStringLiteral("decrypt error");
     QString out;
-    out.reserve(plain.size() / 2);
-    appendUtf16le(out, plain);
+    out.reserve(plain->size() / 2);
+    appendUtf16le(out, *plain);
     return out;
 }
 
 QString getspecialHashofPassword(const QString& text)
 {
-    const Sha256 digest = sha256(utf16le(QString(QStringLiteral("r8pk53nw1d") + text)));
+    const std::optional<Sha256> digest = sha256(utf16le(QString(QStringLiteral("r8pk53nw1d") + text)));
+    if (!digest)
+        return {};
     QString out;
     for (int i = 0; i < 8; ++i)
-        out += QString::number(digest[i]);
+        out += QString::number((*digest)[i]);
     return out;
 }
 

@@ -2,19 +2,17 @@
 
 #include <openssl/rand.h>
 
-#include <stdexcept>
-
 namespace tirsanel::SecureRandom {
 
-QByteArray bytes(int count)
+std::optional<QByteArray> bytes(int count)
 {
     QByteArray out(count, Qt::Uninitialized);
     if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), count) != 1)
-        throw std::runtime_error("RAND_bytes failed");
+        return std::nullopt;
     return out;
 }
 
-quint32 below(quint32 bound)
+std::optional<quint32> below(quint32 bound)
 {
     if (bound <= 1)
         return 0;
@@ -23,7 +21,7 @@ quint32 below(quint32 bound)
     for (;;) {
         quint32 value = 0;
         if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1)
-            throw std::runtime_error("RAND_bytes failed");
+            return std::nullopt;
         if (value < limit)
             return value % bound;
     }

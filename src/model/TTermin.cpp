@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 
 #include <QLatin1StringView>
+#include <QRandomGenerator>
 
 namespace tirsanel {
 
@@ -113,7 +114,13 @@ QString NeueUID()
     QString uid(8, Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < uid.size()) {
-        const QByteArray pool = SecureRandom::bytes(16);
+        // An identity has to be unique, not secret: when the system's generator gives
+        // nothing, Qt's own (seeded once from the system) serves.
+        QByteArray pool = SecureRandom::bytes(16).value_or(QByteArray());
+        if (pool.isEmpty()) {
+            pool.resize(16);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(pool.data()), 4);
+        }
         for (const char raw : pool) {
             const auto value = static_cast<unsigned char>(raw);
             if (value >= kAccepted)

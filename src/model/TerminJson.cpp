@@ -161,23 +161,28 @@ void writeTerminJson(QByteArray& out, const TTermin& t, QStringView text, QStrin
 
 } // namespace
 
-void appendTerminJson(QByteArray& out, const TTermin& t, bool protect, const QString& password)
+bool appendTerminJson(QByteArray& out, const TTermin& t, bool protect, const QString& password)
 {
     if (!protect) {
         writeTerminJson(out, t, t.Text, t.Links, t.Liste);
-        return;
+        return true;
     }
-    const QString text = KEncrypt(t.Text, password);
-    const QString links = t.Links.isEmpty() ? QString() : KEncrypt(t.Links, password);
-    const QString liste = t.Liste.isEmpty() ? QString() : KEncrypt(t.Liste, password);
-    writeTerminJson(out, t, text, links, liste);
+    const std::optional<QString> text = KEncrypt(t.Text, password);
+    const std::optional<QString> links = t.Links.isEmpty() ? QString() : KEncrypt(t.Links, password);
+    const std::optional<QString> liste = t.Liste.isEmpty() ? QString() : KEncrypt(t.Liste, password);
+    // Never the plain text in place of a protected one.
+    if (!text || !links || !liste)
+        return false;
+    writeTerminJson(out, t, *text, *links, *liste);
+    return true;
 }
 
 QString TerminToJSONString(const TTermin& termin, bool protect, const QString& password)
 {
     QByteArray out;
     out.reserve(estimatedSize(termin));
-    appendTerminJson(out, termin, protect, password);
+    if (!appendTerminJson(out, termin, protect, password))
+        return {};
     return QString::fromUtf8(out);
 }
 
@@ -186,7 +191,7 @@ QString TerminToJSONString(const TerminPtr& termin, bool protect, const QString&
     return TerminToJSONString(*termin, protect, password);
 }
 
-void appendTermineJSONArray(QByteArray& out, const TerminListe& termine, bool protect,
+bool appendTermineJSONArray(QByteArray& out, const TerminListe& termine, bool protect,
                             const QString& password)
 {
     // Reserved for the worst case, so that no object ever moves the buffer; pages
@@ -204,15 +209,18 @@ void appendTermineJSONArray(QByteArray& out, const TerminListe& termine, bool pr
         if (!first)
             out.append(',');
         first = false;
-        appendTerminJson(out, *t, protect, password);
+        if (!appendTerminJson(out, *t, protect, password))
+            return false;
     }
     out.append(']');
+    return true;
 }
 
 QByteArray TermineToJSONArray(const TerminListe& termine, bool protect, const QString& password)
 {
     QByteArray out;
-    appendTermineJSONArray(out, termine, protect, password);
+    if (!appendTermineJSONArray(out, termine, protect, password))
+        return {};
     return out;
 }
 

@@ -23,11 +23,13 @@ QString TerminToJSONString(const TerminPtr& termin, bool protect = false,
                            const QString& password = QString());
 
 // The same object appended as UTF-8 to `out`, for writers that join many of them.
-void appendTerminJson(QByteArray& out, const TTermin& termin, bool protect = false,
+// False (the object unfinished) only when the protected form was asked for and the
+// texts could not be encrypted (SecureRandom::Fehlertext); the string forms are then empty.
+bool appendTerminJson(QByteArray& out, const TTermin& termin, bool protect = false,
                       const QString& password = QString());
 
 // "[" + the objects joined by "," + "]" as UTF-8, appended to `out` (reserved once).
-void appendTermineJSONArray(QByteArray& out, const TerminListe& termine, bool protect = false,
+bool appendTermineJSONArray(QByteArray& out, const TerminListe& termine, bool protect = false,
                             const QString& password = QString());
 QByteArray TermineToJSONArray(const TerminListe& termine, bool protect = false,
                               const QString& password = QString());

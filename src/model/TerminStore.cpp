@@ -6,7 +6,6 @@
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
 #include "platform/SystemError.h"
-#include "platform/UserDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,13 +294,12 @@ TerminListe TerminStore::basisListe()
 void TerminStore::meldeLeseproblem(const Gelesen& g, qsizetype geladen) const
 {
     if (g.zustand == Zustand::Unlesbar) {
-        UserDialogs::instance().message(QStringLiteral("Die Termine konnten nicht gelesen werden: %1\n\n"
-                                                       "Datei: %2\n\nSolange die Datei nicht lesbar ist, "
-                                                       "werden keine Änderungen in sie geschrieben.")
-                                            .arg(g.problem, nativePath(m_path)),
-                                        UserDialogs::Icon::Error);
+        melden(Result::failure(QStringLiteral("Die Termine konnten nicht gelesen werden: %1\n\n"
+                                              "Datei: %2\n\nSolange die Datei nicht lesbar ist, "
+                                              "werden keine Änderungen in sie geschrieben.")
+                                   .arg(g.problem, nativePath(m_path))));
     } else if (g.zustand == Zustand::Teilweise) {
-        UserDialogs::instance().message(
+        melden(Result::failure(
             QStringLiteral("Die Termindatei \"%1\" konnte nicht vollständig gelesen werden.\n%2\n\n"
                            "Geladen wurden %3 Termine. Die Datei selbst bleibt unverändert; bei der "
                            "nächsten Änderung wird sie unter dem Namen \"%4…\" aufbewahrt und durch die "
@@ -309,7 +307,7 @@ void TerminStore::meldeLeseproblem(const Gelesen& g, qsizetype geladen) const
                 .arg(nativePath(m_path), g.problem)
                 .arg(geladen)
                 .arg(kAsidePrefix),
-            UserDialogs::Icon::Warning);
+            {}, Result::Level::Warning));
     }
 }
 
@@ -417,12 +415,11 @@ bool TerminStore::beiseitelegen(QString& fehler)
         QFile::remove(target);
         return false;
     }
-    UserDialogs::instance().message(QStringLiteral("Die beschädigte Termindatei wurde unverändert aufbewahrt "
-                                                   "unter:\n%1\n\nDie Termindatei enthält jetzt die %2 "
-                                                   "lesbaren Termine und Ihre Änderungen.")
-                                        .arg(nativePath(target))
-                                        .arg(m_basisSize > 0 ? basisListe().size() : 0),
-                                    UserDialogs::Icon::Information);
+    melden(Result::notice(QStringLiteral("Die beschädigte Termindatei wurde unverändert aufbewahrt "
+                                         "unter:\n%1\n\nDie Termindatei enthält jetzt die %2 "
+                                         "lesbaren Termine und Ihre Änderungen.")
+                              .arg(nativePath(target))
+                              .arg(m_basisSize > 0 ? basisListe().size() : 0)));
     return true;
 }
 
@@ -450,10 +447,9 @@ bool TerminStore::schreiben(const TerminListe& termine, QString& fehler)
 bool TerminStore::TermineSpeichern(TerminListe& termine, bool* abgeglichen)
 {
     auto fail = [this](const QString& reason) {
-        UserDialogs::instance().message(QStringLiteral("Die Termine konnten nicht gespeichert werden: %1\n\n"
-                                                       "Datei: %2")
-                                            .arg(reason, nativePath(m_path)),
-                                        UserDialogs::Icon::Error);
+        melden(Result::failure(QStringLiteral("Die Termine konnten nicht gespeichert werden: %1\n\n"
+                                              "Datei: %2")
+                                   .arg(reason, nativePath(m_path))));
         return false;
     };
     bool merged = false;

@@ -2,6 +2,7 @@
 
 #include "model/TerminListe.h"
 #include "platform/FileStamp.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -53,6 +54,12 @@ public:
 
     QString filePath() const { return m_path; }
     QString folder() const;
+
+    // Gets what the user is to be told as it happens (a damaged store, a failed save, a
+    // damaged store kept aside): the store is read and written from many places, and
+    // its owner shows the messages. Without one nothing is told; the return values
+    // still say what failed.
+    void setMeldungen(std::function<void(const Result&)> melden) { m_melden = std::move(melden); }
 
     // Replaces `termine` by the stored entries. A missing file (or one with fewer than
     // 3 characters) is an empty calendar. From a damaged store the readable entries are
@@ -144,6 +151,12 @@ private:
     Zustand m_zustand = Zustand::Gelesen;
     QString m_problem;
     bool m_nurAuszug = false;
+    std::function<void(const Result&)> m_melden;
+    void melden(const Result& r) const
+    {
+        if (m_melden)
+            m_melden(r);
+    }
 };
 
 } // namespace tirsanel

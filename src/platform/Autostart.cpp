@@ -3,7 +3,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/SystemError.h"
 #include "platform/SystemPaths.h"
-#include "platform/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,11 +95,10 @@ bool isHidden(const QString& path)
     return false;
 }
 
-void tellFailure(const QString& text, const QString& path, const QString& reason)
+Result failure(const QString& text, const QString& path, const QString& reason)
 {
-    UserDialogs::instance().message(text + QStringLiteral(" \"") + QDir::toNativeSeparators(path) +
-                                        QStringLiteral("\"\r\n(") + reason + u')',
-                                    UserDialogs::Icon::Error);
+    return Result::failure(text + QStringLiteral(" \"") + QDir::toNativeSeparators(path) +
+                           QStringLiteral("\"\r\n(") + reason + u')');
 }
 
 } // namespace
@@ -156,45 +154,39 @@ QString Autostart::desktopEntry(const QString& displayName, const QString& progr
                           "X-GNOME-Autostart-enabled=true\n");
 }
 
-bool Autostart::DoAppToRun(const QString& name, const QString& program, const QStringList& arguments)
+Result Autostart::DoAppToRun(const QString& name, const QString& program, const QStringList& arguments)
 {
     const QString path = entryPath(name);
     if (path.isEmpty()) {
-        UserDialogs::instance().message(
-            QStringLiteral("Der Autostart-Ordner ist nicht bekannt; der Autostart "
-                           "konnte nicht eingerichtet werden."),
-            UserDialogs::Icon::Error);
-        return false;
+        return Result::failure(QStringLiteral("Der Autostart-Ordner ist nicht bekannt; der Autostart "
+                                              "konnte nicht eingerichtet werden."));
     }
     if (!QDir().mkpath(m_folder)) {
-        tellFailure(QStringLiteral("Der Autostart-Ordner konnte nicht angelegt werden:"), m_folder,
-                    QStringLiteral("keine Schreibrechte?"));
-        return false;
+        return failure(QStringLiteral("Der Autostart-Ordner konnte nicht angelegt werden:"), m_folder,
+                       QStringLiteral("keine Schreibrechte?"));
     }
     QString reason;
     if (AtomicFile::write(path, desktopEntry(QStringLiteral("Tirsanel"), program, arguments).toUtf8(), {},
                           &reason))
-        return true;
-    tellFailure(QStringLiteral("Der Autostart-Eintrag konnte nicht geschrieben werden:"), path, reason);
-    return false;
+        return Result::success();
+    return failure(QStringLiteral("Der Autostart-Eintrag konnte nicht geschrieben werden:"), path, reason);
 }
 
-bool Autostart::DoAppToRun(const QString& name)
+Result Autostart::DoAppToRun(const QString& name)
 {
     return DoAppToRun(name, QCoreApplication::applicationFilePath(), {AutorunArgument});
 }
 
-bool Autostart::DelAppFromRun(const QString& name)
+Result Autostart::DelAppFromRun(const QString& name)
 {
     const QString path = entryPath(name);
     if (path.isEmpty() || !QFile::exists(path))
-        return true;
+        return Result::success();
     QFile file(path);
     if (file.remove())
-        return true;
-    tellFailure(QStringLiteral("Der Autostart-Eintrag konnte nicht gelöscht werden:"), path,
-                SystemError::fileText(file, errno));
-    return false;
+        return Result::success();
+    return failure(QStringLiteral("Der Autostart-Eintrag konnte nicht gelöscht werden:"), path,
+                   SystemError::fileText(file, errno));
 }
 
 } // namespace tirsanel

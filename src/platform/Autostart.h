@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,13 +25,13 @@ public:
 
     // Whether an enabled entry of that name exists.
     bool IsAppInRun(const QString& name) const;
-    // Writes (or replaces) the entry that starts `program` with `arguments`. Failures
-    // are told to the user; false then.
-    bool DoAppToRun(const QString& name, const QString& program, const QStringList& arguments);
+    // Writes (or replaces) the entry that starts `program` with `arguments`. A failure
+    // carries the message for the user.
+    Result DoAppToRun(const QString& name, const QString& program, const QStringList& arguments);
     // The calendar's own entry: this program with "/autorun".
-    bool DoAppToRun(const QString& name);
-    // Removes the entry when it exists. False only when it exists and stays.
-    bool DelAppFromRun(const QString& name);
+    Result DoAppToRun(const QString& name);
+    // Removes the entry when it exists. A failure only when it exists and stays.
+    Result DelAppFromRun(const QString& name);
 
     // The text of the desktop entry.
     static QString desktopEntry(const QString& displayName, const QString& program,

@@ -22,6 +22,18 @@ void UserDialogs::setInstance(std::unique_ptr<UserDialogs> dialogs)
     slot() = dialogs ? std::move(dialogs) : std::make_unique<HeadlessDialogs>();
 }
 
+void UserDialogs::tell(const Result& result)
+{
+    for (const Result::Message& m : result.messages()) {
+        if (m.message.isEmpty())
+            continue;
+        const Icon icon = m.level == Result::Level::Error     ? Icon::Error
+                          : m.level == Result::Level::Warning ? Icon::Warning
+                                                              : Icon::Information;
+        message(m.text(), icon);
+    }
+}
+
 void HeadlessDialogs::message(const QString& text, Icon)
 {
     messages.append(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -63,6 +65,19 @@ public:
         const int choice = choose(text, buttons, icon);
         if (done)
             done(choice);
+    }
+
+    // Shows every message a library step handed back, in order, each with its level's
+    // icon; a result without messages shows nothing.
+    void tell(const Result& result);
+    // A report for what a library object finds on its own (a failed write, a watch):
+    // tells it through whatever dialogs are installed when it arrives.
+    // Asks `frage` with "&Ja" and "&Nein"; true for "Ja". The form of a confirmation a
+    // library step takes before it starts.
+    static bool jaGesagt(const QString& frage) { return instance().question(frage) == Answer::Yes; }
+    static std::function<void(const Result&)> teller()
+    {
+        return [](const Result& result) { instance().tell(result); };
     }
 
     static UserDialogs& instance();

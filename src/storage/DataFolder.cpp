@@ -1,7 +1,6 @@
 #include "DataFolder.h"
 
 #include "platform/SystemPaths.h"
-#include "platform/UserDialogs.h"
 #include "storage/SideFiles.h"
 #include "storage/TextDatei.h"
 
@@ -34,29 +33,28 @@ QString folderValue(const QString& path)
 // Copies a shipped template into the data folder unless the target is there already.
 // Read and written rather than copied, so a read-only installation does not hand its
 // permissions to the user's files.
-void copyIfMissing(const QString& source, const QString& target)
+Result copyIfMissing(const QString& source, const QString& target)
 {
     if (TextDatei::exists(target) || !TextDatei::exists(source))
-        return;
+        return Result::success();
     QByteArray bytes;
     QString error;
-    if (TextDatei::readBytes(source, bytes, &error) != TextDatei::ReadStatus::Read) {
-        UserDialogs::instance().message(TextDatei::readErrorText(source, error), UserDialogs::Icon::Error);
-        return;
-    }
+    if (TextDatei::readBytes(source, bytes, &error) != TextDatei::ReadStatus::Read)
+        return Result::failure(TextDatei::readErrorText(source, error));
     {
         std::optional<FolderLock> lock;
         if (TextDatei::lockFolderOf(target, lock, &error) &&
             (TextDatei::exists(target) || TextDatei::writeBytes(target, bytes, &error)))
-            return;
+            return Result::success();
     }
-    UserDialogs::instance().message(TextDatei::writeErrorText(target, error), UserDialogs::Icon::Error);
+    return Result::failure(TextDatei::writeErrorText(target, error));
 }
 
-void writeIfMissing(const QString& path, const QStringList& lines)
+Result writeIfMissing(const QString& path, const QStringList& lines)
 {
-    if (!TextDatei::exists(path))
-        TextDatei::createLines(path, lines);
+    if (TextDatei::exists(path))
+        return Result::success();
+    return TextDatei::createLines(path, lines);
 }
 
 } // namespace
@@ -136,41 +134,45 @@ QString DataFolder::ggf_UserAtPC() const
     return {};
 }
 
-void DataFolder::readNames()
+Result DataFolder::readNames()
 {
+    Result told;
     // A name the system does not give is replaced, so the user keeps a subfolder of
     // their own instead of sharing the settings of the data folder's root.
-    const auto read = [](const std::function<SystemName()>& source, const QString& what) {
+    const auto read = [&told](const std::function<SystemName()>& source, const QString& what) {
         const SystemName result = source ? source() : SystemName{QString(), QStringLiteral("?")};
         if (result.ok() && !result.name.isEmpty())
             return result.name;
-        UserDialogs::instance().message(
-            QStringLiteral("Fehler: Der ") + what + QStringLiteral(" konnte nicht ermittelt werden: ") +
-                result.error + QStringLiteral("\r\nEs wird \"unbekannt\" verwendet."),
-            UserDialogs::Icon::Error);
+        // The start goes on with the replacement, so this is no failure of it.
+        told.add(Result::notice(QStringLiteral("Fehler: Der ") + what +
+                                    QStringLiteral(" konnte nicht ermittelt werden: ") + result.error +
+                                    QStringLiteral("\r\nEs wird \"unbekannt\" verwendet."),
+                                Result::Level::Error));
         return QStringLiteral("unbekannt");
     };
     m_userName = read(m_env.userName, QStringLiteral("Benutzername"));
     m_computerName = read(m_env.computerName, QStringLiteral("Rechnername"));
+    return told;
 }
 
-bool DataFolder::createFolder(const QString& folder) const
+Result DataFolder::createFolder(const QString& folder) const
 {
     if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
-        return true;
-    UserDialogs::instance().message(QStringLiteral("Fehler! Datenverzeichnis ") + folder +
-                                        QStringLiteral(" konnte nicht angelegt werden!"),
-                                    UserDialogs::Icon::Error);
-    return false;
+        return Result::success();
+    return Result::failure(QStringLiteral("Fehler! Datenverzeichnis ") + folder +
+                           QStringLiteral(" konnte nicht angelegt werden!"));
 }
 
-void DataFolder::copySettingsTemplate() const
+Result DataFolder::copySettingsTemplate() const
 {
-    copyIfMissing(m_programFolder + DateiNamen::EinstellungenVorlage, settingsFile());
+    // A missing settings file only means the defaults; the start goes on.
+    const Result copied = copyIfMissing(m_programFolder + DateiNamen::EinstellungenVorlage, settingsFile());
+    return copied.withOutcome(true);
 }
 
-bool DataFolder::determine()
+Result DataFolder::determine()
 {
+    Result told;
     m_firstRun = false;
     m_mode.clear();
     m_userName.clear();
@@ -185,29 +187,26 @@ bool DataFolder::determine()
         // Without its first line the calendar would start on some other, empty folder
         // and the user's data would seem gone.
         if (TextDatei::readFile(datapath, lines, &reason) != TextDatei::ReadStatus::Read) {
-            UserDialogs::instance().message(
-                TextDatei::readErrorText(datapath, reason) +
-                    QStringLiteral("\r\nOhne sie ist das Datenverzeichnis unbekannt; "
-                                   "das Programm wird beendet."),
-                UserDialogs::Icon::Error);
-            return false;
+            return Result::failure(TextDatei::readErrorText(datapath, reason) +
+                                   QStringLiteral("\r\nOhne sie ist das Datenverzeichnis unbekannt; "
+                                                  "das Programm wird beendet."));
         }
         m_dataFolder = resolveDatapathLine(lines.value(0), m_programFolder);
         m_mode = lines.value(1);
         if (m_mode.size() > 1)
-            readNames();
+            told.add(readNames());
         m_userSubfolder = ggf_UserAtPC();
         if (!m_userSubfolder.isEmpty() && !QFileInfo(m_dataFolder).isDir()) {
-            if (!createFolder(m_dataFolder))
-                return false;
-            setupnewuser();
+            if (!told.add(createFolder(m_dataFolder)).ok())
+                return told;
+            told.add(setupnewuser());
         }
         if (!QFileInfo(userFolder()).isDir()) {
-            if (!createFolder(userFolder()))
-                return false;
-            copySettingsTemplate();
+            if (!told.add(createFolder(userFolder())).ok())
+                return told;
+            told.add(copySettingsTemplate());
             if (m_userSubfolder.isEmpty())
-                setupnewuser();
+                told.add(setupnewuser());
         }
     } else {
         const QString appData = m_env.applicationDataFolder.isEmpty()
@@ -217,40 +216,45 @@ bool DataFolder::determine()
     }
 
     if (!QFileInfo(m_dataFolder).isDir()) {
-        if (!createFolder(m_dataFolder))
-            return false;
-        setupnewuser();
+        if (!told.add(createFolder(m_dataFolder)).ok())
+            return told;
+        told.add(setupnewuser());
         m_firstRun = true;
     }
-    copySettingsTemplate();
-    return true;
+    told.add(copySettingsTemplate());
+    return told;
 }
 
-void DataFolder::setupnewuser(const QString& programFolder, const QString& dataFolder)
+Result DataFolder::setupnewuser(const QString& programFolder, const QString& dataFolder)
 {
     const QString program = SystemPaths::withTrailingSeparator(programFolder);
     const QString data = SystemPaths::withTrailingSeparator(dataFolder);
 
-    writeIfMissing(data + DateiNamen::Todo,
-                   {QStringLiteral("Schon probiert?"), QString(), QStringLiteral("- einen Termin eintragen:"),
-                    QStringLiteral("   [Strg.+Enter], \"20Party\" eintippen, [Strg.+Enter], fertig."),
-                    QString()});
-    writeIfMissing(data + DateiNamen::MeineHilfe,
-                   {QString(), QStringLiteral("Diese Seite ist für Ihre Notizen zum Tirsanel gedacht."),
-                    QStringLiteral("Die Daten in diesem Feld werden automatisch gespeichert."), QString(),
-                    QStringLiteral("Sammeln Sie hier z.B. Dinge, die Ihnen bei der Bedienung von Tirsanel "
-                                   "aufgefallen sind."),
-                    QString(), QStringLiteral("...")});
+    // A file that cannot be made is told, but the set-up goes on: the program starts
+    // without it.
+    Result told;
+    told.add(writeIfMissing(
+        data + DateiNamen::Todo,
+        {QStringLiteral("Schon probiert?"), QString(), QStringLiteral("- einen Termin eintragen:"),
+         QStringLiteral("   [Strg.+Enter], \"20Party\" eintippen, [Strg.+Enter], fertig."), QString()}));
+    told.add(writeIfMissing(
+        data + DateiNamen::MeineHilfe,
+        {QString(), QStringLiteral("Diese Seite ist für Ihre Notizen zum Tirsanel gedacht."),
+         QStringLiteral("Die Daten in diesem Feld werden automatisch gespeichert."), QString(),
+         QStringLiteral("Sammeln Sie hier z.B. Dinge, die Ihnen bei der Bedienung von Tirsanel "
+                        "aufgefallen sind."),
+         QString(), QStringLiteral("...")}));
     if (!TextDatei::exists(data + DateiNamen::Kategorien))
-        SideFiles(data).saveKategorien(SideFiles::standardKategorien());
-    copyIfMissing(program + DateiNamen::EinstellungenVorlage, data + DateiNamen::Einstellungen);
+        told.add(SideFiles(data).saveKategorien(SideFiles::standardKategorien()));
+    told.add(copyIfMissing(program + DateiNamen::EinstellungenVorlage, data + DateiNamen::Einstellungen));
 
     const QStringList holidays =
         QDir(program).entryList({QStringLiteral("*.hol")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : holidays)
-        copyIfMissing(program + name, data + name);
+        told.add(copyIfMissing(program + name, data + name));
 
-    UserDialogs::instance().message(QStringLiteral("Herzlich Willkommen im Tirsanel!"));
+    told.add(Result::notice(QStringLiteral("Herzlich Willkommen im Tirsanel!")));
+    return told.withOutcome(true);
 }
 
 } // namespace tirsanel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/SystemInfo.h"
 
 #include <QString>
@@ -38,10 +39,11 @@ public:
     explicit DataFolder(Environment environment = Environment::system());
 
     // Runs the start steps: reads "datapath.dat", creates missing folders, runs the
-    // first-run set-up and provides the settings file. False when "datapath.dat" cannot
-    // be read or a folder could not be created; the user has been told and the program
-    // has to end.
-    bool determine();
+    // first-run set-up and provides the settings file. A failure when "datapath.dat"
+    // cannot be read or a folder could not be created: the program has to end. Either
+    // way the result carries what the user is to be told, in order (the welcome of a
+    // first run too).
+    Result determine();
 
     const QString& programFolder() const { return m_programFolder; }
     const QString& dataFolder() const { return m_dataFolder; }
@@ -62,13 +64,14 @@ public:
     static QString resolveDatapathLine(const QString& line, const QString& programFolder);
 
     // First-run set-up of a data folder; never overwrites a file.
-    static void setupnewuser(const QString& programFolder, const QString& dataFolder);
-    void setupnewuser() const { setupnewuser(m_programFolder, m_dataFolder); }
+    // Always succeeds; files it could not make are told, then the welcome.
+    static Result setupnewuser(const QString& programFolder, const QString& dataFolder);
+    Result setupnewuser() const { return setupnewuser(m_programFolder, m_dataFolder); }
 
 private:
-    bool createFolder(const QString& folder) const;
-    void readNames();
-    void copySettingsTemplate() const;
+    Result createFolder(const QString& folder) const;
+    Result readNames();
+    Result copySettingsTemplate() const;
 
     Environment m_env;
     QString m_programFolder;

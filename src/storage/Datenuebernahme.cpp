@@ -6,7 +6,6 @@
 #include "platform/FolderLock.h"
 #include "platform/SystemError.h"
 #include "platform/SystemPaths.h"
-#include "platform/UserDialogs.h"
 #include "storage/DateiWechsel.h"
 #include "storage/SideFiles.h"
 #include "storage/TextDatei.h"
@@ -14,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace tirsanel {
 
@@ -45,11 +45,6 @@ bool gleicherOrdner(const QString& a, const QString& b)
 {
     const QString ka = QFileInfo(a).canonicalFilePath();
     return !ka.isEmpty() && ka == QFileInfo(b).canonicalFilePath();
-}
-
-void melden(const QString& text, UserDialogs::Icon icon = UserDialogs::Icon::Error)
-{
-    UserDialogs::instance().message(text, icon);
 }
 
 const QStringList kGelesen{QStringLiteral("termine.dat"), QStringLiteral("todo.txt"),
@@ -114,7 +109,26 @@ void Datenuebernahme::ggfTmpDatenLoeschen()
     m_temp.reset(); // removes the folder with everything in it
 }
 
-bool Datenuebernahme::archivOeffnen(const QString& archiv)
+void Datenuebernahme::melden(const QString& text, Result::Level level)
+{
+    m_meldungen.add(Result::notice(text, level));
+}
+
+Result Datenuebernahme::archivOeffnen(const QString& archiv)
+{
+    m_meldungen = Result();
+    const bool gelesen = archivLesen(archiv);
+    return std::exchange(m_meldungen, Result()).withOutcome(gelesen);
+}
+
+Result Datenuebernahme::DatenImVerzeichnisEinlesen(const QString& ordner, const QString& archivName)
+{
+    m_meldungen = Result();
+    const bool gelesen = verzeichnisLesen(ordner, archivName);
+    return std::exchange(m_meldungen, Result()).withOutcome(gelesen);
+}
+
+bool Datenuebernahme::archivLesen(const QString& archiv)
 {
     if (!QFileInfo(archiv).isFile())
         return false;
@@ -136,7 +150,7 @@ bool Datenuebernahme::archivOeffnen(const QString& archiv)
     });
     if (!relevant) {
         melden(QStringLiteral("In diesem Archiv wurden keine für Tirsanel relevanten Daten gefunden."),
-               UserDialogs::Icon::Information);
+               Result::Level::Information);
         return false;
     }
 
@@ -171,7 +185,7 @@ bool Datenuebernahme::archivOeffnen(const QString& archiv)
                QStringLiteral(" konnte nicht entpackt werden: ") + ZipArchiv::satz(fehler));
         return false;
     }
-    return DatenImVerzeichnisEinlesen(tempOrdner(), archiv);
+    return verzeichnisLesen(tempOrdner(), archiv);
 }
 
 Datenuebernahme::Gelesen Datenuebernahme::lesen(const QString& ordner, const QString& name,
@@ -254,12 +268,12 @@ void Datenuebernahme::zusammenfassen()
         m_vorDerMeldung();
     if (m_bereit)
         melden(QString::number(m_gesamt) + QStringLiteral(" Datenelemente gefunden!"),
-               UserDialogs::Icon::Information);
+               Result::Level::Information);
     else
-        melden(QStringLiteral("Keine Daten gefunden!"), UserDialogs::Icon::Information);
+        melden(QStringLiteral("Keine Daten gefunden!"), Result::Level::Information);
 }
 
-bool Datenuebernahme::DatenImVerzeichnisEinlesen(const QString& ordner, const QString& archivName)
+bool Datenuebernahme::verzeichnisLesen(const QString& ordner, const QString& archivName)
 {
     m_bereit = false;
     if (!QFileInfo(ordner).isDir())
@@ -269,7 +283,7 @@ bool Datenuebernahme::DatenImVerzeichnisEinlesen(const QString& ordner, const QS
         leeren();
         melden(QStringLiteral("Das gewählte Verzeichnis ist das derzeitge Datenverzeichnis!\rDiese Daten "
                               "können folglich nicht importiert werden, da sie ja schon verwendet werden!"),
-               UserDialogs::Icon::Warning);
+               Result::Level::Warning);
         return false;
     }
     leeren();
@@ -309,6 +323,15 @@ bool Datenuebernahme::DatenImVerzeichnisEinlesen(const QString& ordner, const QS
 
 Datenuebernahme::Ergebnis Datenuebernahme::uebernehmen(bool mitEinstellungen, const QString& sicherungsordner,
                                                        const Sicherung::Sichern& sichern)
+{
+    m_meldungen = Result();
+    Ergebnis e = kopieren(mitEinstellungen, sicherungsordner, sichern);
+    e.fehler = std::exchange(m_meldungen, Result()).withOutcome(e.vollstaendig);
+    return e;
+}
+
+Datenuebernahme::Ergebnis Datenuebernahme::kopieren(bool mitEinstellungen, const QString& sicherungsordner,
+                                                    const Sicherung::Sichern& sichern)
 {
     Ergebnis e;
     if (!m_bereit)

@@ -17,7 +17,8 @@ namespace tirsanel {
 // Taking over the data of another folder or of a backup archive: the preview of what
 // it holds and the copy that replaces the entries, the to-do note and, on request, the
 // settings of the data folder. The window "Dateninhalt" and tirsanel-cli both work
-// through it. Messages go through UserDialogs; nothing here asks a question.
+// through it. Nothing here shows a message or asks a question: each step hands back
+// what the user is to be told, in order.
 class Datenuebernahme
 {
 public:
@@ -44,18 +45,19 @@ public:
 
     const QString& datenordner() const { return m_datenordner; }
     void setGrenzen(const ZipArchiv::Grenzen& grenzen) { m_grenzen = grenzen; }
-    // Called when a source was read, before the number found is shown: the window
-    // fills its preview there, so the message never stands before an empty preview.
+    // Called when a source was read, before the step returns with the number found: the
+    // window fills its preview there, so the message never stands before an empty preview.
     void setVorDerMeldung(std::function<void()> f) { m_vorDerMeldung = std::move(f); }
 
     // Opens a backup archive: only one with "termine.dat" or "Todo.txt" at its top level
     // counts, and one with an item that would leave the unpacking folder (or a link, or
     // too much data) is refused whole. The archive is unpacked into a private folder
-    // below the data folder (EntpackOrdner) and read from there. False when nothing could be read.
-    bool archivOeffnen(const QString& archiv);
+    // below the data folder (EntpackOrdner) and read from there. A failure when nothing
+    // could be read; the messages end with the number found when the source was read.
+    Result archivOeffnen(const QString& archiv);
     // Reads a source folder into the preview; `archivName` is empty when the folder was
-    // chosen directly. False when the folder is unusable or holds nothing to take over.
-    bool DatenImVerzeichnisEinlesen(const QString& ordner, const QString& archivName = {});
+    // chosen directly. A failure when the folder is unusable or holds nothing to take over.
+    Result DatenImVerzeichnisEinlesen(const QString& ordner, const QString& archivName = {});
     // Removes the temporary folder of an unpacked archive and forgets the source.
     void ggfTmpDatenLoeschen();
 
@@ -77,12 +79,13 @@ public:
         bool vollstaendig = false;
         QStringList dateien; // names of the files replaced
         QString sicherung;   // the archive of the data as they were before
+        Result fehler;       // what went wrong, for the user
     };
     // Under one hold of the data folder's lock: backs the data folder up into
     // `sicherungsordner` and, only when that succeeded, replaces the files all in one
     // step (DateiWechsel): the folder then holds all the new files or all the old ones.
-    // The settings only when `mitEinstellungen`. Errors are shown; the final message is
-    // the caller's.
+    // The settings only when `mitEinstellungen`. Errors come back in `fehler`; the final
+    // message is the caller's.
     Ergebnis uebernehmen(bool mitEinstellungen, const QString& sicherungsordner,
                          const Sicherung::Sichern& sichern = Sicherung::sofortSichern);
 
@@ -101,6 +104,11 @@ private:
     };
 
     void leeren();
+    void melden(const QString& text, Result::Level level = Result::Level::Error);
+    bool archivLesen(const QString& archiv);
+    bool verzeichnisLesen(const QString& ordner, const QString& archivName);
+    Ergebnis kopieren(bool mitEinstellungen, const QString& sicherungsordner,
+                      const Sicherung::Sichern& sichern);
     Gelesen lesen(const QString& ordner, const QString& name, const QString& ziel, QByteArray& bytes);
     bool termineLesen(const QByteArray& bytes);
     void zusammenfassen();
@@ -116,6 +124,7 @@ private:
     int m_gesamt = 0;
     bool m_bereit = false;
     std::function<void()> m_vorDerMeldung;
+    Result m_meldungen; // of the step running
 };
 
 } // namespace tirsanel

@@ -3,8 +3,9 @@
 #include "model/HexString.h"
 #include "model/KCrypt.h"
 #include "model/SecureRandom.h"
-#include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
+
+#include <QRandomGenerator>
 
 namespace tirsanel {
 
@@ -46,9 +47,12 @@ QString newKeyringId()
 {
     static const QString alphabet =
         QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    // The name of a keyring entry has to be unique, not secret: without the system's
+    // generator Qt's own serves.
+    const auto n = quint32(alphabet.size());
     QString id;
     for (int i = 0; i < 8; ++i)
-        id += alphabet[int(SecureRandom::below(quint32(alphabet.size())))];
+        id += alphabet[int(SecureRandom::below(n).value_or(QRandomGenerator::global()->bounded(n)))];
     return id;
 }
 
@@ -124,11 +128,13 @@ bool PasswordStore::store(PasswortArt art, const QString& password)
     bool ok;
     if (m_keyring->write(accountName(art, id), password) == KeyringBackend::Result::Ok) {
         ok = m_settings.setValue(m_section, propertyPath(art), KeyringMarker + id);
-    } else {
-        ok = m_settings.setValue(m_section, propertyPath(art),
-                                 StrToHexString(KEncrypt(password, protectionKey(art))));
+    } else if (const std::optional<QString> geschuetzt = KEncrypt(password, protectionKey(art))) {
+        ok = m_settings.setValue(m_section, propertyPath(art), StrToHexString(*geschuetzt));
         if (previous.startsWith(KeyringMarker))
             m_keyring->remove(accountName(art, id));
+    } else {
+        // Without random bytes there is no protected form; the stored one stays as it was.
+        return false;
     }
     // An older file may hold the proxy password in the clear; it must not stay there.
     if (art == PasswortArt::Proxypasswort)
@@ -136,7 +142,7 @@ bool PasswordStore::store(PasswortArt art, const QString& password)
     return ok;
 }
 
-PasswordStore::Status PasswordStore::load(PasswortArt art, QString& password) const
+PasswordStore::Status PasswordStore::load(PasswortArt art, QString& password, Result* told) const
 {
     password.clear();
     const QString stored = storedForm(art);
@@ -157,10 +163,11 @@ PasswordStore::Status PasswordStore::load(PasswortArt art, QString& password) co
             return Status::Ok;
         }
     }
-    UserDialogs::instance().message(
-        QStringLiteral("Das gespeicherte ") + displayName(art) +
-            QStringLiteral(" konnte nicht gelesen werden. Bitte das Passwort neu setzen."),
-        UserDialogs::Icon::Warning);
+    if (told)
+        told->add(Result::failure(
+            QStringLiteral("Das gespeicherte ") + displayName(art) +
+                QStringLiteral(" konnte nicht gelesen werden. Bitte das Passwort neu setzen."),
+            {}, Result::Level::Warning));
     return Status::NichtLesbar;
 }
 

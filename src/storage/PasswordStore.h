@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "storage/KeyringBackend.h"
 #include "storage/WindowSections.h"
 
@@ -52,10 +53,13 @@ public:
     PasswordStore(SettingsStore& settings, std::shared_ptr<KeyringBackend> keyring,
                   const QString& section = DefaultSection);
 
-    // Sets the password: keyring when it answers, otherwise the protected form.
+    // Sets the password: keyring when it answers, otherwise the protected form. False
+    // when nothing was stored (the settings cannot be written, or there are no random
+    // bytes for the protected form: SecureRandom::Fehlertext).
     bool store(PasswortArt art, const QString& password);
-    // Reads it back. On NichtLesbar the user has been told to set it again.
-    Status load(PasswortArt art, QString& password) const;
+    // Reads it back. On NichtLesbar `told` gets the warning that asks the user to set
+    // it again.
+    Status load(PasswortArt art, QString& password, Result* told = nullptr) const;
     bool isSet(PasswortArt art) const;
     Form form(PasswortArt art) const;
     // Forgets the password in the keyring and in the settings.

@@ -1,6 +1,5 @@
 #include "SettingsStore.h"
 
-#include "platform/UserDialogs.h"
 #include "storage/TextDatei.h"
 
 #include <QFileInfo>
@@ -236,9 +235,8 @@ bool SettingsStore::store()
     QString error;
     if (!writeMerged(error)) {
         // One message per run of failures; a window saving 80 properties shows one box.
-        if (!m_lastWriteFailed)
-            UserDialogs::instance().message(TextDatei::writeErrorText(m_fileName, error),
-                                            UserDialogs::Icon::Error);
+        if (!m_lastWriteFailed && m_failureReport)
+            m_failureReport(Result::failure(TextDatei::writeErrorText(m_fileName, error)));
         m_lastWriteFailed = true;
         return false;
     }

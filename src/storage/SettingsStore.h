@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/FileStamp.h"
+#include "platform/Result.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace tirsanel {
@@ -35,6 +37,11 @@ public:
 
     void setFileName(const QString& fileName);
     const QString& fileName() const { return m_fileName; }
+
+    // Gets the German message when the file cannot be written, once per run of failed
+    // writes (a window saving 80 properties tells one). The owner shows it; without one
+    // only the setters' false tells of the failure.
+    void setFailureReport(std::function<void(const Result&)> report) { m_failureReport = std::move(report); }
 
     QString value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     bool contains(const QString& section, const QString& key) const;
@@ -129,6 +136,7 @@ private:
     int m_batchDepth = 0;
     bool m_batchDirty = false;
     bool m_lastWriteFailed = false;
+    std::function<void(const Result&)> m_failureReport;
 };
 
 } // namespace tirsanel

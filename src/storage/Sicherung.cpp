@@ -3,7 +3,6 @@
 #include "platform/FolderLock.h"
 #include "platform/SystemError.h"
 #include "platform/SystemPaths.h"
-#include "platform/UserDialogs.h"
 #include "storage/Einstellungen.h"
 #include "storage/TextDatei.h"
 
@@ -172,19 +171,17 @@ QString letzteSicherungText(const QDateTime& jetzt)
     return jetzt.toString(QStringLiteral("yyyy.MM.dd HH:mm"));
 }
 
-std::optional<QString> automatischerOrdner(const Einstellungen& e, const QString& datenordner,
-                                           const QString& programmordner)
+ResultWith<std::optional<QString>> automatischerOrdner(const Einstellungen& e, const QString& datenordner,
+                                                       const QString& programmordner)
 {
     const QString ordner = ordnerAufloesen(e.autobackupPath, datenordner, programmordner);
     if (!ordnerAnlegen(ordner, false)) {
-        UserDialogs::instance().message(
-            QStringLiteral("Automatische Sicherung fehlgeschlagen, da der Ordner\r\n") +
-                QDir::toNativeSeparators(ordner) + QStringLiteral("\r\n") +
-                QStringLiteral(" nicht existiert und nicht erstellt werden kann."),
-            UserDialogs::Icon::Error);
-        return std::nullopt;
+        return {std::nullopt,
+                Result::failure(QStringLiteral("Automatische Sicherung fehlgeschlagen, da der Ordner\r\n") +
+                                QDir::toNativeSeparators(ordner) + QStringLiteral("\r\n") +
+                                QStringLiteral(" nicht existiert und nicht erstellt werden kann."))};
     }
-    return SystemPaths::withTrailingSeparator(ordner);
+    return {SystemPaths::withTrailingSeparator(ordner)};
 }
 
 std::optional<QString> vorUebernahmeOrdner(const Einstellungen& e, const QString& datenordner,

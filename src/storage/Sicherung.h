@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "storage/ZipArchiv.h"
 
 #include <QDate>
@@ -79,10 +80,11 @@ bool faellig(bool aktiv, qint64 heute, int intervallTage, qint64 letzteSicherung
 QString letzteSicherungText(const QDateTime& jetzt);
 
 // Resolves the folder of the automatic backups and creates it when missing (only its
-// last level, as a folder of its own). On failure the user has been told with the
-// message of the automatic backup and nothing is returned.
-std::optional<QString> automatischerOrdner(const Einstellungen& einstellungen, const QString& datenordner,
-                                           const QString& programmordner);
+// last level, as a folder of its own). A failure carries the message of the automatic
+// backup and no folder.
+ResultWith<std::optional<QString>> automatischerOrdner(const Einstellungen& einstellungen,
+                                                       const QString& datenordner,
+                                                       const QString& programmordner);
 
 // The folder for the backup made before data are replaced: the backup folder of the
 // settings (its default when the text is empty), created with its parents when missing.

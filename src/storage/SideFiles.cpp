@@ -1,7 +1,6 @@
 #include "SideFiles.h"
 
 #include "platform/SystemError.h"
-#include "platform/UserDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,44 +41,41 @@ TextDatei::ReadStatus SideFiles::lesen(const QString& file, QStringList& lines, 
 }
 
 TextDatei::ReadStatus SideFiles::lesenOderMelden(const QString& file, QStringList& lines,
-                                                 const QString& folge) const
+                                                 const QString& folge, Result* told) const
 {
     QString reason;
     const TextDatei::ReadStatus status = lesen(file, lines, &reason);
-    if (status == TextDatei::ReadStatus::Unreadable)
-        UserDialogs::instance().message(TextDatei::readErrorText(file, reason) + QStringLiteral("\r\n") +
-                                            folge,
-                                        UserDialogs::Icon::Error);
+    if (status == TextDatei::ReadStatus::Unreadable && told)
+        told->add(Result::failure(TextDatei::readErrorText(file, reason) + QStringLiteral("\r\n") + folge));
     return status;
 }
 
-bool SideFiles::darfSchreiben(const QString& file) const
+Result SideFiles::darfSchreiben(const QString& file) const
 {
     // Also a file that turned unreadable since it was read: replacing it would lose
     // whatever it holds now.
     const bool jetztUnlesbar = TextDatei::exists(file) && !SystemError::whyUnreadable(file).isEmpty();
     if (!m_unlesbar.contains(file) && !jetztUnlesbar)
-        return true;
-    UserDialogs::instance().message(
-        TextDatei::writeErrorText(file,
-                                  QStringLiteral("Die Datei konnte nicht gelesen werden; damit ihr Inhalt "
-                                                 "erhalten bleibt, wird sie nicht überschrieben.")),
-        UserDialogs::Icon::Error);
-    return false;
+        return Result::success();
+    return Result::failure(TextDatei::writeErrorText(
+        file, QStringLiteral("Die Datei konnte nicht gelesen werden; damit ihr Inhalt "
+                             "erhalten bleibt, wird sie nicht überschrieben.")));
 }
 
-bool SideFiles::schreiben(const QString& file, const QStringList& lines) const
+Result SideFiles::schreiben(const QString& file, const QStringList& lines) const
 {
-    return darfSchreiben(file) && TextDatei::writeLines(file, lines);
+    if (Result erlaubt = darfSchreiben(file); !erlaubt)
+        return erlaubt;
+    return TextDatei::writeLines(file, lines);
 }
 
-std::optional<QStringList> SideFiles::loadTodo() const
+std::optional<QStringList> SideFiles::loadTodo(Result* told) const
 {
     const QString file = path(DateiNamen::Todo);
     QStringList lines;
     const QString folge = QStringLiteral("Die Datei bleibt unverändert; die Notizen können erst wieder "
                                          "bearbeitet werden, wenn sie lesbar ist.");
-    switch (lesenOderMelden(file, lines, folge)) {
+    switch (lesenOderMelden(file, lines, folge, told)) {
     case TextDatei::ReadStatus::Read:
         return lines;
     case TextDatei::ReadStatus::Unreadable:
@@ -87,13 +83,17 @@ std::optional<QStringList> SideFiles::loadTodo() const
     case TextDatei::ReadStatus::Missing:
         break;
     }
-    UserDialogs::instance().message(
-        QStringLiteral("Fehler: Todo-Datei \"Todo.txt\" nicht gefunden. Neu erzeugt!"),
-        UserDialogs::Icon::Warning);
+    if (told)
+        told->add(
+            Result::notice(QStringLiteral("Fehler: Todo-Datei \"Todo.txt\" nicht gefunden. Neu erzeugt!"),
+                           Result::Level::Warning));
     lines = QStringList{QStringLiteral("-Notizen-")};
     // Another instance may have created it in the meantime; then its note counts.
-    if (TextDatei::createLines(file, lines) == TextDatei::CreateResult::Existed) {
-        switch (lesenOderMelden(file, lines, folge)) {
+    const ResultWith<TextDatei::CreateResult> angelegt = TextDatei::createLines(file, lines);
+    if (told)
+        told->add(angelegt);
+    if (angelegt.value() == TextDatei::CreateResult::Existed) {
+        switch (lesenOderMelden(file, lines, folge, told)) {
         case TextDatei::ReadStatus::Read:
             return lines;
         case TextDatei::ReadStatus::Unreadable:
@@ -106,21 +106,22 @@ std::optional<QStringList> SideFiles::loadTodo() const
     return lines;
 }
 
-bool SideFiles::saveTodo(const QStringList& lines) const
+Result SideFiles::saveTodo(const QStringList& lines) const
 {
     return schreiben(path(DateiNamen::Todo), lines);
 }
 
-QStringList SideFiles::loadMeineHilfe() const
+QStringList SideFiles::loadMeineHilfe(Result* told) const
 {
     QStringList lines;
     lesenOderMelden(path(DateiNamen::MeineHilfe), lines,
                     QStringLiteral("Die Datei bleibt unverändert; Änderungen an \"Meine Hilfe\" werden nicht "
-                                   "gespeichert."));
+                                   "gespeichert."),
+                    told);
     return lines;
 }
 
-bool SideFiles::saveMeineHilfe(const QStringList& lines) const
+Result SideFiles::saveMeineHilfe(const QStringList& lines) const
 {
     return schreiben(path(DateiNamen::MeineHilfe), lines);
 }
@@ -150,33 +151,31 @@ bool SideFiles::loadNotiz(const QString& name, QStringList& lines) const
     return notizLesen(name, lines) == TextDatei::ReadStatus::Read;
 }
 
-bool SideFiles::saveNotiz(const QString& name, const QStringList& lines) const
+Result SideFiles::saveNotiz(const QString& name, const QStringList& lines) const
 {
     const QString file = notizPfad(name);
     if (!lines.isEmpty())
         return schreiben(file, lines);
     if (!TextDatei::exists(file))
-        return true;
-    if (!darfSchreiben(file))
-        return false;
+        return Result::success();
+    if (Result erlaubt = darfSchreiben(file); !erlaubt)
+        return erlaubt;
     QString error;
     {
         std::optional<FolderLock> lock;
         if (TextDatei::lockFolderOf(file, lock, &error)) {
             if (!TextDatei::exists(file))
-                return true;
+                return Result::success();
             QFile note(file);
             errno = 0;
             if (note.remove())
-                return true;
+                return Result::success();
             error = SystemError::fileText(note, errno);
         }
     }
-    UserDialogs::instance().message(QStringLiteral("Fehler: Die Notiz \"") + QDir::toNativeSeparators(file) +
-                                        QStringLiteral("\" konnte nicht gelöscht werden!\r\n(") + error +
-                                        QLatin1Char(')'),
-                                    UserDialogs::Icon::Error);
-    return false;
+    return Result::failure(QStringLiteral("Fehler: Die Notiz \"") + QDir::toNativeSeparators(file) +
+                           QStringLiteral("\" konnte nicht gelöscht werden!\r\n(") + error +
+                           QLatin1Char(')'));
 }
 
 QStringList SideFiles::Notizdateien() const
@@ -200,20 +199,19 @@ qint32 SideFiles::standardFarbe(qsizetype index)
     return index >= 0 && index < qsizetype(std::size(DefaultColours)) ? DefaultColours[index] : 0;
 }
 
-std::optional<QList<KategorieEintrag>> SideFiles::loadKategorien() const
+std::optional<QList<KategorieEintrag>> SideFiles::loadKategorien(Result* told) const
 {
     QStringList names;
-    if (lesenOderMelden(
-            path(DateiNamen::Kategorien), names,
-            QStringLiteral("Es gelten die eingebauten Kategorien; die Datei bleibt unverändert.")) !=
-        TextDatei::ReadStatus::Read)
+    if (lesenOderMelden(path(DateiNamen::Kategorien), names,
+                        QStringLiteral("Es gelten die eingebauten Kategorien; die Datei bleibt unverändert."),
+                        told) != TextDatei::ReadStatus::Read)
         return std::nullopt;
     QStringList colours;
     // An unreadable colour file is treated like a missing one, but is not overwritten.
     const bool haveColours =
         lesenOderMelden(path(DateiNamen::KategorienFarben), colours,
-                        QStringLiteral("Es gelten die Standardfarben; die Datei bleibt unverändert.")) ==
-        TextDatei::ReadStatus::Read;
+                        QStringLiteral("Es gelten die Standardfarben; die Datei bleibt unverändert."),
+                        told) == TextDatei::ReadStatus::Read;
     QList<KategorieEintrag> list;
     list.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -227,7 +225,7 @@ std::optional<QList<KategorieEintrag>> SideFiles::loadKategorien() const
     return list;
 }
 
-bool SideFiles::saveKategorien(const QList<KategorieEintrag>& kategorien) const
+Result SideFiles::saveKategorien(const QList<KategorieEintrag>& kategorien) const
 {
     QStringList names;
     QStringList colours;
@@ -235,17 +233,16 @@ bool SideFiles::saveKategorien(const QList<KategorieEintrag>& kategorien) const
         names.append(k.name);
         colours.append(QString::number(k.farbe));
     }
-    if (!darfSchreiben(path(DateiNamen::KategorienFarben)) || !darfSchreiben(path(DateiNamen::Kategorien)))
-        return false;
+    if (Result erlaubt = darfSchreiben(path(DateiNamen::KategorienFarben)); !erlaubt)
+        return erlaubt;
+    if (Result erlaubt = darfSchreiben(path(DateiNamen::Kategorien)); !erlaubt)
+        return erlaubt;
     // Colours first: a name list without its colours would fall back to the defaults.
     // One lock for both, so no other writer's pair gets mixed with ours.
     std::optional<FolderLock> lock;
     QString error;
-    if (!TextDatei::lockFolderOf(path(DateiNamen::Kategorien), lock, &error)) {
-        UserDialogs::instance().message(TextDatei::writeErrorText(path(DateiNamen::Kategorien), error),
-                                        UserDialogs::Icon::Error);
-        return false;
-    }
+    if (!TextDatei::lockFolderOf(path(DateiNamen::Kategorien), lock, &error))
+        return Result::failure(TextDatei::writeErrorText(path(DateiNamen::Kategorien), error));
     QString coloursError;
     QString namesError;
     const bool coloursOk = TextDatei::writeBytes(path(DateiNamen::KategorienFarben),
@@ -254,13 +251,10 @@ bool SideFiles::saveKategorien(const QList<KategorieEintrag>& kategorien) const
                                                             TextDatei::encodeLines(names), &namesError);
     lock.reset();
     if (!coloursOk)
-        UserDialogs::instance().message(
-            TextDatei::writeErrorText(path(DateiNamen::KategorienFarben), coloursError),
-            UserDialogs::Icon::Error);
-    else if (!namesOk)
-        UserDialogs::instance().message(TextDatei::writeErrorText(path(DateiNamen::Kategorien), namesError),
-                                        UserDialogs::Icon::Error);
-    return coloursOk && namesOk;
+        return Result::failure(TextDatei::writeErrorText(path(DateiNamen::KategorienFarben), coloursError));
+    if (!namesOk)
+        return Result::failure(TextDatei::writeErrorText(path(DateiNamen::Kategorien), namesError));
+    return Result::success();
 }
 
 QString SideFiles::farbenText(const EigeneFarben& farben)
@@ -295,13 +289,13 @@ EigeneFarben SideFiles::parseFarben(const QStringList& lines)
     return farben;
 }
 
-SideFiles::FarbenDatei SideFiles::loadFarben() const
+SideFiles::FarbenDatei SideFiles::loadFarben(Result* told) const
 {
     FarbenDatei result;
     QStringList lines;
     if (lesenOderMelden(path(DateiNamen::Farben), lines,
-                        QStringLiteral("Die eigenen Farben bleiben leer; die Datei bleibt unverändert.")) !=
-        TextDatei::ReadStatus::Read)
+                        QStringLiteral("Die eigenen Farben bleiben leer; die Datei bleibt unverändert."),
+                        told) != TextDatei::ReadStatus::Read)
         return result;
     result.vorhanden = true;
     result.farben = parseFarben(lines);
@@ -309,19 +303,19 @@ SideFiles::FarbenDatei SideFiles::loadFarben() const
     return result;
 }
 
-bool SideFiles::saveFarbenIfChanged(const EigeneFarben& farben, QString& gelesenerText) const
+Result SideFiles::saveFarbenIfChanged(const EigeneFarben& farben, QString& gelesenerText) const
 {
     const bool none = std::all_of(farben.begin(), farben.end(), [](const auto& f) { return !f; });
     // Without a file and without any chosen colour there is nothing worth a file.
     if (none && gelesenerText.isEmpty())
-        return true;
+        return Result::success();
     const QString text = farbenText(farben);
     if (text == gelesenerText)
-        return true;
-    if (!schreiben(path(DateiNamen::Farben), TextDatei::splitLines(text)))
-        return false;
-    gelesenerText = text;
-    return true;
+        return Result::success();
+    Result geschrieben = schreiben(path(DateiNamen::Farben), TextDatei::splitLines(text));
+    if (geschrieben)
+        gelesenerText = text;
+    return geschrieben;
 }
 
 } // namespace tirsanel

@@ -24,6 +24,9 @@ using EigeneFarben = std::array<std::optional<quint32>, 16>;
 // or deleted by this object until a later read of it succeeds: what the program holds
 // in its place is not the user's content, so writing it would destroy that content.
 // Every write holds the data folder's lock and replaces the file atomically.
+//
+// Nothing here shows a message: a save hands back its Result, a load adds what the
+// user is to be told to `told` (a caller that only wants the content passes none).
 class SideFiles
 {
 public:
@@ -33,14 +36,14 @@ public:
     QString path(const QString& fileName) const { return m_dataFolder + fileName; }
 
     // --- to-do note "Todo.txt" ---
-    // A missing note is re-created with the line "-Notizen-" after telling the user.
+    // A missing note is re-created with the line "-Notizen-" and the user is told.
     // Nothing when the file is there but unreadable: the user is told and it is left alone.
-    std::optional<QStringList> loadTodo() const;
-    bool saveTodo(const QStringList& lines) const;
+    std::optional<QStringList> loadTodo(Result* told = nullptr) const;
+    Result saveTodo(const QStringList& lines) const;
 
     // --- "MeineHilfe.txt" (empty list when missing or unreadable; the latter is reported) ---
-    QStringList loadMeineHilfe() const;
-    bool saveMeineHilfe(const QStringList& lines) const;
+    QStringList loadMeineHilfe(Result* told = nullptr) const;
+    Result saveMeineHilfe(const QStringList& lines) const;
 
     // --- day notes "yyyy-mm-dd.txt" ---
     static QString notizName(const QDate& day); // "yyyy-mm-dd"
@@ -52,7 +55,7 @@ public:
     // False when the day has no note or it cannot be read.
     bool loadNotiz(const QString& name, QStringList& lines) const;
     // A note without any line is deleted; a note of empty lines is kept.
-    bool saveNotiz(const QString& name, const QStringList& lines) const;
+    Result saveNotiz(const QString& name, const QStringList& lines) const;
     // Names without folder of all "*.txt" files of the data folder, sorted.
     QStringList Notizdateien() const;
 
@@ -60,8 +63,8 @@ public:
     static QList<KategorieEintrag> standardKategorien();
     static qint32 standardFarbe(qsizetype index); // colour of category index+1 without colour file
     // Nothing when "Kategorien.dat" is missing: the built-in list stays.
-    std::optional<QList<KategorieEintrag>> loadKategorien() const;
-    bool saveKategorien(const QList<KategorieEintrag>& kategorien) const;
+    std::optional<QList<KategorieEintrag>> loadKategorien(Result* told = nullptr) const;
+    Result saveKategorien(const QList<KategorieEintrag>& kategorien) const;
 
     // --- "Farben.ini" ---
     struct FarbenDatei
@@ -72,9 +75,9 @@ public:
     };
     static QString farbenText(const EigeneFarben& farben);
     static EigeneFarben parseFarben(const QStringList& lines);
-    FarbenDatei loadFarben() const;
+    FarbenDatei loadFarben(Result* told = nullptr) const;
     // Writes when the colours' text differs from `gelesenerText`; updates it on success.
-    bool saveFarbenIfChanged(const EigeneFarben& farben, QString& gelesenerText) const;
+    Result saveFarbenIfChanged(const EigeneFarben& farben, QString& gelesenerText) const;
 
     // Whether the last read of the file failed although it is there; such a file is
     // not written.
@@ -82,10 +85,10 @@ public:
 
 private:
     TextDatei::ReadStatus lesen(const QString& file, QStringList& lines, QString* reason) const;
-    TextDatei::ReadStatus lesenOderMelden(const QString& file, QStringList& lines,
-                                          const QString& folge) const;
-    bool darfSchreiben(const QString& file) const;
-    bool schreiben(const QString& file, const QStringList& lines) const;
+    TextDatei::ReadStatus lesenOderMelden(const QString& file, QStringList& lines, const QString& folge,
+                                          Result* told) const;
+    Result darfSchreiben(const QString& file) const;
+    Result schreiben(const QString& file, const QStringList& lines) const;
 
     QString m_dataFolder;
     // Paths whose last read failed, although something stands there.

@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/SystemError.h"
-#include "platform/UserDialogs.h"
 #include "storage/Cp1252.h"
 
 #include <QDir>
@@ -235,7 +234,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
                              error);
 }
 
-CreateResult createLines(const QString& path, const QStringList& lines)
+ResultWith<CreateResult> createLines(const QString& path, const QStringList& lines)
 {
     QString error;
     {
@@ -247,9 +246,8 @@ CreateResult createLines(const QString& path, const QStringList& lines)
                 return CreateResult::Written;
         }
     }
-    // Told only after the lock is given back: a message box may stay open for long.
-    UserDialogs::instance().message(writeErrorText(path, error), UserDialogs::Icon::Error);
-    return CreateResult::Failed;
+    // Handed back only after the lock is given back: a message box may stay open for long.
+    return {CreateResult::Failed, Result::failure(writeErrorText(path, error))};
 }
 
 QString writeErrorText(const QString& path, const QString& reason)
@@ -270,13 +268,12 @@ QString readErrorText(const QString& path, const QString& reason)
     return text;
 }
 
-bool writeLines(const QString& path, const QStringList& lines)
+Result writeLines(const QString& path, const QStringList& lines)
 {
     QString error;
     if (writeBytes(path, encodeLines(lines), &error))
-        return true;
-    UserDialogs::instance().message(writeErrorText(path, error), UserDialogs::Icon::Error);
-    return false;
+        return Result::success();
+    return Result::failure(writeErrorText(path, error));
 }
 
 } // namespace tirsanel::TextDatei

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FolderLock.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -73,8 +74,8 @@ bool lockFolderOf(const QString& path, std::optional<FolderLock>& lock, QString*
 
 // Writes the file atomically (a temporary file in the same folder, renamed over the
 // old one) while holding the folder's lock: a failed write leaves the previous file
-// untouched and is reported to the user in German. Returns whether the file was written.
-bool writeLines(const QString& path, const QStringList& lines);
+// untouched and comes back with the German message for the user.
+Result writeLines(const QString& path, const QStringList& lines);
 
 // Writes bytes the same way without telling the user; `error` gets the German reason.
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
@@ -83,12 +84,12 @@ enum class CreateResult
 {
     Written,
     Existed, // someone else created it first; it was left alone
-    Failed   // reported to the user
+    Failed   // the result carries the message for the user
 };
 
 // Creates the file with these lines only when nothing stands at the path, decided
 // under the folder's lock.
-CreateResult createLines(const QString& path, const QStringList& lines);
+ResultWith<CreateResult> createLines(const QString& path, const QStringList& lines);
 
 // German messages for a file that could not be written or read.
 QString writeErrorText(const QString& path, const QString& reason);

@@ -53,7 +53,10 @@ TerminListe zuSenden(const TerminListe& termine, int max)
 
 QByteArray commitKoerper(const TerminListe& termine, const QString& datenpasswort)
 {
-    return SyncProtocol::kCommitBodyPrefix + escapeFormText(TermineToJSONArray(termine, true, datenpasswort));
+    const QByteArray json = TermineToJSONArray(termine, true, datenpasswort);
+    if (json.isEmpty())
+        return {};
+    return SyncProtocol::kCommitBodyPrefix + escapeFormText(json);
 }
 
 QString pwh(const SyncKonto& konto)
@@ -61,9 +64,12 @@ QString pwh(const SyncKonto& konto)
     return getspecialHashofPassword(konto.datenpasswort + konto.zugriffsschluessel.trimmed());
 }
 
-quint32 neuesZ()
+std::optional<quint32> neuesZ()
 {
-    const QByteArray b = SecureRandom::bytes(4);
+    const std::optional<QByteArray> zufall = SecureRandom::bytes(4);
+    if (!zufall)
+        return std::nullopt;
+    const QByteArray& b = *zufall;
     const quint32 wert = (quint32(quint8(b[0])) << 24) | (quint32(quint8(b[1])) << 16) |
                          (quint32(quint8(b[2])) << 8) | quint32(quint8(b[3]));
     return wert % ZGrenze;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 namespace tirsanel {
 
@@ -31,12 +32,14 @@ qsizetype anzahlUnsynchronisiert(const TerminListe& termine);
 // The first `max` of them in list order.
 TerminListe zuSenden(const TerminListe& termine, int max = MaxCommitTermine);
 
-// "data=" + the escaped JSON array of the entries in protected form.
+// "data=" + the escaped JSON array of the entries in protected form; empty when they
+// could not be encrypted (SecureRandom::Fehlertext): nothing is sent then.
 QByteArray commitKoerper(const TerminListe& termine, const QString& datenpasswort);
 
 // getspecialHashofPassword(data password + access key).
 QString pwh(const SyncKonto& konto);
-quint32 neuesZ();
+// The request's random number; nothing when the system's generator gives none.
+std::optional<quint32> neuesZ();
 
 // Invalid when the base address is unusable.
 // With `vorherigesPasswort` the commit names the hash of that data password as the one it

@@ -60,11 +60,11 @@ SyncKonto SyncKonto::aus(const Einstellungen& e, const SettingsStore* settings)
     return k;
 }
 
-SyncKonto SyncKonto::laden(const SettingsStore& settings, const PasswordStore& passwoerter)
+SyncKonto SyncKonto::laden(const SettingsStore& settings, const PasswordStore& passwoerter, Result* told)
 {
     SyncKonto k = aus(Einstellungen::laden(settings), &settings);
     const auto lesen = [&](PasswortArt art, QString& ziel) {
-        if (passwoerter.isSet(art) && passwoerter.load(art, ziel) != PasswordStore::Status::Ok)
+        if (passwoerter.isSet(art) && passwoerter.load(art, ziel, told) != PasswordStore::Status::Ok)
             ziel.clear();
     };
     lesen(PasswortArt::Benutzerpasswort, k.benutzerpasswort);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -38,7 +40,9 @@ struct SyncKonto
     static SyncKonto aus(const Einstellungen& einstellungen, const SettingsStore* settings = nullptr);
     // The values and the passwords (keyring or protected form) of a settings file. A
     // password that cannot be read stays empty; the user has been told.
-    static SyncKonto laden(const SettingsStore& settings, const PasswordStore& passwoerter);
+    // `told` gets the warnings about passwords that could not be read.
+    static SyncKonto laden(const SettingsStore& settings, const PasswordStore& passwoerter,
+                           Result* told = nullptr);
     // Stores the values and the passwords as the settings page does.
     bool speichern(SettingsStore& settings, PasswordStore& passwoerter) const;
 

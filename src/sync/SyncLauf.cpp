@@ -1,9 +1,9 @@
 #include "SyncLauf.h"
 
 #include "calendar/Kalender.h"
+#include "model/SecureRandom.h"
 #include "platform/AtomicFile.h"
 #include "platform/SystemError.h"
-#include "platform/UserDialogs.h"
 #include "sync/KontoRevision.h"
 #include "sync/SyncAnfrage.h"
 #include "sync/SyncAntwort.h"
@@ -198,11 +198,18 @@ void SyncLauf::commitBeginnen()
     for (const TerminPtr& t : auswahl)
         m_gesendet.insert(t->TUID);
     m_koerper = SyncAnfrage::commitKoerper(auswahl, m_konto.datenpasswort);
+    const std::optional<quint32> z = SyncAnfrage::neuesZ();
+    if (m_koerper.isEmpty() || !z) {
+        // Nothing goes out half protected; the entries stay unsynchronised for the next run.
+        meldung(SecureRandom::Fehlertext, true);
+        beenden(false);
+        return;
+    }
     Q_EMIT ledGeaendert(1);
     if (m_konto.logServer)
         logDatei(QStringLiteral("commitServerRequest.txt"), m_koerper);
     m_rev = startRevision();
-    m_url = SyncAnfrage::commitUrl(m_konto, m_rev, SyncAnfrage::neuesZ(), m_vorherigesPasswort);
+    m_url = SyncAnfrage::commitUrl(m_konto, m_rev, *z, m_vorherigesPasswort);
     m_zugangsdatenSenden = true;
     m_zugangsdatenErlaubt = true;
     m_weiterleitungen = 0;
@@ -214,11 +221,17 @@ void SyncLauf::updateBeginnen()
 {
     m_phase = Art::Update;
     m_koerper.clear();
+    const std::optional<quint32> z = SyncAnfrage::neuesZ();
+    if (!z) {
+        meldung(SecureRandom::Fehlertext, true);
+        beenden(false);
+        return;
+    }
     Q_EMIT ledGeaendert(1);
     if (m_vonAnfang && m_entferntBis < 0)
         m_entferntBis = startRevision();
     m_rev = updateRevision();
-    m_url = SyncAnfrage::updateUrl(m_konto, m_rev, SyncAnfrage::neuesZ());
+    m_url = SyncAnfrage::updateUrl(m_konto, m_rev, *z);
     // The update answers the service's challenge instead of sending them at once.
     m_zugangsdatenSenden = false;
     m_zugangsdatenErlaubt = true;
@@ -611,8 +624,7 @@ void SyncLauf::beenden(bool abgeschlossen)
 
 void SyncLauf::meldung(const QString& text, bool warnung)
 {
-    UserDialogs::instance().message(text,
-                                    warnung ? UserDialogs::Icon::Warning : UserDialogs::Icon::Information);
+    Q_EMIT mitteilung(Result::notice(text, warnung ? Result::Level::Warning : Result::Level::Information));
 }
 
 void SyncLauf::serverLog(const QString& zeile)

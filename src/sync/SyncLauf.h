@@ -89,6 +89,9 @@ Q_SIGNALS:
     void trayHinweis(const QString& text);           // the tray's balloon notice
     void termineZusammengefuehrt();                  // the merge saved the store; refill the views
     void beendet(bool abgeschlossen);                // completed: SyncPending cleared, LastSyncMinutes due
+    // What the user is told now (the window shows a box, the command line prints it);
+    // connected directly, so the run goes on only after it was seen.
+    void mitteilung(const tirsanel::Result& meldung);
 
 private:
     bool vorbedingungenCommit();

@@ -27,8 +27,12 @@ QString AccountAdmin::newAccessKey()
     static const char alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     QString key;
     key.reserve(kAccessKeyLength);
-    for (int i = 0; i < kAccessKeyLength; ++i)
-        key.append(QLatin1Char(alphabet[SecureRandom::below(62)]));
+    for (int i = 0; i < kAccessKeyLength; ++i) {
+        const std::optional<quint32> zeichen = SecureRandom::below(62);
+        if (!zeichen)
+            return {}; // a guessable key would open the account to anyone
+        key.append(QLatin1Char(alphabet[*zeichen]));
+    }
     return key;
 }
 
@@ -88,6 +92,11 @@ bool AccountAdmin::createAccount(QString& accessKey, QString& problem)
         const qint64 id = next.value(0).toLongLong();
         next.finish();
         accessKey = newAccessKey();
+        if (accessKey.isEmpty()) {
+            problem = SecureRandom::Fehlertext;
+            m_db.rollback();
+            return false;
+        }
         QSqlQuery& insert = m_db.query(QStringLiteral(
             "INSERT INTO accounts (id, access_key, rev, pwh, created) VALUES (?, ?, 0, NULL, ?)"));
         insert.addBindValue(id);

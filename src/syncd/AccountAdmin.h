@@ -42,7 +42,8 @@ public:
     bool setPassword(const QString& accessKey, const QString& name, const QByteArray& password,
                      QString& problem);
 
-    // 20 characters of the 62 letters and digits: about 119 bits.
+    // 20 characters of the 62 letters and digits: about 119 bits. Empty when the
+    // system gives no random numbers.
     static QString newAccessKey();
     // Empty when the name can be used; it travels in HTTP Basic authentication.
     static QString whyBadUserName(const QString& name);

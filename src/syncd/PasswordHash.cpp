@@ -45,14 +45,20 @@ QByteArray PasswordHash::fingerprint() const
 PasswordHash PasswordHash::create(const QByteArray& password)
 {
     PasswordHash h;
-    h.salt = SecureRandom::bytes(kSaltBytes);
+    // Without a salt there is no hash: the caller finds it unusable and stores nothing.
+    const std::optional<QByteArray> salt = SecureRandom::bytes(kSaltBytes);
+    if (!salt)
+        return h;
+    h.salt = *salt;
     h.hash = scrypt(password, h.salt, h.logN, h.r, h.p);
     return h;
 }
 
 const PasswordHash& PasswordHash::dummy()
 {
-    static const PasswordHash h = create(SecureRandom::bytes(kSaltBytes));
+    // Only spends the time of a real check; any password will do.
+    static const PasswordHash h =
+        create(SecureRandom::bytes(kSaltBytes).value_or(QByteArray(kSaltBytes, 'x')));
     return h;
 }
 

@@ -9,6 +9,7 @@
 #include "syncprotocol/SyncProtocol.h"
 
 #include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
@@ -270,8 +271,15 @@ bool parseBasicCredentials(const QByteArray& header, QString& user, QByteArray& 
     return true;
 }
 
-SyncService::SyncService(const DatabaseTarget& target) : m_target(target), m_cacheKey(SecureRandom::bytes(32))
+SyncService::SyncService(const DatabaseTarget& target) : m_target(target)
 {
+    // The key of the cache of checked passwords; the system's generator through Qt when
+    // the library's gives nothing.
+    m_cacheKey = SecureRandom::bytes(32).value_or(QByteArray());
+    if (m_cacheKey.isEmpty()) {
+        m_cacheKey.resize(32);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(m_cacheKey.data()), 8);
+    }
     // Made now, so that the first unknown name does not take twice as long.
     PasswordHash::dummy();
 }

@@ -1,6 +1,5 @@
 #include "DesignVerwaltung.h"
 
-#include "platform/UserDialogs.h"
 #include "view/DesignDatei.h"
 
 #include <QDir>
@@ -30,13 +29,12 @@ bool DesignVerwaltung::designLesen(const QString& name, GesamtDesign& ziel, QStr
     return false;
 }
 
-bool DesignVerwaltung::setDesignFromFile(const QString& name, GesamtDesign& ziel)
+Result DesignVerwaltung::setDesignFromFile(const QString& name, GesamtDesign& ziel)
 {
     QString meldung;
     if (designLesen(name, ziel, &meldung))
-        return true;
-    UserDialogs::instance().message(meldung, UserDialogs::Icon::Error);
-    return false;
+        return Result::success();
+    return Result::failure(meldung);
 }
 
 void DesignVerwaltung::hintergrundpaletteAktualisieren()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "view/GesamtDesign.h"
 
 #include <QString>
@@ -46,10 +47,10 @@ public:
     GesamtDesign& jahresDesign() { return m_jahr; }
     const GesamtDesign& jahresDesign() const { return m_jahr; }
 
-    // Reads name + ".des" from the program folder into `ziel`. On failure shows
+    // Reads name + ".des" from the program folder into `ziel`. A failure carries
     // "Fehler beim Einlesen des Designs [name]" with the reason and keeps `ziel`.
     // Either way the background palette is refreshed from the main design.
-    bool setDesignFromFile(const QString& name, GesamtDesign& ziel);
+    Result setDesignFromFile(const QString& name, GesamtDesign& ziel);
     // The same without a message box; the full message goes to `meldung`.
     bool designLesen(const QString& name, GesamtDesign& ziel, QString* meldung);
 

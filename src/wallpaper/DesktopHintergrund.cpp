@@ -3,7 +3,6 @@
 #include "calendar/Aufgaben.h"
 #include "calendar/Kalender.h"
 #include "platform/Clock.h"
-#include "platform/UserDialogs.h"
 #include "view/DesignVerwaltung.h"
 #include "wallpaper/WallpaperComposer.h"
 #include "wallpaper/WallpaperFiles.h"
@@ -13,15 +12,6 @@
 #include <QFileInfo>
 
 namespace tirsanel {
-
-namespace {
-
-void fehlerZeigen(const QString& text)
-{
-    UserDialogs::instance().message(text, UserDialogs::Icon::Error);
-}
-
-} // namespace
 
 DesktopHintergrund::DesktopHintergrund(Kalender& kalender, DesignVerwaltung& designs, QString datenordner,
                                        QString benutzerordner, DesktopWallpaper desktop)
@@ -35,23 +25,25 @@ QString DesktopHintergrund::desktopPfad() const
     return m_benutzerordner + WallpaperDatei::Desktop;
 }
 
-bool DesktopHintergrund::setzen(const QString& datei, const QString& dunkel)
+Result DesktopHintergrund::setzen(const QString& datei, const QString& dunkel)
 {
     QString fehler;
     if (m_desktop.setzen(QFileInfo(datei).absoluteFilePath(), &fehler,
                          dunkel.isEmpty() ? QString() : QFileInfo(dunkel).absoluteFilePath()))
-        return true;
-    fehlerZeigen(fehler);
-    return false;
+        return Result::success();
+    return Result::failure(fehler);
 }
 
-bool DesktopHintergrund::doDesktopHG(Einstellungen& e, const QString& notiz)
+Result DesktopHintergrund::doDesktopHG(Einstellungen& e, const QString& notiz)
 {
+    Result told;
     WallpaperTemplate vorlage(m_benutzerordner);
     if (!vorlage.vorhanden()) {
         QString eigenes;
-        if (!vorlage.anlegen(m_setzen ? m_desktop.aktuellesBild() : QString(), m_bildschirm, &eigenes))
-            return false;
+        if (!told.add(vorlage.anlegen(m_setzen ? m_desktop.aktuellesBild() : QString(), m_bildschirm,
+                                      &eigenes))
+                 .ok())
+            return told;
         if (!eigenes.isEmpty()) {
             e.EigenesHintergrundbild = eigenes;
             // GNOME keeps a picture of its own for the dark style; it comes back at the end too.
@@ -59,17 +51,16 @@ bool DesktopHintergrund::doDesktopHG(Einstellungen& e, const QString& notiz)
             e.EigenesHintergrundbildDunkel =
                 dunkel != eigenes && QFileInfo(dunkel).isFile() ? dunkel : QString();
         }
-        vorlage.createThumbnail();
+        vorlage.createThumbnail(&told);
     }
     // The screen may have changed since the template was made, or the user put in a
     // picture of another size: every composition fits it to the screen.
-    if (vorlage.GgfResizeVorhandenesHGBild(m_bildschirm))
-        vorlage.createThumbnail();
+    if (vorlage.GgfResizeVorhandenesHGBild(m_bildschirm, &told))
+        vorlage.createThumbnail(&told);
     const QImage t(vorlage.vorlagenPfad());
     if (t.isNull()) {
-        fehlerZeigen(QStringLiteral("Die Vorlage \"") + vorlage.vorlagenPfad() +
-                     QStringLiteral("\" ist kein lesbares Bild."));
-        return false;
+        return told.add(Result::failure(QStringLiteral("Die Vorlage \"") + vorlage.vorlagenPfad() +
+                                        QStringLiteral("\" ist kein lesbares Bild.")));
     }
 
     ZeichenKontext k;
@@ -93,7 +84,7 @@ bool DesktopHintergrund::doDesktopHG(Einstellungen& e, const QString& notiz)
                                    &fehler) ||
         !WallpaperFiles::speichern(kalender, m_benutzerordner + WallpaperDatei::AusdruckJpg, "JPG",
                                    e.JpegQualitaet, &fehler))
-        fehlerZeigen(fehler);
+        told.add(Result::notice(fehler, Result::Level::Error)); // the picture itself may still work
 
     QImage r = WallpaperComposer::zusammensetzen(t, kalender, e);
     if (e.TodoOnDHG)
@@ -103,21 +94,19 @@ bool DesktopHintergrund::doDesktopHG(Einstellungen& e, const QString& notiz)
         WallpaperComposer::aufgabenZeichnen(
             r, WallpaperComposer::aufgabenBoxen(termine, CBListeEintraege(termine), e, r.width()), e);
     }
-    if (!WallpaperFiles::speichern(r, desktopPfad(), "BMP", -1, &fehler)) {
-        fehlerZeigen(fehler);
-        return false;
-    }
-    if (m_setzen && !setzen(desktopPfad()))
-        return false;
+    if (!WallpaperFiles::speichern(r, desktopPfad(), "BMP", -1, &fehler))
+        return told.add(Result::failure(fehler));
+    if (m_setzen && !told.add(setzen(desktopPfad())).ok())
+        return told;
     m_kalender.setWallpaperOutdated(false);
     if (m_setzen) {
         m_ersetzt = true;
         WallpaperHook(m_datenordner).starten();
     }
-    return true;
+    return told;
 }
 
-bool DesktopHintergrund::wiederherstellen(const Einstellungen& e)
+Result DesktopHintergrund::wiederherstellen(const Einstellungen& e)
 {
     const QString eigenes = e.EigenesHintergrundbild;
     if (!eigenes.isEmpty() && QFileInfo(eigenes).isFile()) {
@@ -127,17 +116,14 @@ bool DesktopHintergrund::wiederherstellen(const Einstellungen& e)
     return setzen(WallpaperTemplate(m_benutzerordner).vorlagenPfad());
 }
 
-void DesktopHintergrund::deaktiviert()
+Result DesktopHintergrund::deaktiviert()
 {
     WallpaperTemplate vorlage(m_benutzerordner);
-    if (vorlage.vorhanden()) {
-        setzen(vorlage.vorlagenPfad());
-        return;
-    }
-    UserDialogs::instance().message(
-        QStringLiteral("Um wieder ein Hintergrundbild ohne Kalenderdarstellung zu "
-                       "erhalten bitte in den Windowseinstellungen ein neues Bild "
-                       "auswählen."));
+    if (vorlage.vorhanden())
+        return setzen(vorlage.vorlagenPfad());
+    return Result::notice(QStringLiteral("Um wieder ein Hintergrundbild ohne Kalenderdarstellung zu "
+                                         "erhalten bitte in den Windowseinstellungen ein neues Bild "
+                                         "auswählen."));
 }
 
 bool DesktopHintergrund::tagesbildVeraltet(const Einstellungen& e, const QDate& heute) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DesktopWallpaper.h"
+#include "platform/Result.h"
 #include "storage/Einstellungen.h"
 #include "view/TagZeichner.h"
 
@@ -29,14 +30,14 @@ public:
     void setDesktopSetzen(bool an) { m_setzen = an; }
 
     // doDesktopHG. `e` may gain the user's own wallpaper (Panel6.Hint); the caller
-    // stores the settings when it changed. Failures are shown to the user; false then,
-    // and the wallpaper stays as it was.
-    bool doDesktopHG(Einstellungen& e, const QString& notiz);
+    // stores the settings when it changed. The result carries what the user is to be
+    // told; after a failure the wallpaper stays as it was.
+    Result doDesktopHG(Einstellungen& e, const QString& notiz);
     // Restore at exit: the user's own picture, else the template.
-    bool wiederherstellen(const Einstellungen& e);
+    Result wiederherstellen(const Einstellungen& e);
     // "Aktivieren" unchecked: the plain template goes up, or the user is told to choose
     // one in the desktop's settings.
-    void deaktiviert();
+    Result deaktiviert();
 
     bool wallpaperReplaced() const { return m_ersetzt; }
     // dhgtimerTimer's test: both pictures there, "keep" chosen and "hgdesktop.bmp"
@@ -46,7 +47,7 @@ public:
     QString desktopPfad() const;
 
 private:
-    bool setzen(const QString& datei, const QString& dunkel = {});
+    Result setzen(const QString& datei, const QString& dunkel = {});
 
     Kalender& m_kalender;
     DesignVerwaltung& m_designs;

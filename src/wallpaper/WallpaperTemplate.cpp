@@ -1,7 +1,6 @@
 #include "wallpaper/WallpaperTemplate.h"
 
 #include "platform/SystemError.h"
-#include "platform/UserDialogs.h"
 #include "wallpaper/WallpaperFiles.h"
 
 #include <QDebug>
@@ -20,9 +19,9 @@ QImage gestreckt(const QImage& bild, const QSize& groesse)
     return bild.scaled(groesse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-void melden(const QString& text)
+Result warnung(const QString& text)
 {
-    UserDialogs::instance().message(text, UserDialogs::Icon::Warning);
+    return Result::failure(text, {}, Result::Level::Warning);
 }
 
 } // namespace
@@ -50,7 +49,7 @@ bool WallpaperTemplate::istBilddatei(const QString& pfad)
     return !endung.isEmpty() && QImageReader::supportedImageFormats().contains(endung);
 }
 
-bool WallpaperTemplate::anlegen(const QString& aktuellesBild, const QSize& bildschirm, QString* eigenesBild)
+Result WallpaperTemplate::anlegen(const QString& aktuellesBild, const QSize& bildschirm, QString* eigenesBild)
 {
     if (eigenesBild)
         eigenesBild->clear();
@@ -66,33 +65,29 @@ bool WallpaperTemplate::anlegen(const QString& aktuellesBild, const QSize& bilds
     if (eigenesBild)
         *eigenesBild = aktuellesBild;
     QString fehler;
-    if (!alsVorlageSpeichern(bild, bildschirm, &fehler)) {
-        melden(fehler);
-        return false;
-    }
-    UserDialogs::instance().message(QStringLiteral(
-        "Als Vorlage für das Hintergrundbild wurde das aktuelle Desktop-Hintergrundbild genommen."));
-    return true;
+    Result vorschau;
+    if (!alsVorlageSpeichern(bild, bildschirm, &fehler, &vorschau))
+        return warnung(fehler);
+    return vorschau.add(Result::notice(QStringLiteral(
+        "Als Vorlage für das Hintergrundbild wurde das aktuelle Desktop-Hintergrundbild genommen.")));
 }
 
-bool WallpaperTemplate::blaueVorlage(const QSize& bildschirm)
+Result WallpaperTemplate::blaueVorlage(const QSize& bildschirm)
 {
-    UserDialogs::instance().message(
+    Result told = Result::notice(
         QStringLiteral("Hinweis: Keine Hintergrunddatei hg.bmp im Programmverzeichnis gefunden.\r\n"
                        "Es wird ein blauer Hintergrund erstellt."));
     QImage bild(bildschirm, QImage::Format_RGB888);
     // 0x00BBGGRR
     bild.fill(QColor(kBlau & 0xff, (kBlau >> 8) & 0xff, (kBlau >> 16) & 0xff));
     QString fehler;
-    if (!WallpaperFiles::speichern(bild, vorlagenPfad(), "BMP", -1, &fehler)) {
-        melden(fehler);
-        return false;
-    }
-    createThumbnail();
-    return true;
+    if (!WallpaperFiles::speichern(bild, vorlagenPfad(), "BMP", -1, &fehler))
+        return told.add(warnung(fehler));
+    createThumbnail(&told);
+    return told;
 }
 
-bool WallpaperTemplate::GgfResizeVorhandenesHGBild(const QSize& bildschirm)
+bool WallpaperTemplate::GgfResizeVorhandenesHGBild(const QSize& bildschirm, Result* told)
 {
     if (!vorhanden())
         return false;
@@ -101,13 +96,14 @@ bool WallpaperTemplate::GgfResizeVorhandenesHGBild(const QSize& bildschirm)
         return false;
     QString fehler;
     if (!WallpaperFiles::speichern(gestreckt(bild, bildschirm), vorlagenPfad(), "BMP", -1, &fehler)) {
-        melden(fehler);
+        if (told)
+            told->add(warnung(fehler).withOutcome(told->ok()));
         return false;
     }
     return true;
 }
 
-bool WallpaperTemplate::createThumbnail()
+bool WallpaperTemplate::createThumbnail(Result* told)
 {
     if (!vorhanden())
         return false;
@@ -116,13 +112,16 @@ bool WallpaperTemplate::createThumbnail()
         return false;
     QString fehler;
     if (!WallpaperFiles::speichern(gestreckt(bild, kVorschauGroesse), vorschauPfad(), "BMP", -1, &fehler)) {
-        melden(fehler);
+        // Only the preview is missing; whatever step made it goes on.
+        if (told)
+            told->add(warnung(fehler).withOutcome(told->ok()));
         return false;
     }
     return true;
 }
 
-bool WallpaperTemplate::vorlageAendern(const QString& datei, const QSize& bildschirm, QString* fehler)
+bool WallpaperTemplate::vorlageAendern(const QString& datei, const QSize& bildschirm, QString* fehler,
+                                       Result* told)
 {
     const QString warum = SystemError::whyUnreadable(datei);
     if (!warum.isEmpty()) {
@@ -140,14 +139,15 @@ bool WallpaperTemplate::vorlageAendern(const QString& datei, const QSize& bildsc
                       QStringLiteral("\" ist kein lesbares Bild. Die bisherige Vorlage bleibt.");
         return false;
     }
-    return alsVorlageSpeichern(bild, bildschirm, fehler);
+    return alsVorlageSpeichern(bild, bildschirm, fehler, told);
 }
 
-bool WallpaperTemplate::alsVorlageSpeichern(const QImage& bild, const QSize& bildschirm, QString* fehler)
+bool WallpaperTemplate::alsVorlageSpeichern(const QImage& bild, const QSize& bildschirm, QString* fehler,
+                                            Result* told)
 {
     if (!WallpaperFiles::speichern(gestreckt(bild, bildschirm), vorlagenPfad(), "BMP", -1, fehler))
         return false;
-    createThumbnail();
+    createThumbnail(told);
     return true;
 }
 

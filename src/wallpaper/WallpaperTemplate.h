@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -28,20 +30,20 @@ public:
     // `aktuellesBild` (may be empty) or makes the blue one, with the messages of each
     // way. Returns the picture taken from the desktop in `eigenesBild` (the user's own
     // wallpaper, brought back at exit), empty for the blue template.
-    bool anlegen(const QString& aktuellesBild, const QSize& bildschirm, QString* eigenesBild);
-    bool blaueVorlage(const QSize& bildschirm);
+    Result anlegen(const QString& aktuellesBild, const QSize& bildschirm, QString* eigenesBild);
+    Result blaueVorlage(const QSize& bildschirm);
 
     // Stretches an existing template whose size differs from the screen's.
-    bool GgfResizeVorhandenesHGBild(const QSize& bildschirm);
+    bool GgfResizeVorhandenesHGBild(const QSize& bildschirm, Result* told = nullptr);
     // Rebuilds the thumbnail from the template; false without template.
-    bool createThumbnail();
+    bool createThumbnail(Result* told = nullptr);
     // "Vorlage ändern...": the chosen picture becomes the template, stretched to the
     // screen when its size differs. An unreadable picture leaves the template as it was;
-    // `fehler` says why in German.
-    bool vorlageAendern(const QString& datei, const QSize& bildschirm, QString* fehler);
+    // `fehler` says why in German; `told` gets a warning when only the preview failed.
+    bool vorlageAendern(const QString& datei, const QSize& bildschirm, QString* fehler, Result* told = nullptr);
 
 private:
-    bool alsVorlageSpeichern(const QImage& bild, const QSize& bildschirm, QString* fehler);
+    bool alsVorlageSpeichern(const QImage& bild, const QSize& bildschirm, QString* fehler, Result* told);
 
     QString m_ordner;
 };

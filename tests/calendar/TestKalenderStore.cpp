@@ -55,12 +55,12 @@ private Q_SLOTS:
 
         QVERIFY(!f.kalender.TermineLaden());
         QCOMPARE(texteAm(f.kalender, kJetzt.date()), QStringList{"Erster"});
-        QCOMPARE(f.dialoge->messages.size(), 1);
+        QCOMPARE(f.gemeldet.size(), 1);
         for (int show = 0; show < 3; ++show) {
             f.kalender.TermineLaden();
             QCOMPARE(texteAm(f.kalender, kJetzt.date()), QStringList{"Erster"});
         }
-        QCOMPARE(f.dialoge->messages.size(), 1);
+        QCOMPARE(f.gemeldet.size(), 1);
         QCOMPARE(test::readAll(pfad), kaputt);
         QCOMPARE(TerminStore::beiseitegelegteDateien(f.ordner()), QStringList{});
 
@@ -208,7 +208,15 @@ private Q_SLOTS:
         KalenderFixture f(kJetzt);
         const QString datei = f.pfad(QStringLiteral("Kategorien.dat"));
         test::writeAll(datei, "Arbeit\r\nPrivat\r\n");
-        f.kalender.KategorienLaden();
+        QVERIFY(f.kalender.KategorienLaden());
+        // The question both of the watch and of the save, answered as the user would.
+        QStringList fragen;
+        const Kalender::KategorienFrage frage = [&](const QString& text) {
+            fragen.append(text);
+            return antwort == 0 ? Kalender::KategorienWahl::AndereUebernehmen
+                                : Kalender::KategorienWahl::EigeneBehalten;
+        };
+        f.kalender.setRueckfragen(frage, {});
         if (gemeldetVorDemSpeichern)
             f.kalender.aenderungenBeobachten();
         QSignalSpy uebernommen(&f.kalender, &Kalender::kategorienVonAussenGeaendert);
@@ -217,19 +225,17 @@ private Q_SLOTS:
             liste[0].name = QStringLiteral("Arbeit neu");
             f.kalender.kategorien().setListe(liste);
         }
-        if (antwort >= 0)
-            f.dialoge->scriptedAnswers = {antwort ? UserDialogs::Answer::Yes : UserDialogs::Answer::No};
 
         test::writeAll(datei, "Verein\r\nPrivat\r\n");
         if (gemeldetVorDemSpeichern) {
             QTRY_COMPARE(f.kalender.kategorienBasis().first().name, QStringLiteral("Verein"));
             QCOMPARE(uebernommen.count(), antwort == 1 ? 0 : 1);
         }
-        QCOMPARE(f.dialoge->questions.size(), gemeldetVorDemSpeichern && antwort >= 0 ? 1 : 0);
-        QVERIFY(f.kalender.KategorienSpeichern());
-        QCOMPARE(f.dialoge->questions.size(), antwort >= 0 ? 1 : 0);
+        QCOMPARE(fragen.size(), gemeldetVorDemSpeichern && antwort >= 0 ? 1 : 0);
+        QVERIFY(f.kalender.KategorienSpeichern(frage));
+        QCOMPARE(fragen.size(), antwort >= 0 ? 1 : 0);
         if (antwort >= 0)
-            QCOMPARE(f.dialoge->questions.first(), Kalender::KategorienKonflikt);
+            QCOMPARE(fragen.first(), Kalender::KategorienKonflikt);
         QCOMPARE(f.kalender.kategorien().liste().first().name, ersteKategorie);
         QCOMPARE(f.kalender.seitendateien().loadKategorien()->first().name, ersteKategorie);
     }

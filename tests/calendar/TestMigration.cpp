@@ -91,7 +91,15 @@ class TestMigration : public QObject
     QString m_programm;
 
     Kalender& kalender() { return m_f->kalender; }
-    HeadlessDialogs& dialoge() { return m_f->dialoge.dialogs(); }
+    // The user behind the migration's questions and messages, as the window's boxes.
+    struct Nutzer
+    {
+        QStringList questions;
+        QStringList messages;
+        QList<UserDialogs::Answer> scriptedAnswers; // taken from the front; empty means "Ja"
+    };
+    Nutzer m_nutzer;
+    Nutzer& dialoge() { return m_nutzer; }
     QString daten() const { return m_f->ordner(); }
 
     Migration migration(std::function<std::optional<QString>()> wahl = {}, bool datapath = false)
@@ -101,6 +109,12 @@ class TestMigration : public QObject
         u.vorversionsordner = m_alt;
         u.datapathDatei = datapath;
         u.ordnerWaehlen = std::move(wahl);
+        u.fragen = [this](const QString& frage) {
+            m_nutzer.questions.append(frage);
+            return m_nutzer.scriptedAnswers.isEmpty() ||
+                   m_nutzer.scriptedAnswers.takeFirst() == UserDialogs::Answer::Yes;
+        };
+        u.melden = [this](const Result& r) { m_nutzer.messages.append(r.texts()); };
         return Migration(kalender(), u);
     }
 
@@ -128,6 +142,7 @@ class TestMigration : public QObject
 private Q_SLOTS:
     void init()
     {
+        m_nutzer = Nutzer();
         m_f = std::make_unique<test::KalenderFixture>(QDateTime(QDate(2026, 5, 4), QTime(8, 15, 30)));
         m_alt = m_f->dir.path() + QStringLiteral("/alt/Tirsanel/");
         m_programm = m_f->dir.path() + QStringLiteral("/programm/");

@@ -50,6 +50,56 @@ public:
         farbe = *farbAntwort;
         return true;
     }
+
+    // The questions and messages of the commands, recorded and answered from a script
+    // as the boxes of the window would be.
+    using A = UserDialogs::Answer;
+    QStringList messages;
+    QStringList questions;
+    QStringList confirmTitles;
+    QList<QList<A>> confirmButtons;
+    QList<A> scriptedAnswers;  // taken from the front; empty means "Ja"
+    QStringList scriptedTexts; // answers to textAbfragen; empty means cancel
+
+    bool textAbfragen(const QString&, const QString& prompt, QString& text) override
+    {
+        questions.append(prompt);
+        if (scriptedTexts.isEmpty())
+            return false;
+        text = scriptedTexts.takeFirst();
+        return true;
+    }
+    bool fragen(const QString& frage) override { return antwort(frage) == A::Yes; }
+    Antwort bestaetigen(const QString& titel, const QString& frage, const QList<Antwort>& knoepfe) override
+    {
+        confirmTitles.append(titel);
+        QList<A> buttons;
+        for (const Antwort k : knoepfe)
+            buttons.append(k == Antwort::Ja     ? A::Yes
+                           : k == Antwort::Nein ? A::No
+                           : k == Antwort::Alle ? A::All
+                                                : A::Cancel);
+        confirmButtons.append(buttons);
+        switch (antwort(frage)) {
+        case A::Yes:
+            return Antwort::Ja;
+        case A::No:
+            return Antwort::Nein;
+        case A::All:
+            return Antwort::Alle;
+        case A::Cancel:
+            break;
+        }
+        return Antwort::Abbrechen;
+    }
+    void melden(const Result& meldung) override { messages.append(meldung.texts()); }
+
+private:
+    A antwort(const QString& frage)
+    {
+        questions.append(frage);
+        return scriptedAnswers.isEmpty() ? A::Yes : scriptedAnswers.takeFirst();
+    }
 };
 
 const QDate kHeute(2025, 3, 3); // Monday
@@ -73,7 +123,7 @@ class TestTerminBefehle : public QObject
 
     QString datei() const { return m_f->pfad(QStringLiteral("termine.dat")); }
     QByteArray aufPlatte() const { return test::readAll(datei()); }
-    HeadlessDialogs& dialoge() { return m_f->dialoge.dialogs(); }
+    ScriptedEditor& dialoge() { return *m_editor; }
     Kalender& kalender() { return m_f->kalender; }
     TerminListe& liste() { return kalender().termine(); }
 
@@ -991,9 +1041,10 @@ private Q_SLOTS:
         QSignalSpy ende(m_befehle.get(), &TerminBefehle::programmBeenden);
         QCOMPARE(m_befehle->deleteOldTermins(48), 1);
         QCOMPARE(ende.size(), 0);
-        QCOMPARE(dialoge().messages.size(), 1);
-        QVERIFY(dialoge().messages.at(0).startsWith(
-            QStringLiteral("Die Termine konnten nicht gespeichert werden")));
+        // Only the calendar's store tells why; the command says nothing of an OK.
+        QVERIFY(dialoge().messages.isEmpty());
+        QCOMPARE(m_f->gemeldet.size(), 1);
+        QVERIFY(m_f->gemeldet.at(0).startsWith(QStringLiteral("Die Termine konnten nicht gespeichert werden")));
     }
 
     // --- every change on disk -------------------------------------------------------------
@@ -1005,7 +1056,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(datei()));
         QVERIFY(QDir().mkdir(datei()));
         QVERIFY(m_befehle->TerminVerschieben(t, kHeute, kHeute.addDays(1)));
-        QCOMPARE(dialoge().messages.size(), 1);
+        QCOMPARE(m_f->gemeldet.size(), 1);
 
         QVERIFY(QDir().rmdir(datei()));
         tagWaehlen(kHeute.addDays(1), 0);

@@ -142,7 +142,7 @@ private Q_SLOTS:
                        "\xEF\xBB\xBF[" + vernuenftigeTermine() + "," + unmoeglich + "]\r\n");
         QVERIFY(f.kalender.TermineLaden());
         QCOMPARE(f.kalender.termine().size(), kVernuenftig.size() + befunde.size());
-        QCOMPARE(f.dialoge->messages, QStringList());
+        QCOMPARE(f.gemeldet, QStringList());
         if (imSpeicher != 0) {
             for (const TerminPtr& t : f.kalender.termine()) {
                 if (t->TUID.startsWith(u'U'))

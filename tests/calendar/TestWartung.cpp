@@ -28,12 +28,24 @@ class TestWartung : public QObject
     std::unique_ptr<test::KalenderFixture> m_f;
 
     Kalender& kalender() { return m_f->kalender; }
-    HeadlessDialogs& dialoge() { return m_f->dialoge.dialogs(); }
+
+    // The confirmation as the user gives it: the questions asked, answered from the script.
+    QStringList m_fragen;
+    QList<bool> m_antworten; // taken from the front; empty means "Ja"
+    Wartung::Bestaetigung bestaetigen()
+    {
+        return [this](const QString& frage) {
+            m_fragen.append(frage);
+            return m_antworten.isEmpty() || m_antworten.takeFirst();
+        };
+    }
 
 private Q_SLOTS:
     void init()
     {
         m_f = std::make_unique<test::KalenderFixture>(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
+        m_fragen.clear();
+        m_antworten.clear();
         kalender().termine() = {termin(QStringLiteral("Zahnarzt"), 12), termin(QStringLiteral("Kino"), 40),
                                 termin(QStringLiteral("gelöscht"), 41, 1)};
         QVERIFY(kalender().TermineSpeichern());
@@ -43,22 +55,23 @@ private Q_SLOTS:
 
     void resetSyncInformation_data()
     {
-        QTest::addColumn<UserDialogs::Answer>("answer");
+        QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("done");
-        QTest::newRow("yes") << UserDialogs::Answer::Yes << true;
-        QTest::newRow("no") << UserDialogs::Answer::No << false;
+        QTest::newRow("yes") << true << true;
+        QTest::newRow("no") << false << false;
     }
 
     void resetSyncInformation()
     {
-        QFETCH(UserDialogs::Answer, answer);
+        QFETCH(bool, answer);
         QFETCH(bool, done);
-        dialoge().scriptedAnswers = {answer};
+        m_antworten = {answer};
         const DateValue stempel = kalender().termine().first()->Timestamp;
 
-        QCOMPARE(Wartung::SyncInformationZuruecksetzen(kalender()), done);
-        QCOMPARE(dialoge().questions.size(), 1);
-        QVERIFY(dialoge().questions.first().startsWith(QStringLiteral("Achtung! Wollen Sie wirklich")));
+        const Result r = Wartung::SyncInformationZuruecksetzen(kalender(), bestaetigen());
+        QCOMPARE(r.ok(), done);
+        QCOMPARE(m_fragen.size(), 1);
+        QVERIFY(m_fragen.first().startsWith(QStringLiteral("Achtung! Wollen Sie wirklich")));
 
         TerminListe gelesen;
         TerminStore store(m_f->ordner());
@@ -69,32 +82,34 @@ private Q_SLOTS:
         QCOMPARE(store.CurrentRev(), done ? 0 : 41);
         // The change time stays: the sync must not see the entries as edited now.
         QCOMPARE(kalender().termine().first()->Timestamp, stempel);
-        QCOMPARE(dialoge().messages,
-                 done ? QStringList{QStringLiteral(
-                            "OK, Synchronisations-Information der Termine und Aufgaben angepasst.")}
-                      : QStringList{});
+        QCOMPARE(r.texts(), done
+                                ? QStringList{QStringLiteral(
+                                      "OK, Synchronisations-Information der Termine und Aufgaben angepasst.")}
+                                : QStringList{});
     }
 
     void deleteAll()
     {
-        QVERIFY(Wartung::AlleTermineLoeschen(kalender()));
+        const Result r = Wartung::AlleTermineLoeschen(kalender(), bestaetigen());
+        QVERIFY(r);
         // Tombstones are counted too.
         QCOMPARE(
-            dialoge().questions.first(),
+            m_fragen.first(),
             QStringLiteral("Derzeit sind 3 Termine und Aufgaben gespeichert.\r\nWollen Sie diese Termine und "
                            "Aufgaben wirklich ALLE löschen?"));
         QVERIFY(kalender().termine().isEmpty());
         QCOMPARE(TerminStore::serialize({}), test::readAll(m_f->pfad(QStringLiteral("termine.dat"))));
-        QCOMPARE(dialoge().messages.last(),
+        QCOMPARE(r.texts().last(),
                  QStringLiteral("OK - die Termine wurden gelöscht. Tirsanel wird jetzt beendet."));
     }
 
     void deleteAllDeclined()
     {
-        dialoge().scriptedAnswers = {UserDialogs::Answer::No};
-        QVERIFY(!Wartung::AlleTermineLoeschen(kalender()));
+        m_antworten = {false};
+        const Result r = Wartung::AlleTermineLoeschen(kalender(), bestaetigen());
+        QVERIFY(!r);
         QCOMPARE(kalender().termine().size(), 3);
-        QVERIFY(dialoge().messages.isEmpty());
+        QVERIFY(r.texts().isEmpty());
     }
 
     // When the empty store cannot be written the entries are still on disk; they must
@@ -104,10 +119,15 @@ private Q_SLOTS:
         const QString datei = m_f->pfad(QStringLiteral("termine.dat"));
         QVERIFY(QFile::remove(datei));
         QVERIFY(QDir().mkdir(datei)); // a folder in the way: nothing can replace it
-        QVERIFY(!Wartung::AlleTermineLoeschen(kalender()));
+        const Result r = Wartung::AlleTermineLoeschen(kalender(), bestaetigen());
+        QVERIFY(!r);
         QCOMPARE(kalender().termine().size(), 3);
-        QVERIFY(!dialoge().messages.contains(
+        QVERIFY(!r.texts().contains(
             QStringLiteral("OK - die Termine wurden gelöscht. Tirsanel wird jetzt beendet.")));
+        // The store told why instead.
+        QCOMPARE(m_f->gemeldet.size(), 1);
+        QVERIFY(
+            m_f->gemeldet.first().startsWith(QStringLiteral("Die Termine konnten nicht gespeichert werden")));
     }
 };
 

@@ -344,17 +344,16 @@ private Q_SLOTS:
             gross << eintrag(TerminTyp::Termin, kTag, langerText + QString::number(i));
         ImportListe liste;
         liste.laden(gross);
-        f.dialoge->messages.clear();
+        f.gemeldet.clear();
         const ImportListe::Ergebnis e =
             liste.importieren(f.kalender, {}, ImportListe::Bekannte::Aktualisieren);
         QVERIFY(!e.gespeichert);
         QCOMPARE(e.gesamt(), 0);
         QCOMPARE(texte(f.kalender.termine()), QStringList{"bisher"});
         QCOMPARE(readAll(f.kalender.store().filePath()), vorher);
-        QCOMPARE(f.dialoge->messages.size(), 1);
-        QVERIFY2(f.dialoge->messages.first().contains(
-                     QStringLiteral("mehr als 64 MB kann der Kalender nicht lesen")),
-                 qPrintable(f.dialoge->messages.first()));
+        QCOMPARE(f.gemeldet.size(), 1);
+        QVERIFY2(f.gemeldet.first().contains(QStringLiteral("mehr als 64 MB kann der Kalender nicht lesen")),
+                 qPrintable(f.gemeldet.first()));
         QCOMPARE(liste.anzahl(), 2300);
         QVERIFY(liste.termin(0)); // the lines stay for another try
     }

@@ -150,8 +150,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         const QString password = QStringLiteral("geheim");
-        const QString first = KEncrypt(text, password);
-        const QString second = KEncrypt(text, password);
+        const QString first = KEncrypt(text, password).value();
+        const QString second = KEncrypt(text, password).value();
         QCOMPARE(first.size(), 24 + text.size());
         // Fresh salt and counter on every call.
         QVERIFY(first != second);

@@ -1,7 +1,6 @@
 #include "model/TerminAbgleich.h"
 #include "model/TerminStore.h"
 #include "platform/FolderLock.h"
-#include "platform/UserDialogs.h"
 #include "support/TestSupport.h"
 
 #include <QLockFile>
@@ -46,6 +45,17 @@ TerminPtr neuerTermin(const QString& uid, const QString& text)
     return liste({uid + u':' + text}).first();
 }
 
+} // namespace
+
+namespace {
+// A store whose messages land in `told`, as its owner would show them.
+struct Store : TerminStore
+{
+    Store(const QString& folder, QStringList& told) : TerminStore(folder)
+    {
+        setMeldungen([&told](const Result& r) { told.append(r.texts()); });
+    }
+};
 } // namespace
 
 class TestTerminAbgleich : public QObject
@@ -116,12 +126,12 @@ private Q_SLOTS:
     void twoWritersKeepEachOthersChanges()
     {
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
-        TerminStore anfang(dir.path());
+        QStringList told;
+        Store anfang(dir.path(), told);
         TerminListe start = liste({"a:A", "b:B", "c:C"});
         QVERIFY(anfang.TermineSpeichern(start));
 
-        TerminStore eins(dir.path()), zwei(dir.path());
+        Store eins(dir.path(), told), zwei(dir.path(), told);
         TerminListe l1, l2;
         QVERIFY(eins.TermineLaden(l1));
         QVERIFY(zwei.TermineLaden(l2));
@@ -146,10 +156,10 @@ private Q_SLOTS:
         QCOMPARE(eins.abgleichen(l1), TerminStore::Abgleich::Unveraendert);
 
         TerminListe gelesen;
-        TerminStore leser(dir.path());
+        Store leser(dir.path(), told);
         QVERIFY(leser.TermineLaden(gelesen));
         QCOMPARE(items(gelesen), beide);
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(told.isEmpty());
     }
 
     // While another process holds the folder's lock, a save waits and then gives up
@@ -157,11 +167,11 @@ private Q_SLOTS:
     void heldLockFailsTheSaveAndKeepsTheList()
     {
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         QLockFile fremd(dir.filePath(FolderLock::FileName));
         QVERIFY(fremd.tryLock(0));
         // The lock must look like another process's: a lock of this process is re-entrant.
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         TerminListe l = liste({"a:A"});
         {
             const FolderLock probe(dir.path(), 50);
@@ -170,7 +180,7 @@ private Q_SLOTS:
         }
         fremd.unlock();
         QVERIFY(store.TermineSpeichern(l));
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(told.isEmpty());
     }
 
     void lockIsReentrantWithinTheProcess()

@@ -1,7 +1,6 @@
 #include "model/TerminJson.h"
 #include "model/TerminStore.h"
 #include "platform/Clock.h"
-#include "platform/UserDialogs.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -42,6 +41,17 @@ QStringList filesIn(const QString& folder)
 
 } // namespace
 
+namespace {
+// A store whose messages land in `told`, as its owner would show them.
+struct Store : TerminStore
+{
+    Store(const QString& folder, QStringList& told) : TerminStore(folder)
+    {
+        setMeldungen([&told](const Result& r) { told.append(r.texts()); });
+    }
+};
+} // namespace
+
 class TestTerminStore : public QObject
 {
     Q_OBJECT
@@ -50,19 +60,19 @@ private Q_SLOTS:
     void emptyListIsSevenBytes()
     {
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
-        TerminStore store(dir.path());
+        QStringList told;
+        Store store(dir.path(), told);
         TerminListe leer;
         QVERIFY(store.TermineSpeichern(leer));
         QCOMPARE(test::readAll(dir.filePath("termine.dat")), QByteArray("\xEF\xBB\xBF[]\r\n"));
         QCOMPARE(QFileInfo(dir.filePath("termine.dat")).size(), 7);
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(told.isEmpty());
     }
 
     void exactBytes()
     {
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         // 10.05.2018 18:00 to 12.05.2018 06:00, deleted, and a task in category 3.
         auto multiDay =
             entry(TerminTyp::Mehrtaegig, 43230.75, QStringLiteral("Ä\"\\"), QStringLiteral("m1"), 12);
@@ -71,7 +81,7 @@ private Q_SLOTS:
         auto task = entry(TerminTyp::Aufgabe, 43232, QStringLiteral("T"), QStringLiteral("t1"), 3);
         task->k = 3;
         task->checkable = true;
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         TerminListe liste{multiDay, task};
         QVERIFY(store.TermineSpeichern(liste));
         QCOMPARE(test::readAll(dir.filePath("termine.dat")),
@@ -85,7 +95,7 @@ private Q_SLOTS:
     void roundTrip()
     {
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         TerminListe original;
         auto multiDay =
             entry(TerminTyp::Mehrtaegig, 43230.75, QStringLiteral("Urlaub"), QStringLiteral("A"), 4);
@@ -109,13 +119,13 @@ private Q_SLOTS:
         for (int i = 0; i < 30001; ++i)
             original << entry(TerminTyp::Termin, 40000 + i, QStringLiteral("T%1").arg(i), QString::number(i));
 
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         QVERIFY(store.TermineSpeichern(original));
         TerminListe loaded;
         loaded << entry(0, 0, QString(), QStringLiteral("old")); // replaced, not appended to
-        TerminStore reader(dir.path());
+        Store reader(dir.path(), told);
         QVERIFY(reader.TermineLaden(loaded));
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(told.isEmpty());
         QCOMPARE(loaded.size(), original.size());
         QCOMPARE(reader.CurrentRev(), 9);
         QCOMPARE(loaded[0]->DatumZeitEnde, 43232.0); // 12.05.2018 00:00
@@ -143,12 +153,12 @@ private Q_SLOTS:
         QFETCH(QList<int>, revs);
         QFETCH(int, expected);
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         TerminListe liste;
         for (int rev : revs)
             liste << entry(TerminTyp::Feiertag, 1, QString(), QStringLiteral("x"), rev);
-        QVERIFY(TerminStore(dir.path()).TermineSpeichern(liste));
-        TerminStore store(dir.path());
+        QVERIFY(Store(dir.path(), told).TermineSpeichern(liste));
+        Store store(dir.path(), told);
         TerminListe loaded;
         QVERIFY(store.TermineLaden(loaded));
         QCOMPARE(store.CurrentRev(), expected);
@@ -170,11 +180,11 @@ private Q_SLOTS:
         QFETCH(int, gesetzt);
         QFETCH(int, erwartet);
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         TerminListe liste{entry(0, 1, QString(), QStringLiteral("a"), 4),
                           entry(0, 1, QString(), QStringLiteral("b"), 9)};
-        QVERIFY(TerminStore(dir.path()).TermineSpeichern(liste));
-        TerminStore store(dir.path());
+        QVERIFY(Store(dir.path(), told).TermineSpeichern(liste));
+        Store store(dir.path(), told);
         QVERIFY(store.TermineLaden(liste));
         QCOMPARE(store.CurrentRev(), 9);
         if (gesetzt >= 0)
@@ -208,15 +218,15 @@ private Q_SLOTS:
         QFETCH(bool, exists);
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         if (exists)
             test::writeAll(dir.filePath("termine.dat"), content);
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         TerminListe loaded{entry(0, 0, QString(), QStringLiteral("old"), 5)};
         QVERIFY(store.TermineLaden(loaded));
         QVERIFY(loaded.isEmpty());
         QCOMPARE(store.CurrentRev(), 0);
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(told.isEmpty());
         QCOMPARE(filesIn(dir.path()), exists ? QStringList{"termine.dat"} : QStringList{});
     }
 
@@ -241,13 +251,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         test::writeAll(dir.filePath("termine.dat"), content);
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         TerminListe loaded;
         QVERIFY(store.TermineLaden(loaded));
         QCOMPARE(identities(loaded), expected);
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(told.isEmpty());
         QCOMPARE(filesIn(dir.path()), QStringList{"termine.dat"});
         if (QTest::currentDataTag() == QByteArray("reals in integer members")) {
             QCOMPARE(loaded[0]->DatumZeitEnde, 43232.0);
@@ -259,9 +269,9 @@ private Q_SLOTS:
             QVERIFY(store.TermineSpeichern(loaded));
             QVERIFY(test::readAll(dir.filePath("termine.dat")).contains("\\u0009"));
             TerminListe again;
-            QVERIFY(TerminStore(dir.path()).TermineLaden(again));
+            QVERIFY(Store(dir.path(), told).TermineLaden(again));
             QCOMPARE(again[0]->STException, loaded[0]->STException);
-            QVERIFY(dialogs->messages.isEmpty());
+            QVERIFY(told.isEmpty());
         }
     }
 
@@ -289,27 +299,26 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         ScopedManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
         const QString path = dir.filePath("termine.dat");
         test::writeAll(path, content);
 
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         TerminListe loaded;
         QVERIFY(!store.TermineLaden(loaded));
         QCOMPARE(store.zustand(), TerminStore::Zustand::Teilweise);
         QCOMPARE(identities(loaded), expected);
         QCOMPARE(filesIn(dir.path()), QStringList{"termine.dat"});
         QCOMPARE(test::readAll(path), content);
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY2(!dialogs->messages.first().contains(QStringLiteral("JSON document")),
-                 qPrintable(dialogs->messages.first()));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(!told.first().contains(QStringLiteral("JSON document")), qPrintable(told.first()));
 
         // Asking again (every show of the window does) reads nothing new and keeps
         // the salvaged entries.
         QCOMPARE(store.abgleichen(loaded), TerminStore::Abgleich::Unveraendert);
         QCOMPARE(identities(loaded), expected);
-        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(told.size(), 1);
 
         loaded << entry(TerminTyp::Termin, 45000, QStringLiteral("neu"), QStringLiteral("n"));
         QVERIFY(store.TermineSpeichern(loaded));
@@ -317,11 +326,10 @@ private Q_SLOTS:
         QCOMPARE(test::readAll(aside), content);
         QCOMPARE(TerminStore::beiseitegelegteDateien(dir.path()),
                  QStringList{"termine.dat.unlesbar-20240305-140709"});
-        QVERIFY2(dialogs->messages.last().contains(QDir::toNativeSeparators(aside)),
-                 qPrintable(dialogs->messages.last()));
+        QVERIFY2(told.last().contains(QDir::toNativeSeparators(aside)), qPrintable(told.last()));
 
         TerminListe again;
-        TerminStore reader(dir.path());
+        Store reader(dir.path(), told);
         QVERIFY(reader.TermineLaden(again));
         QCOMPARE(identities(again), expected + QStringList{"n"});
 
@@ -376,10 +384,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, objekt);
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         const QByteArray inhalt = kBom + "[" + objekt + "]\r\n";
         test::writeAll(dir.filePath("termine.dat"), inhalt);
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         TerminListe liste;
         QVERIFY(store.TermineLaden(liste));
         QCOMPARE(liste.size(), 1);
@@ -387,28 +395,27 @@ private Q_SLOTS:
         QVERIFY(store.TermineSpeichern(liste));
         const QByteArray danach = test::readAll(dir.filePath("termine.dat"));
         QVERIFY2(danach.startsWith(QByteArray(kBom + "[" + objekt + ",")), danach.constData());
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(told.isEmpty());
     }
 
     void salvageMessageCountsWhatWasRead()
     {
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         test::writeAll(dir.filePath("termine.dat"), "[{\"Typ\":3,\"TUID\":\"a\"},{\"Typ\":3,\"TU");
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         TerminListe liste;
         QVERIFY(!store.TermineLaden(liste));
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY2(dialogs->messages.first().contains(QStringLiteral("Geladen wurden 1 Termine")),
-                 qPrintable(dialogs->messages.first()));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("Geladen wurden 1 Termine")), qPrintable(told.first()));
     }
 
     void setAsideNamesDoNotCollide()
     {
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         ScopedManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         TerminListe loaded;
         test::writeAll(dir.filePath("termine.dat"), "erste");
         QVERIFY(!store.TermineLaden(loaded));
@@ -423,18 +430,18 @@ private Q_SLOTS:
     void failedWriteIsReportedAndRetried()
     {
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         // A folder whose path runs through a regular file cannot be written, even as root.
         const QString blocker = dir.filePath("daten");
         test::writeAll(blocker, "kein Ordner");
-        TerminStore store(blocker);
+        Store store(blocker, told);
         TerminListe liste{entry(TerminTyp::Feiertag, 43232, QStringLiteral("Fest"), QStringLiteral("f"))};
 
         QVERIFY(!store.TermineSpeichern(liste));
-        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(told.size(), 1);
         const QString prefix = QStringLiteral("Die Termine konnten nicht gespeichert werden: ");
-        QVERIFY2(dialogs->messages.first().startsWith(prefix), qPrintable(dialogs->messages.first()));
-        QVERIFY(dialogs->messages.first().size() > prefix.size() + 2); // carries the system's reason
+        QVERIFY2(told.first().startsWith(prefix), qPrintable(told.first()));
+        QVERIFY(told.first().size() > prefix.size() + 2); // carries the system's reason
         QCOMPARE(test::readAll(blocker), QByteArray("kein Ordner"));
         QCOMPARE(liste.size(), 1);
 
@@ -450,8 +457,8 @@ private Q_SLOTS:
     void saveLeavesNoTemporaryFiles()
     {
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
-        TerminStore store(dir.path());
+        QStringList told;
+        Store store(dir.path(), told);
         TerminListe one{entry(TerminTyp::Feiertag, 1, QString(), QStringLiteral("a"))};
         QVERIFY(store.TermineSpeichern(one));
         TerminListe two = one + one;
@@ -466,17 +473,16 @@ private Q_SLOTS:
     void unopenableStoreIsNotOverwritten()
     {
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         QVERIFY(QDir(dir.path()).mkdir("termine.dat"));
         test::writeAll(dir.filePath("termine.dat/inhalt"), "x");
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         TerminListe loaded;
         QVERIFY(!store.TermineLaden(loaded));
         QVERIFY(loaded.isEmpty());
         QVERIFY(!store.TermineSpeichern(loaded));
-        QCOMPARE(dialogs->messages.size(), 2);
-        QVERIFY(
-            dialogs->messages.first().startsWith(QStringLiteral("Die Termine konnten nicht gelesen werden")));
+        QCOMPARE(told.size(), 2);
+        QVERIFY(told.first().startsWith(QStringLiteral("Die Termine konnten nicht gelesen werden")));
         QCOMPARE(test::readAll(dir.filePath("termine.dat/inhalt")), QByteArray("x"));
     }
 
@@ -505,11 +511,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, nachher);
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         const QString path = dir.filePath("termine.dat");
         if (!vorher.isEmpty())
             test::writeAll(path, vorher);
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         store.vorauslesen();
         if (nachher != vorher) {
             QFile::remove(path);
@@ -524,7 +530,7 @@ private Q_SLOTS:
         loaded << entry(TerminTyp::Termin, 45000, QStringLiteral("neu"), QStringLiteral("n"));
         QVERIFY(store.TermineSpeichern(loaded));
         TerminListe again;
-        QVERIFY(TerminStore(dir.path()).TermineLaden(again));
+        QVERIFY(Store(dir.path(), told).TermineLaden(again));
         QCOMPARE(identities(again), expected + QStringList{"n"});
     }
 
@@ -542,17 +548,17 @@ private Q_SLOTS:
         QFETCH(qint64, size);
         QFETCH(bool, refused);
         QTemporaryDir dir;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         const QByteArray head =
             kBom + "[{\"Typ\":3,\"Datum\":45000,\"Termin\":\"\",\"TUID\":\"a\",\"TS\":0,\"Rev\":0}]";
         const QString path = dir.filePath(QStringLiteral("termine.dat"));
         QVERIFY(test::sparseFile(path, size, head));
 
-        TerminStore store(dir.path());
+        Store store(dir.path(), told);
         TerminListe loaded;
         const test::PeakMemoryGrowth memory;
         QVERIFY(!store.TermineLaden(loaded));
-        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(told.size(), 1);
         if (!refused) {
             QCOMPARE(store.zustand(), TerminStore::Zustand::Teilweise);
             QCOMPARE(identities(loaded), QStringList{"a"});
@@ -562,9 +568,8 @@ private Q_SLOTS:
             QVERIFY2(memory.bytes() < (qint64(16) << 20), qPrintable(QString::number(memory.bytes())));
         QCOMPARE(store.zustand(), TerminStore::Zustand::Unlesbar);
         QVERIFY(loaded.isEmpty());
-        QVERIFY2(
-            dialogs->messages.first().contains(QStringLiteral("zu groß; gelesen werden Dateien bis 64 MB")),
-            qPrintable(dialogs->messages.first()));
+        QVERIFY2(told.first().contains(QStringLiteral("zu groß; gelesen werden Dateien bis 64 MB")),
+                 qPrintable(told.first()));
 
         TerminListe changed{entry(TerminTyp::Feiertag, 45001, QStringLiteral("neu"), QStringLiteral("b"))};
         QVERIFY(!store.TermineSpeichern(changed));

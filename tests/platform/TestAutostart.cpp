@@ -1,5 +1,4 @@
 #include "platform/Autostart.h"
-#include "platform/UserDialogs.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -88,15 +87,15 @@ private Q_SLOTS:
 
     void unwritableFolderIsReported()
     {
-        ScopedHeadlessDialogs dialoge;
         QTemporaryDir dir;
         // A file where the folder should be: the folder cannot be created.
         const QString ordner = dir.filePath(QStringLiteral("autostart"));
         test::writeAll(ordner, "kein Ordner");
         Autostart autostart(ordner);
-        QVERIFY(!autostart.DoAppToRun(Autostart::Name, QStringLiteral("/usr/bin/tirsanel"), {}));
-        QCOMPARE(dialoge->messages.size(), 1);
-        QVERIFY(dialoge->messages.first().contains(QStringLiteral("Autostart")));
+        const Result r = autostart.DoAppToRun(Autostart::Name, QStringLiteral("/usr/bin/tirsanel"), {});
+        QVERIFY(!r);
+        QCOMPARE(r.texts().size(), 1);
+        QVERIFY(r.text().contains(QStringLiteral("Autostart")));
         QVERIFY(!autostart.IsAppInRun(Autostart::Name));
     }
 
@@ -111,7 +110,6 @@ private Q_SLOTS:
     void namesThatAreNoFileNames()
     {
         QFETCH(QString, name);
-        ScopedHeadlessDialogs dialoge;
         QTemporaryDir dir;
         Autostart autostart(dir.filePath(QStringLiteral("a")));
         QVERIFY(!autostart.DoAppToRun(name, QStringLiteral("/usr/bin/tirsanel"), {}));

@@ -1,5 +1,4 @@
 #include "platform/SystemPaths.h"
-#include "platform/UserDialogs.h"
 #include "storage/DataFolder.h"
 #include "support/TestSupport.h"
 
@@ -125,9 +124,9 @@ private Q_SLOTS:
         if (!noFile)
             writeDatapath(datapath);
 
-        ScopedHeadlessDialogs dialogs;
         DataFolder df(environment());
-        QVERIFY(df.determine());
+        const Result told = df.determine();
+        QVERIFY(told);
         QCOMPARE(df.dataFolder(), expected);
         const QString sub = subfolder.isEmpty() ? QString() : subfolder + sep();
         QCOMPARE(df.userSubfolder(), sub);
@@ -140,7 +139,7 @@ private Q_SLOTS:
         // The first-run set-up belongs to a new folder; the program folder already exists.
         const bool existed = expected == m_program;
         QCOMPARE(QFile::exists(expected + QStringLiteral("Todo.txt")), !existed);
-        QCOMPARE(dialogs->messages,
+        QCOMPARE(told.texts(),
                  existed ? QStringList() : QStringList{QStringLiteral("Herzlich Willkommen im Tirsanel!")});
     }
 
@@ -202,9 +201,8 @@ private Q_SLOTS:
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(elsewhere.path()));
 
-        ScopedHeadlessDialogs dialogs;
         DataFolder df(environment());
-        const bool ok = df.determine();
+        const bool ok = df.determine().ok();
         QDir::setCurrent(before);
         QVERIFY(ok);
         const QString expectedFolder =
@@ -222,11 +220,12 @@ private Q_SLOTS:
             QSKIP("root reads every file");
         writeDatapath("\\Daten\r\n");
         QFile::setPermissions(m_program + QStringLiteral("datapath.dat"), QFileDevice::WriteOwner);
-        ScopedHeadlessDialogs dialogs;
         DataFolder df(environment());
-        QVERIFY(!df.determine());
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY(dialogs->messages.first().startsWith(
+        const Result told = df.determine();
+        QVERIFY(!told);
+        QCOMPARE(told.texts().size(), 1);
+        QCOMPARE(told.level(), Result::Level::Error);
+        QVERIFY(told.text().startsWith(
             QStringLiteral("Fehler: Die Datei \"") + QDir::toNativeSeparators(m_program) +
             QStringLiteral("datapath.dat\" konnte nicht gelesen werden!\r\n(Zugriff verweigert")));
         QVERIFY(!QDir(m_program + QStringLiteral("Daten")).exists());
@@ -241,7 +240,6 @@ private Q_SLOTS:
             ++asked;
             return SystemName{QStringLiteral("anna"), QString()};
         };
-        ScopedHeadlessDialogs dialogs;
         DataFolder df(env);
         QVERIFY(df.determine());
         QCOMPARE(asked, 0);
@@ -253,11 +251,11 @@ private Q_SLOTS:
         writeDatapath("\\Daten\r\nuser@pc\r\n");
         DataFolder::Environment env = environment();
         env.userName = [] { return SystemName{QString(), QStringLiteral("kein Eintrag")}; };
-        ScopedHeadlessDialogs dialogs;
         DataFolder df(env);
-        QVERIFY(df.determine());
+        const Result told = df.determine();
+        QVERIFY(told);
         QCOMPARE(df.userSubfolder(), QStringLiteral("unbekannt@PC1") + sep());
-        QVERIFY(dialogs->messages.first().contains(QStringLiteral("kein Eintrag")));
+        QVERIFY(told.texts().first().contains(QStringLiteral("kein Eintrag")));
     }
 
     void creationFailure_data()
@@ -292,20 +290,20 @@ private Q_SLOTS:
         if (!datapath.isEmpty())
             writeDatapath(datapath);
 
-        ScopedHeadlessDialogs dialogs;
         DataFolder df(environment());
-        QVERIFY(!df.determine());
+        const Result told = df.determine();
+        QVERIFY(!told);
         const QString expected = QStringLiteral("Fehler! Datenverzeichnis ") +
                                  folder(base + QLatin1Char('/') + failedFolder) +
                                  QStringLiteral(" konnte nicht angelegt werden!");
-        QCOMPARE(dialogs->messages, QStringList{expected});
+        QCOMPARE(told.texts(), QStringList{expected});
     }
 
     void firstRunWritesExactFiles()
     {
-        ScopedHeadlessDialogs dialogs;
         DataFolder df(environment());
-        QVERIFY(df.determine());
+        const Result told = df.determine();
+        QVERIFY(told);
         const QString data = df.dataFolder();
         QCOMPARE(readAll(data + QStringLiteral("Todo.txt")),
                  QByteArray("Schon probiert?\r\n\r\n- einen Termin eintragen:\r\n"
@@ -321,27 +319,25 @@ private Q_SLOTS:
                  QByteArray("255\r\n32768\r\n16711680\r\n32896\r\n0\r\n0\r\n"));
         QCOMPARE(readAll(data + QStringLiteral("settings41.ini")), SettingsTemplate);
         QCOMPARE(readAll(data + QStringLiteral("Deutschland.hol")), QByteArray("hol"));
-        QCOMPARE(dialogs->messages, QStringList{QStringLiteral("Herzlich Willkommen im Tirsanel!")});
+        QCOMPARE(told.texts(), QStringList{QStringLiteral("Herzlich Willkommen im Tirsanel!")});
+        QCOMPARE(told.level(), Result::Level::Information);
         QVERIFY(df.firstRun());
         QCOMPARE(df.previousVersionFolder(), folder(m_appData + QStringLiteral("/Tirsanel")));
     }
 
     void secondRunWritesNothing()
     {
-        {
-            ScopedHeadlessDialogs dialogs;
-            QVERIFY(DataFolder(environment()).determine());
-        }
+        QVERIFY(DataFolder(environment()).determine());
         const QString data = folder(m_appData + QStringLiteral("/Tirsanel6"));
         writeAll(data + QStringLiteral("Todo.txt"), "meins\r\n");
         QFile::remove(data + QStringLiteral("MeineHilfe.txt"));
         QFile::remove(data + QStringLiteral("settings41.ini"));
 
-        ScopedHeadlessDialogs dialogs;
         DataFolder df(environment());
-        QVERIFY(df.determine());
+        const Result told = df.determine();
+        QVERIFY(told);
         QVERIFY(!df.firstRun());
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(told.texts().isEmpty());
         QCOMPARE(readAll(data + QStringLiteral("Todo.txt")), QByteArray("meins\r\n"));
         QVERIFY(!QFile::exists(data + QStringLiteral("MeineHilfe.txt")));
         // Only the missing settings file comes back from the template.
@@ -351,17 +347,14 @@ private Q_SLOTS:
     void newUserOfSharedFolderGetsOnlySettings()
     {
         writeDatapath("\\Daten\r\nuser\r\n");
-        {
-            ScopedHeadlessDialogs dialogs;
-            QVERIFY(DataFolder(environment(QStringLiteral("anna"))).determine());
-        }
+        QVERIFY(DataFolder(environment(QStringLiteral("anna"))).determine());
         const QString data = folder(m_program + QStringLiteral("Daten"));
         writeAll(data + QStringLiteral("anna/settings41.ini"), "[std]\r\nvon=anna\r\n");
 
-        ScopedHeadlessDialogs dialogs;
         DataFolder df(environment(QStringLiteral("bert")));
-        QVERIFY(df.determine());
-        QVERIFY(dialogs->messages.isEmpty());
+        const Result told = df.determine();
+        QVERIFY(told);
+        QVERIFY(told.texts().isEmpty());
         QVERIFY(!df.firstRun());
         QCOMPARE(df.dataFolder(), data);
         QCOMPARE(readAll(data + QStringLiteral("bert/settings41.ini")), SettingsTemplate);
@@ -375,8 +368,7 @@ private Q_SLOTS:
         writeAll(data + QStringLiteral("Todo.txt"), "eigene\r\n");
         writeAll(data + QStringLiteral("Kategorien.dat"), "Arbeit\r\n");
         writeAll(data + QStringLiteral("Deutschland.hol"), "angepasst");
-        ScopedHeadlessDialogs dialogs;
-        DataFolder::setupnewuser(m_program, data);
+        QVERIFY(DataFolder::setupnewuser(m_program, data));
         QCOMPARE(readAll(data + QStringLiteral("Todo.txt")), QByteArray("eigene\r\n"));
         QCOMPARE(readAll(data + QStringLiteral("Kategorien.dat")), QByteArray("Arbeit\r\n"));
         // Colours are written only together with a new name list.
@@ -388,11 +380,11 @@ private Q_SLOTS:
     void missingTemplateIsNoError()
     {
         QFile::remove(m_program + QStringLiteral("settings.def"));
-        ScopedHeadlessDialogs dialogs;
         DataFolder df(environment());
-        QVERIFY(df.determine());
+        const Result told = df.determine();
+        QVERIFY(told);
         QVERIFY(!QFile::exists(df.settingsFile()));
-        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(told.texts().size(), 1);
     }
 };
 

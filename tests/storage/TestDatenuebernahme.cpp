@@ -1,6 +1,5 @@
 #include "model/TerminStore.h"
 #include "platform/Clock.h"
-#include "platform/UserDialogs.h"
 #include "storage/DateiWechsel.h"
 #include "storage/Datenuebernahme.h"
 #include "storage/EntpackOrdner.h"
@@ -48,10 +47,21 @@ class TestDatenuebernahme : public QObject
     QTemporaryDir m_tmp;
     QString m_daten;
     QString m_quelle;
-    std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
+    // What the steps handed back for the user, in order.
+    QStringList m_told;
     std::unique_ptr<ScopedManualClock> m_uhr;
 
-    HeadlessDialogs& dialoge() { return m_dialoge->dialogs(); }
+    QStringList& told() { return m_told; }
+    bool merken(const Result& r)
+    {
+        m_told.append(r.texts());
+        return r.ok();
+    }
+    Datenuebernahme::Ergebnis merken(const Datenuebernahme::Ergebnis& e)
+    {
+        m_told.append(e.fehler.texts());
+        return e;
+    }
 
     // Another data folder: one entry of every kind (a deleted one and one of an unknown
     // kind among them), a to-do note written by the Windows version, settings, and the
@@ -109,7 +119,7 @@ class TestDatenuebernahme : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dialoge = std::make_unique<ScopedHeadlessDialogs>();
+        m_told.clear();
         m_uhr = std::make_unique<ScopedManualClock>(QDateTime(QDate(2026, 2, 3), QTime(18, 4, 5)));
         m_daten = m_tmp.path() + QStringLiteral("/daten/");
         m_quelle = m_tmp.path() + QStringLiteral("/quelle/");
@@ -124,13 +134,12 @@ private Q_SLOTS:
         QDir(m_daten).removeRecursively();
         QDir(m_quelle).removeRecursively();
         m_uhr.reset();
-        m_dialoge.reset();
     }
 
     void previewListsEveryPage()
     {
         Datenuebernahme u(m_daten);
-        QVERIFY(u.DatenImVerzeichnisEinlesen(m_quelle));
+        QVERIFY(merken(u.DatenImVerzeichnisEinlesen(m_quelle)));
         QVERIFY(u.uebernahmeMoeglich());
         const QList<QStringList> seiten{
             {QStringLiteral("15.03.2025 Zahnarzt"), QStringLiteral("Aufgabe: 16.03.2025 Steuer"),
@@ -155,7 +164,7 @@ private Q_SLOTS:
                  QStringLiteral("Gewähltes Verzeichnis: ") + QDir::toNativeSeparators(m_quelle));
         QCOMPARE(u.kopierliste(), (QStringList{QStringLiteral("settings41.ini"), QStringLiteral("Todo.txt"),
                                                QStringLiteral("termine.dat")}));
-        QCOMPARE(dialoge().messages, QStringList{QStringLiteral("11 Datenelemente gefunden!")});
+        QCOMPARE(told(), QStringList{QStringLiteral("11 Datenelemente gefunden!")});
     }
 
     void takeOverReplacesAfterABackup_data()
@@ -171,10 +180,10 @@ private Q_SLOTS:
         const QByteArray alteTermine = readAll(m_daten + QStringLiteral("termine.dat"));
         const QByteArray alteEinstellungen = readAll(m_daten + QStringLiteral("settings41.ini"));
         Datenuebernahme u(m_daten);
-        QVERIFY(u.DatenImVerzeichnisEinlesen(m_quelle));
+        QVERIFY(merken(u.DatenImVerzeichnisEinlesen(m_quelle)));
         const Datenuebernahme::Ergebnis r =
-            u.uebernehmen(mitEinstellungen, m_daten + QStringLiteral("Sicherungen/"));
-        QVERIFY2(r.kopiert, qPrintable(dialoge().messages.join(u'|')));
+            merken(u.uebernehmen(mitEinstellungen, m_daten + QStringLiteral("Sicherungen/")));
+        QVERIFY2(r.kopiert, qPrintable(told().join(u'|')));
         QVERIFY(r.vollstaendig);
 
         QCOMPARE(readAll(m_daten + QStringLiteral("termine.dat")),
@@ -223,16 +232,16 @@ private Q_SLOTS:
         writeAll(m_quelle + QStringLiteral("termine.dat"), inhalt);
         const QByteArray vorher = readAll(m_daten + QStringLiteral("termine.dat"));
         Datenuebernahme u(m_daten);
-        QVERIFY(!u.DatenImVerzeichnisEinlesen(m_quelle));
+        QVERIFY(!merken(u.DatenImVerzeichnisEinlesen(m_quelle)));
         QVERIFY(!u.uebernahmeMoeglich());
-        QCOMPARE(dialoge().messages.size(), 1);
-        const QString meldung = dialoge().messages.first();
+        QCOMPARE(told().size(), 1);
+        const QString meldung = told().first();
         QVERIFY2(meldung.startsWith(QStringLiteral("Fehler beim Lesen der Termine (7415)\r\n")),
                  qPrintable(meldung));
         QVERIFY2(meldung.contains(grund), qPrintable(meldung));
         QVERIFY2(!meldung.contains(QStringLiteral("wurden übernommen")), qPrintable(meldung));
         QVERIFY(meldung.endsWith(QStringLiteral("Es wird nichts übernommen.")));
-        QVERIFY(!u.uebernehmen(true, m_daten + QStringLiteral("Sicherungen/")).kopiert);
+        QVERIFY(!merken(u.uebernehmen(true, m_daten + QStringLiteral("Sicherungen/"))).kopiert);
         QCOMPARE(readAll(m_daten + QStringLiteral("termine.dat")), vorher);
         QVERIFY(sicherungen().isEmpty());
     }
@@ -245,7 +254,7 @@ private Q_SLOTS:
             liste << eintrag(TerminTyp::Termin, QDate(2025, 1, 1).addDays(i % 700), QString::number(i));
         QVERIFY(TerminStore(m_quelle).TermineSpeichern(liste));
         Datenuebernahme u(m_daten);
-        QVERIFY(u.DatenImVerzeichnisEinlesen(m_quelle));
+        QVERIFY(merken(u.DatenImVerzeichnisEinlesen(m_quelle)));
         QCOMPARE(u.seite(Datenuebernahme::NormaleTermine).size(), 30123);
         QCOMPARE(u.seite(Datenuebernahme::NormaleTermine).last(), QStringLiteral("23.01.2025 30122"));
     }
@@ -253,30 +262,29 @@ private Q_SLOTS:
     void unusableSources()
     {
         Datenuebernahme u(m_daten);
-        QVERIFY(!u.DatenImVerzeichnisEinlesen(m_tmp.path() + QStringLiteral("/fehlt")));
-        QVERIFY(dialoge().messages.isEmpty());
+        QVERIFY(!merken(u.DatenImVerzeichnisEinlesen(m_tmp.path() + QStringLiteral("/fehlt"))));
+        QVERIFY(told().isEmpty());
 
         // The current data folder, also when written differently.
-        QVERIFY(!u.DatenImVerzeichnisEinlesen(m_daten + QStringLiteral("../daten")));
-        QCOMPARE(
-            dialoge().messages,
-            QStringList{QStringLiteral("Das gewählte Verzeichnis ist das derzeitge Datenverzeichnis!\rDiese "
-                                       "Daten können folglich nicht importiert werden, da sie ja schon "
-                                       "verwendet werden!")});
+        QVERIFY(!merken(u.DatenImVerzeichnisEinlesen(m_daten + QStringLiteral("../daten"))));
+        QCOMPARE(told(), QStringList{QStringLiteral(
+                             "Das gewählte Verzeichnis ist das derzeitge Datenverzeichnis!\rDiese "
+                             "Daten können folglich nicht importiert werden, da sie ja schon "
+                             "verwendet werden!")});
         QVERIFY(!u.uebernahmeMoeglich());
 
         const QString leer = m_tmp.path() + QStringLiteral("/leer");
         QDir().mkpath(leer);
         writeAll(leer + QStringLiteral("/settings41.ini"), "[std]");
-        QVERIFY(!u.DatenImVerzeichnisEinlesen(leer));
-        QCOMPARE(dialoge().messages.last(), QStringLiteral("Keine Daten gefunden!"));
+        QVERIFY(!merken(u.DatenImVerzeichnisEinlesen(leer)));
+        QCOMPARE(told().last(), QStringLiteral("Keine Daten gefunden!"));
         QVERIFY(!u.uebernahmeMoeglich());
 
         // A to-do note that is there but cannot be read stops the preview.
         QFile::remove(m_quelle + QStringLiteral("todo.txt"));
         QDir().mkpath(m_quelle + QStringLiteral("Todo.txt"));
-        QVERIFY(!u.DatenImVerzeichnisEinlesen(m_quelle));
-        QVERIFY(dialoge().messages.last().endsWith(QStringLiteral("Es wird nichts übernommen.")));
+        QVERIFY(!merken(u.DatenImVerzeichnisEinlesen(m_quelle)));
+        QVERIFY(told().last().endsWith(QStringLiteral("Es wird nichts übernommen.")));
         QVERIFY(!u.uebernahmeMoeglich());
     }
 
@@ -285,7 +293,7 @@ private Q_SLOTS:
         const QString archiv = m_tmp.filePath(QStringLiteral("sicherung.zip"));
         QVERIFY(Sicherung::CreateBackup(m_quelle, archiv).ok);
         Datenuebernahme u(m_daten);
-        QVERIFY(u.archivOeffnen(archiv));
+        QVERIFY(merken(u.archivOeffnen(archiv)));
         const QString temp = u.tempOrdner();
         QVERIFY(QFileInfo(temp).isDir());
         QVERIFY(QDir(temp).dirName().startsWith(EntpackOrdner::Praefix));
@@ -303,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(u.kopierliste(), (QStringList{QStringLiteral("settings41.ini"), QStringLiteral("Todo.txt"),
                                                QStringLiteral("termine.dat")}));
 
-        QVERIFY(u.uebernehmen(false, m_daten + QStringLiteral("Sicherungen/")).vollstaendig);
+        QVERIFY(merken(u.uebernehmen(false, m_daten + QStringLiteral("Sicherungen/"))).vollstaendig);
         QVERIFY(!QFileInfo::exists(temp));
         QCOMPARE(readAll(m_daten + QStringLiteral("termine.dat")),
                  readAll(m_quelle + QStringLiteral("termine.dat")));
@@ -336,8 +344,8 @@ private Q_SLOTS:
         QDir(inhalt).removeRecursively();
 
         Datenuebernahme u(m_daten);
-        QVERIFY(!u.archivOeffnen(archiv));
-        QCOMPARE(dialoge().messages, QStringList{meldung});
+        QVERIFY(!merken(u.archivOeffnen(archiv)));
+        QCOMPARE(told(), QStringList{meldung});
         QVERIFY(u.tempOrdner().isEmpty());
         QVERIFY(entpackReste().isEmpty());
     }
@@ -353,15 +361,15 @@ private Q_SLOTS:
         QCOMPARE(zip_close(za), 0);
 
         Datenuebernahme u(m_daten);
-        QVERIFY(!u.archivOeffnen(archiv));
-        QCOMPARE(dialoge().messages.size(), 1);
-        QVERIFY2(dialoge().messages.first().startsWith(
-                     QStringLiteral("Das Archiv \"") + QDir::toNativeSeparators(archiv) +
-                     QStringLiteral("\" wird nicht geöffnet. Das Archiv enthält "
-                                    "Einträge, die außerhalb des Entpackordners "
-                                    "landen würden: \"../../boese.txt\"")),
-                 qPrintable(dialoge().messages.first()));
-        QVERIFY(dialoge().messages.first().endsWith(QStringLiteral("Es wurde nichts entpackt.")));
+        QVERIFY(!merken(u.archivOeffnen(archiv)));
+        QCOMPARE(told().size(), 1);
+        QVERIFY2(told().first().startsWith(QStringLiteral("Das Archiv \"") +
+                                           QDir::toNativeSeparators(archiv) +
+                                           QStringLiteral("\" wird nicht geöffnet. Das Archiv enthält "
+                                                          "Einträge, die außerhalb des Entpackordners "
+                                                          "landen würden: \"../../boese.txt\"")),
+                 qPrintable(told().first()));
+        QVERIFY(told().first().endsWith(QStringLiteral("Es wurde nichts entpackt.")));
         QVERIFY(!QFileInfo::exists(QDir::tempPath() + QStringLiteral("/../boese.txt")));
         QVERIFY(entpackReste().isEmpty());
     }
@@ -410,12 +418,12 @@ private Q_SLOTS:
 
         Datenuebernahme u(m_daten);
         const test::PeakMemoryGrowth speicher;
-        QVERIFY(quelle == QLatin1String("archive") ? !u.archivOeffnen(archiv)
-                                                   : !u.DatenImVerzeichnisEinlesen(m_quelle));
+        QVERIFY(quelle == QLatin1String("archive") ? !merken(u.archivOeffnen(archiv))
+                                                   : !merken(u.DatenImVerzeichnisEinlesen(m_quelle)));
         if (speicher.isKnown())
             QVERIFY2(speicher.bytes() < (qint64(16) << 20), qPrintable(QString::number(speicher.bytes())));
-        QCOMPARE(dialoge().messages.size(), 1);
-        QVERIFY2(dialoge().messages.first().contains(meldung), qPrintable(dialoge().messages.first()));
+        QCOMPARE(told().size(), 1);
+        QVERIFY2(told().first().contains(meldung), qPrintable(told().first()));
         QVERIFY(!u.uebernahmeMoeglich());
         QVERIFY(u.kopierliste().isEmpty());
         QVERIFY(entpackReste().isEmpty());
@@ -425,21 +433,20 @@ private Q_SLOTS:
     {
         const QByteArray vorher = readAll(m_daten + QStringLiteral("termine.dat"));
         Datenuebernahme u(m_daten);
-        QVERIFY(u.DatenImVerzeichnisEinlesen(m_quelle));
-        dialoge().messages.clear();
+        QVERIFY(merken(u.DatenImVerzeichnisEinlesen(m_quelle)));
+        told().clear();
         const auto scheitert = [](const Sicherung::Schnappschuss&, const QString&) {
             Sicherung::Ergebnis r;
             r.fehler = QStringLiteral("Schreibfehler (Auf dem Gerät ist kein Speicherplatz mehr verfügbar)");
             return r;
         };
         const Datenuebernahme::Ergebnis r =
-            u.uebernehmen(true, m_daten + QStringLiteral("Sicherungen/"), scheitert);
+            merken(u.uebernehmen(true, m_daten + QStringLiteral("Sicherungen/"), scheitert));
         QVERIFY(!r.kopiert);
         QCOMPARE(readAll(m_daten + QStringLiteral("termine.dat")), vorher);
-        QCOMPARE(dialoge().messages.size(), 1);
-        QVERIFY(dialoge().messages.first().contains(QStringLiteral("kein Speicherplatz")));
-        QVERIFY(dialoge().messages.first().endsWith(
-            QStringLiteral("Ohne diese Sicherung wird nichts übernommen.")));
+        QCOMPARE(told().size(), 1);
+        QVERIFY(told().first().contains(QStringLiteral("kein Speicherplatz")));
+        QVERIFY(told().first().endsWith(QStringLiteral("Ohne diese Sicherung wird nichts übernommen.")));
         QVERIFY(u.uebernahmeMoeglich()); // the user may try again
     }
 
@@ -458,17 +465,18 @@ private Q_SLOTS:
         QFETCH(QString, datei);
         const QList<QByteArray> vorher = ersetzbare();
         Datenuebernahme u(m_daten);
-        QVERIFY(u.DatenImVerzeichnisEinlesen(m_quelle));
-        dialoge().messages.clear();
+        QVERIFY(merken(u.DatenImVerzeichnisEinlesen(m_quelle)));
+        told().clear();
         DateiWechsel::setSchreibprobe([&](const QString& name) { return name == datei ? ENOSPC : 0; });
-        const Datenuebernahme::Ergebnis r = u.uebernehmen(true, m_daten + QStringLiteral("Sicherungen/"));
+        const Datenuebernahme::Ergebnis r =
+            merken(u.uebernehmen(true, m_daten + QStringLiteral("Sicherungen/")));
         DateiWechsel::setSchreibprobe({});
         QVERIFY(!r.kopiert);
         QVERIFY(!r.vollstaendig);
         QCOMPARE(ersetzbare(), vorher);
         QVERIFY(!QFileInfo::exists(m_daten + DateiWechsel::Ordner));
-        QCOMPARE(dialoge().messages.size(), 1);
-        const QString meldung = dialoge().messages.first();
+        QCOMPARE(told().size(), 1);
+        const QString meldung = told().first();
         QVERIFY2(meldung.startsWith(QStringLiteral("Die Daten konnten nicht übernommen werden: \"") + datei +
                                     QStringLiteral("\" kann nicht geschrieben werden: Kein Speicherplatz")),
                  qPrintable(meldung));

@@ -231,7 +231,7 @@ private Q_SLOTS:
             const qint64 anfang = monotonNs();
             const Datenuebernahme::Ergebnis r = u.uebernehmen(false, daten + QStringLiteral("Sicherungen/"));
             const qint64 ende = monotonNs();
-            QVERIFY2(r.vollstaendig, qPrintable(m_dialoge->dialogs().messages.join(u'\n')));
+            QVERIFY2(r.vollstaendig, qPrintable(r.fehler.texts().join(u'\n')));
 
             for (auto& s : schreiber) {
                 s->lesen();

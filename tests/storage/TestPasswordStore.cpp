@@ -1,6 +1,5 @@
 #include "model/HexString.h"
 #include "model/KCrypt.h"
-#include "platform/UserDialogs.h"
 #include "storage/PasswordStore.h"
 #include "storage/SettingsStore.h"
 #include "support/TestSupport.h"
@@ -47,7 +46,6 @@ private Q_SLOTS:
         QFETCH(PasswortArt, art);
         QFETCH(QString, path);
         QFETCH(QString, fixedKey);
-        ScopedHeadlessDialogs dialogs;
         SettingsStore settings(m_path);
         PasswordStore store(settings, std::make_shared<NoKeyring>());
         const QString secret = QStringLiteral("Geheim€42ü");
@@ -62,14 +60,14 @@ private Q_SLOTS:
         QCOMPARE(KDecrypt(HexStringToStr(stored), fixedKey), secret);
 
         QString read;
-        QCOMPARE(PasswordStore(settings, nullptr).load(art, read), PasswordStore::Status::Ok);
+        Result told;
+        QCOMPARE(PasswordStore(settings, nullptr).load(art, read, &told), PasswordStore::Status::Ok);
         QCOMPARE(read, secret);
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(told.texts().isEmpty());
     }
 
     void keyFromSettingIsUsed()
     {
-        ScopedHeadlessDialogs dialogs;
         SettingsStore settings(m_path);
         settings.setValue(QStringLiteral("std"), QStringLiteral("Schluessel.Datenpasswort"),
                           QStringLiteral("x1"));
@@ -81,7 +79,6 @@ private Q_SLOTS:
 
     void emptyPasswordCountsAsSet()
     {
-        ScopedHeadlessDialogs dialogs;
         SettingsStore settings(m_path);
         PasswordStore store(settings, nullptr);
         QString read = QStringLiteral("alt");
@@ -99,7 +96,6 @@ private Q_SLOTS:
     {
         QFETCH(PasswortArt, art);
         QFETCH(QString, path);
-        ScopedHeadlessDialogs dialogs;
         SettingsStore settings(m_path);
         auto keyring = std::make_shared<MemoryKeyring>();
         PasswordStore store(settings, keyring);
@@ -115,28 +111,30 @@ private Q_SLOTS:
         QCOMPARE(settings.value(QStringLiteral("Form3"), path), marker);
         QCOMPARE(keyring->entries.size(), 1);
         QString read;
-        QCOMPARE(PasswordStore(settings, keyring).load(art, read), PasswordStore::Status::Ok);
+        Result told;
+        QCOMPARE(PasswordStore(settings, keyring).load(art, read, &told), PasswordStore::Status::Ok);
         QCOMPARE(read, QStringLiteral("neu"));
+        QVERIFY(told.texts().isEmpty());
 
         QVERIFY(store.clear(art));
         QVERIFY(keyring->entries.isEmpty());
         QVERIFY(!store.isSet(art));
-        QVERIFY(dialogs->messages.isEmpty());
     }
 
     void keyringGoneMeansUnreadable()
     {
-        ScopedHeadlessDialogs dialogs;
         SettingsStore settings(m_path);
         auto keyring = std::make_shared<MemoryKeyring>();
         PasswordStore store(settings, keyring);
         QVERIFY(store.store(PasswortArt::Datenpasswort, QStringLiteral("x")));
         keyring->available = false;
         QString read = QStringLiteral("alt");
-        QCOMPARE(store.load(PasswortArt::Datenpasswort, read), PasswordStore::Status::NichtLesbar);
+        Result told;
+        QCOMPARE(store.load(PasswortArt::Datenpasswort, read, &told), PasswordStore::Status::NichtLesbar);
         QVERIFY(read.isEmpty());
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY(dialogs->messages.first().contains(QStringLiteral("Datenverschlüsselungspasswort")));
+        QCOMPARE(told.texts().size(), 1);
+        QCOMPARE(told.level(), Result::Level::Warning);
+        QVERIFY(told.text().contains(QStringLiteral("Datenverschlüsselungspasswort")));
 
         // Setting it again without a keyring falls back to the protected form.
         QVERIFY(store.store(PasswortArt::Datenpasswort, QStringLiteral("y")));
@@ -147,7 +145,6 @@ private Q_SLOTS:
 
     void damagedSettingIsNotAPassword()
     {
-        ScopedHeadlessDialogs dialogs;
         SettingsStore settings(m_path);
         settings.setValue(QStringLiteral("Form3"), QStringLiteral("Benutzerpasswort.Hint"),
                           QStringLiteral("4100"));
@@ -159,7 +156,6 @@ private Q_SLOTS:
 
     void plainProxyPasswordIsRemoved()
     {
-        ScopedHeadlessDialogs dialogs;
         SettingsStore settings(m_path);
         settings.setValue(QStringLiteral("Form3"), QStringLiteral("ProxyPasswort.Text"),
                           QStringLiteral("klartext"));
@@ -171,7 +167,6 @@ private Q_SLOTS:
     {
         // Whatever this session offers (usually no keyring service at all), a password
         // set through the system backend reads back.
-        ScopedHeadlessDialogs dialogs;
         SettingsStore settings(m_path);
         auto keyring = std::make_shared<QtKeychainBackend>(QStringLiteral("Tirsanel6-Test"));
         PasswordStore store(settings, keyring);

@@ -1,5 +1,4 @@
 #include "platform/FolderLock.h"
-#include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
 #include "storage/TextDatei.h"
 #include "support/TestSupport.h"
@@ -13,6 +12,12 @@
 using namespace tirsanel;
 using tirsanel::test::readAll;
 using tirsanel::test::writeAll;
+
+// The messages a store hands its owner, as the owner would show them.
+static std::function<void(const Result&)> into(QStringList& told)
+{
+    return [&told](const Result& r) { told.append(r.texts()); };
+}
 
 class TestSettingsStore : public QObject
 {
@@ -94,8 +99,9 @@ private Q_SLOTS:
 
     void everyWriteReachesTheFile()
     {
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         SettingsStore store(m_path);
+        store.setFailureReport(into(told));
         QVERIFY(
             store.setValue(QStringLiteral("Form1"), QStringLiteral("CBDesign.Hint"), QStringLiteral("Grün")));
         QCOMPARE(readAll(m_path), QByteArray("[Form1]\r\nCBDesign.Hint=Gr\xC3\xBCn\r\n"));
@@ -106,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(store.remove(QStringLiteral("Form1"), QStringLiteral("cbdesign.hint")));
         QVERIFY(store.removeSection(QStringLiteral("STD")));
         QCOMPARE(readAll(m_path), QByteArray("[Form1]\r\nShowR.Down=TRUE\r\n"));
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(told.isEmpty());
     }
 
     void awkwardValuesSurvive_data()
@@ -129,7 +135,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(QString, value);
-        ScopedHeadlessDialogs dialogs;
         SettingsStore(m_path).setValue(QStringLiteral("std"), key, value);
         SettingsStore reread(m_path);
         QCOMPARE(reread.value(QStringLiteral("std"), key, QStringLiteral("fehlt")), value);
@@ -137,7 +142,6 @@ private Q_SLOTS:
 
     void externalChangeIsReread()
     {
-        ScopedHeadlessDialogs dialogs;
         SettingsStore store(m_path);
         store.setValue(QStringLiteral("std"), QStringLiteral("a"), QStringLiteral("1"));
         // Another instance rewrites the file.
@@ -191,9 +195,11 @@ private Q_SLOTS:
         if (!before.isEmpty())
             writeAll(m_path, before);
         const QString std = SettingsStore::StdSection;
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         SettingsStore a(m_path);
         SettingsStore b(m_path);
+        a.setFailureReport(into(told));
+        b.setFailureReport(into(told));
         a.keys(std);
         b.keys(std);
         std::optional<SettingsStore::Batch> batch;
@@ -224,8 +230,8 @@ private Q_SLOTS:
         for (const QString& key : reread.keys(std))
             pairs.append(key + u'=' + reread.value(std, key));
         QCOMPARE(pairs.join(u','), after);
-        QCOMPARE(dialogs->messages.size(), lockMessages);
-        for (const QString& message : dialogs->messages) {
+        QCOMPARE(told.size(), lockMessages);
+        for (const QString& message : std::as_const(told)) {
             QVERIFY2(message.startsWith(QStringLiteral("Fehler: Die Datei \"") +
                                         QDir::toNativeSeparators(m_path) +
                                         QStringLiteral("\" konnte nicht gespeichert werden!")),
@@ -244,12 +250,13 @@ private Q_SLOTS:
     {
         QVERIFY(QDir().mkpath(m_path));
         writeAll(m_path + QStringLiteral("/drin"), "bleibt");
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         SettingsStore store(m_path);
+        store.setFailureReport(into(told));
         QVERIFY(!store.setValue(QStringLiteral("std"), QStringLiteral("a"), QStringLiteral("1")));
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY(dialogs->messages.first().endsWith(
-            QStringLiteral("(Es handelt sich um einen Ordner, nicht um eine Datei)")));
+        QCOMPARE(told.size(), 1);
+        QVERIFY(
+            told.first().endsWith(QStringLiteral("(Es handelt sich um einen Ordner, nicht um eine Datei)")));
         QVERIFY(QFileInfo(m_path).isDir());
         QCOMPARE(readAll(m_path + QStringLiteral("/drin")), QByteArray("bleibt"));
         QCOMPARE(store.value(QStringLiteral("std"), QStringLiteral("a")), QStringLiteral("1"));
@@ -257,7 +264,6 @@ private Q_SLOTS:
 
     void batchWritesOnce()
     {
-        ScopedHeadlessDialogs dialogs;
         SettingsStore store(m_path);
         {
             SettingsStore::Batch batch(store);
@@ -271,7 +277,6 @@ private Q_SLOTS:
 
     void geometry()
     {
-        ScopedHeadlessDialogs dialogs;
         SettingsStore store(m_path);
         QVERIFY(!store.geometry(QStringLiteral("Form1")));
         QVERIFY(store.setGeometry(QStringLiteral("Form1"), {QRect(-5, 10, 800, 600), 2}));
@@ -287,12 +292,13 @@ private Q_SLOTS:
     {
         QTemporaryDir tmp;
         writeAll(tmp.filePath(QStringLiteral("datei")), "x");
-        ScopedHeadlessDialogs dialogs;
+        QStringList told;
         SettingsStore store(tmp.filePath(QStringLiteral("datei/settings41.ini")));
+        store.setFailureReport(into(told));
         QVERIFY(!store.setValue(QStringLiteral("std"), QStringLiteral("a"), QStringLiteral("1")));
         QVERIFY(!store.setValue(QStringLiteral("std"), QStringLiteral("b"), QStringLiteral("2")));
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY(dialogs->messages.first().contains(QStringLiteral("konnte nicht gespeichert werden")));
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().contains(QStringLiteral("konnte nicht gespeichert werden")));
         // The values stay in memory for this run.
         QCOMPARE(store.value(QStringLiteral("std"), QStringLiteral("b")), QStringLiteral("2"));
     }

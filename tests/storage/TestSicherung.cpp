@@ -1,4 +1,3 @@
-#include "platform/UserDialogs.h"
 #include "storage/Einstellungen.h"
 #include "storage/Sicherung.h"
 #include "storage/ZipArchiv.h"
@@ -333,20 +332,20 @@ private Q_SLOTS:
 
     void automaticFolderIsCreatedOneLevelDeep()
     {
-        ScopedHeadlessDialogs dialoge;
         Einstellungen e;
-        QCOMPARE(Sicherung::automatischerOrdner(e, m_daten, m_ziel),
+        QCOMPARE(Sicherung::automatischerOrdner(e, m_daten, m_ziel).value(),
                  m_daten + QStringLiteral("Sicherungen/"));
         QVERIFY(QFileInfo(m_daten + QStringLiteral("Sicherungen")).isDir());
 
         e.autobackupPath = QStringLiteral("$data$\\fehlt\\Sicherungen");
-        QVERIFY(!Sicherung::automatischerOrdner(e, m_daten, m_ziel));
-        QCOMPARE(dialoge->messages,
-                 QStringList{QStringLiteral("Automatische Sicherung fehlgeschlagen, da der "
-                                            "Ordner\r\n") +
-                             m_daten +
-                             QStringLiteral("fehlt/Sicherungen\r\n nicht existiert "
-                                            "und nicht erstellt werden kann.")});
+        const ResultWith<std::optional<QString>> fehlt = Sicherung::automatischerOrdner(e, m_daten, m_ziel);
+        QVERIFY(!fehlt);
+        QVERIFY(!fehlt.value());
+        QCOMPARE(fehlt.texts(), QStringList{QStringLiteral("Automatische Sicherung fehlgeschlagen, da der "
+                                                           "Ordner\r\n") +
+                                            m_daten +
+                                            QStringLiteral("fehlt/Sicherungen\r\n nicht existiert "
+                                                           "und nicht erstellt werden kann.")});
         QVERIFY(!QFileInfo::exists(m_daten + QStringLiteral("fehlt")));
 
         // The backup before a take-over gets its folder with every level.

@@ -1,4 +1,3 @@
-#include "platform/UserDialogs.h"
 #include "storage/SideFiles.h"
 #include "support/TestSupport.h"
 
@@ -20,6 +19,8 @@ class TestSideFiles : public QObject
 
     QTemporaryDir m_tmp;
     std::unique_ptr<SideFiles> m_files;
+    // What the reads and writes below handed back for the user, in order.
+    mutable Result m_told;
 
     QString file(const QString& name) const { return m_files->path(name); }
 
@@ -43,15 +44,21 @@ class TestSideFiles : public QObject
     {
         QStringList zeilen;
         if (aktion.startsWith(QLatin1String("todo")))
-            m_files->loadTodo();
+            m_files->loadTodo(&m_told);
         else if (aktion == QLatin1String("hilfe"))
-            m_files->loadMeineHilfe();
+            m_files->loadMeineHilfe(&m_told);
         else if (aktion.startsWith(QLatin1String("notiz")))
             m_files->loadNotiz(QStringLiteral("2026-03-07"), zeilen);
         else if (aktion.startsWith(QLatin1String("kategorien")))
-            m_files->loadKategorien();
+            m_files->loadKategorien(&m_told);
         else
-            m_files->loadFarben();
+            m_files->loadFarben(&m_told);
+    }
+
+    bool speichernMit(const Result& r) const
+    {
+        m_told.add(r);
+        return r.ok();
     }
 
     // The write each side file gets from its editor; true when it reached the disk.
@@ -59,23 +66,23 @@ class TestSideFiles : public QObject
     {
         const QStringList neu{QStringLiteral("neu")};
         if (aktion == QLatin1String("todo"))
-            return m_files->saveTodo(neu);
+            return speichernMit(m_files->saveTodo(neu));
         if (aktion == QLatin1String("todo neu")) {
-            m_files->loadTodo();
+            m_files->loadTodo(&m_told);
             return QFile::exists(file(DateiNamen::Todo));
         }
         if (aktion == QLatin1String("hilfe"))
-            return m_files->saveMeineHilfe(neu);
+            return speichernMit(m_files->saveMeineHilfe(neu));
         if (aktion == QLatin1String("notiz"))
-            return m_files->saveNotiz(QStringLiteral("2026-03-07"), neu);
+            return speichernMit(m_files->saveNotiz(QStringLiteral("2026-03-07"), neu));
         if (aktion == QLatin1String("notiz leer"))
-            return m_files->saveNotiz(QStringLiteral("2026-03-07"), {});
+            return speichernMit(m_files->saveNotiz(QStringLiteral("2026-03-07"), {}));
         if (aktion.startsWith(QLatin1String("kategorien")))
-            return m_files->saveKategorien({{QStringLiteral("neu"), 1}});
+            return speichernMit(m_files->saveKategorien({{QStringLiteral("neu"), 1}}));
         EigeneFarben farben;
         farben[0] = 0x123456;
         QString gelesen = QStringLiteral("alt");
-        return m_files->saveFarbenIfChanged(farben, gelesen);
+        return speichernMit(m_files->saveFarbenIfChanged(farben, gelesen));
     }
 
 private Q_SLOTS:
@@ -87,28 +94,27 @@ private Q_SLOTS:
         const QString folder = m_tmp.path() + QStringLiteral("/d%1/").arg(++run);
         QVERIFY(QDir().mkpath(folder));
         m_files = std::make_unique<SideFiles>(folder);
+        m_told = Result();
     }
 
     void todoLoadsExistingNote()
     {
         writeAll(file("Todo.txt"), "Einkaufen\r\nM\xFClltonne\r\n");
-        ScopedHeadlessDialogs dialogs;
-        QCOMPARE(m_files->loadTodo().value(), (QStringList{"Einkaufen", "Mülltonne"}));
-        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(m_files->loadTodo(&m_told).value(), (QStringList{"Einkaufen", "Mülltonne"}));
+        QVERIFY(m_told.texts().isEmpty());
     }
 
     void missingTodoIsRecreated()
     {
-        ScopedHeadlessDialogs dialogs;
-        QCOMPARE(m_files->loadTodo().value(), QStringList{"-Notizen-"});
-        QCOMPARE(dialogs->messages,
+        QCOMPARE(m_files->loadTodo(&m_told).value(), QStringList{"-Notizen-"});
+        QVERIFY(m_told.ok());
+        QCOMPARE(m_told.texts(),
                  QStringList{QStringLiteral("Fehler: Todo-Datei \"Todo.txt\" nicht gefunden. Neu erzeugt!")});
         QCOMPARE(readAll(file("Todo.txt")), QByteArray("-Notizen-\r\n"));
     }
 
     void todoKeepsCharactersBeyondCodePage()
     {
-        ScopedHeadlessDialogs dialogs;
         const QStringList note{"Ω-Schaltung löten", "😀"};
         QVERIFY(m_files->saveTodo(note));
         QVERIFY(readAll(file("Todo.txt")).startsWith("\xEF\xBB\xBF"));
@@ -117,27 +123,26 @@ private Q_SLOTS:
 
     void dayNotes()
     {
-        ScopedHeadlessDialogs dialogs;
         const QString name = SideFiles::notizName(QDate(2026, 3, 7));
         QCOMPARE(name, QStringLiteral("2026-03-07"));
         QVERIFY(!m_files->notizVorhanden(name));
 
-        QVERIFY(m_files->saveNotiz(name, {"Zahnarzt", "Ω"}));
+        QVERIFY(speichernMit(m_files->saveNotiz(name, {"Zahnarzt", "Ω"})));
         QStringList lines;
         QVERIFY(m_files->loadNotiz(name, lines));
         QCOMPARE(lines, (QStringList{"Zahnarzt", "Ω"}));
 
         // Empty lines are still a note.
-        QVERIFY(m_files->saveNotiz(name, {""}));
+        QVERIFY(speichernMit(m_files->saveNotiz(name, {""})));
         QVERIFY(m_files->notizVorhanden(name));
         QCOMPARE(readAll(file("2026-03-07.txt")), QByteArray("\r\n"));
 
         // No line at all removes it; removing it twice is no error.
-        QVERIFY(m_files->saveNotiz(name, {}));
+        QVERIFY(speichernMit(m_files->saveNotiz(name, {})));
         QVERIFY(!m_files->notizVorhanden(name));
-        QVERIFY(m_files->saveNotiz(name, {}));
+        QVERIFY(speichernMit(m_files->saveNotiz(name, {})));
         QVERIFY(!m_files->loadNotiz(name, lines));
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(m_told.texts().isEmpty());
     }
 
     void notizdateienListsTextFilesOnly()
@@ -197,12 +202,11 @@ private Q_SLOTS:
         const QString grund = ordner ? QStringLiteral("Es handelt sich um einen Ordner, nicht um eine Datei")
                                      : QStringLiteral("Zugriff verweigert (keine Berechtigung)");
 
-        ScopedHeadlessDialogs dialogs;
         // What each reader hands on in place of the content.
         if (aktion == QLatin1String("todo")) {
-            QVERIFY(!m_files->loadTodo().has_value());
+            QVERIFY(!m_files->loadTodo(&m_told).has_value());
         } else if (aktion == QLatin1String("hilfe")) {
-            QVERIFY(m_files->loadMeineHilfe().isEmpty());
+            QVERIFY(m_files->loadMeineHilfe(&m_told).isEmpty());
         } else if (aktion.startsWith(QLatin1String("notiz"))) {
             QStringList zeilen;
             QString warum;
@@ -210,28 +214,28 @@ private Q_SLOTS:
                      TextDatei::ReadStatus::Unreadable);
             QCOMPARE(warum, grund);
         } else if (aktion == QLatin1String("kategorien")) {
-            QVERIFY(!m_files->loadKategorien().has_value());
+            QVERIFY(!m_files->loadKategorien(&m_told).has_value());
         } else if (aktion == QLatin1String("kategorienfarben")) {
-            QCOMPARE(m_files->loadKategorien().value(), (QList<KategorieEintrag>{{"Arbeit", 255}}));
+            QCOMPARE(m_files->loadKategorien(&m_told).value(), (QList<KategorieEintrag>{{"Arbeit", 255}}));
         } else {
-            QVERIFY(!m_files->loadFarben().vorhanden);
+            QVERIFY(!m_files->loadFarben(&m_told).vorhanden);
         }
         QVERIFY(m_files->unlesbar(datei));
         if (gemeldet) {
-            QCOMPARE(dialogs->messages.size(), 1);
-            QCOMPARE(dialogs->messages.first().section(QStringLiteral("\r\n"), 0, 1),
+            QCOMPARE(m_told.texts().size(), 1);
+            QCOMPARE(m_told.texts().first().section(QStringLiteral("\r\n"), 0, 1),
                      QStringLiteral("Fehler: Die Datei \"") + QDir::toNativeSeparators(pfad) +
                          QStringLiteral("\" konnte nicht gelesen werden!\r\n(") + grund + u')');
         } else {
-            QVERIFY(dialogs->messages.isEmpty());
+            QVERIFY(m_told.texts().isEmpty());
         }
         QVERIFY(unversehrt());
 
-        dialogs->messages.clear();
+        m_told = Result();
         QVERIFY(!speichern(aktion));
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY(dialogs->messages.first().contains(QDir::toNativeSeparators(pfad)));
-        QVERIFY(dialogs->messages.first().contains(QStringLiteral("wird sie nicht überschrieben")));
+        QCOMPARE(m_told.texts().size(), 1);
+        QVERIFY(m_told.texts().first().contains(QDir::toNativeSeparators(pfad)));
+        QVERIFY(m_told.texts().first().contains(QStringLiteral("wird sie nicht überschrieben")));
         QVERIFY(unversehrt());
 
         // Once the file can be read again, it is written again.
@@ -241,9 +245,9 @@ private Q_SLOTS:
         writeAll(pfad, "wieder da\r\n");
         laden(aktion);
         QVERIFY(!m_files->unlesbar(datei));
-        dialogs->messages.clear();
+        m_told = Result();
         QVERIFY(speichern(aktion));
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(m_told.texts().isEmpty());
     }
 
     // Every writer holds the data folder's lock; while another program keeps it, the
@@ -264,25 +268,24 @@ private Q_SLOTS:
         if (!neu)
             writeAll(pfad, "alt\r\n");
 
-        ScopedHeadlessDialogs dialogs;
         QLockFile fremd(file(FolderLock::FileName));
         QVERIFY(fremd.tryLock(0));
         QVERIFY(!speichern(aktion));
-        const QString meldung = dialogs->messages.last();
+        const QString meldung = m_told.texts().last();
         QVERIFY2(meldung.contains(QDir::toNativeSeparators(pfad)), qPrintable(meldung));
         QVERIFY2(meldung.contains(
                      QStringLiteral("Ein anderes Programm (oder ein anderer Benutzer) schreibt gerade")),
                  qPrintable(meldung));
-        QCOMPARE(dialogs->messages.size(), neu ? 2 : 1);
+        QCOMPARE(m_told.texts().size(), neu ? 2 : 1);
         QCOMPARE(QFile::exists(pfad), !neu);
         if (!neu)
             QCOMPARE(readAll(pfad), QByteArray("alt\r\n"));
         QVERIFY(!QFile::exists(pfad + QStringLiteral(".new")));
 
         fremd.unlock();
-        dialogs->messages.clear();
+        m_told = Result();
         QVERIFY(speichern(aktion));
-        QCOMPARE(dialogs->messages.size(), neu ? 1 : 0);
+        QCOMPARE(m_told.texts().size(), neu ? 1 : 0);
         QCOMPARE(QFile::exists(pfad), aktion != QLatin1String("notiz leer"));
     }
 
@@ -325,7 +328,6 @@ private Q_SLOTS:
     void categoriesRoundTrip()
     {
         QVERIFY(!m_files->loadKategorien().has_value());
-        ScopedHeadlessDialogs dialogs;
         const QList<KategorieEintrag> list{{"Geburtstage", 65535}, {"Ωmega", 1}};
         QVERIFY(m_files->saveKategorien(list));
         QCOMPARE(readAll(file("KategorienFarben.dat")), QByteArray("65535\r\n1\r\n"));
@@ -345,7 +347,6 @@ private Q_SLOTS:
         QVERIFY(!loaded.farben[3]); // not a number
         QCOMPARE(loaded.farben[15], std::optional<quint32>(0xabcdef));
 
-        ScopedHeadlessDialogs dialogs;
         loaded.farben[1] = 0x102030;
         QVERIFY(m_files->saveFarbenIfChanged(loaded.farben, loaded.text));
         const QByteArray written = readAll(file("Farben.ini"));
@@ -356,7 +357,6 @@ private Q_SLOTS:
 
     void customColoursWrittenOnlyAfterChange()
     {
-        ScopedHeadlessDialogs dialogs;
         EigeneFarben farben;
         QString text;
         // No file and no colour: nothing to write.

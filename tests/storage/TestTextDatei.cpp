@@ -1,4 +1,3 @@
-#include "platform/UserDialogs.h"
 #include "storage/Cp1252.h"
 #include "storage/TextDatei.h"
 #include "support/TestSupport.h"
@@ -256,14 +255,14 @@ private Q_SLOTS:
     {
         QTemporaryDir tmp;
         const QString path = tmp.filePath(QStringLiteral("x.txt"));
-        ScopedHeadlessDialogs dialogs;
-        QVERIFY(TextDatei::writeLines(path, {"eins", "zwei 😀"}));
+        const Result geschrieben = TextDatei::writeLines(path, {"eins", "zwei 😀"});
+        QVERIFY(geschrieben);
+        QVERIFY(geschrieben.texts().isEmpty());
         QStringList lines;
         QVERIFY(TextDatei::readLines(path, lines));
         QCOMPARE(lines, (QStringList{"eins", "zwei 😀"}));
         QVERIFY(!TextDatei::readLines(tmp.filePath(QStringLiteral("fehlt.txt")), lines));
         QVERIFY(lines.isEmpty());
-        QVERIFY(dialogs->messages.isEmpty());
     }
 
     void failedWriteIsReportedAndKeepsNothingHalf()
@@ -271,12 +270,13 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         writeAll(tmp.filePath(QStringLiteral("datei")), "x");
         const QString path = tmp.filePath(QStringLiteral("datei/x.txt"));
-        ScopedHeadlessDialogs dialogs;
-        QVERIFY(!TextDatei::writeLines(path, {"a"}));
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY(dialogs->messages.first().startsWith(QStringLiteral("Fehler: Die Datei \"") + path +
-                                                     QStringLiteral("\" konnte nicht gespeichert werden!")));
-        QVERIFY(dialogs->messages.first().endsWith(QStringLiteral("(Ein Teil des Pfads ist kein Ordner)")));
+        const Result geschrieben = TextDatei::writeLines(path, {"a"});
+        QVERIFY(!geschrieben);
+        QCOMPARE(geschrieben.texts().size(), 1);
+        QCOMPARE(geschrieben.level(), Result::Level::Error);
+        QVERIFY(geschrieben.text().startsWith(QStringLiteral("Fehler: Die Datei \"") + path +
+                                              QStringLiteral("\" konnte nicht gespeichert werden!")));
+        QVERIFY(geschrieben.text().endsWith(QStringLiteral("(Ein Teil des Pfads ist kein Ordner)")));
         QCOMPARE(readAll(tmp.filePath(QStringLiteral("datei"))), QByteArray("x"));
     }
 };

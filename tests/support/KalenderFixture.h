@@ -53,9 +53,14 @@ public:
 class KalenderFixture : public DatenordnerFixture
 {
 public:
-    explicit KalenderFixture(const QDateTime& jetzt) : DatenordnerFixture(jetzt) {}
+    explicit KalenderFixture(const QDateTime& jetzt) : DatenordnerFixture(jetzt)
+    {
+        kalender.setRueckfragen({}, [this](const Result& r) { gemeldet.append(r.texts()); });
+    }
 
     Kalender kalender{ordner(), nullptr};
+    // What the calendar's store and watches handed its owner for the user, in order.
+    QStringList gemeldet;
 
     // Appends an entry in memory, as if it had been loaded, and drops the day records
     // so the next GetTag shows it. Nothing is saved.

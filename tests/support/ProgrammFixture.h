@@ -28,7 +28,8 @@ public:
     {
         const QString daten = m_dir.path() + QStringLiteral("/daten/");
         QDir().mkpath(daten);
-        DataFolder::setupnewuser(programDir() + u'/', daten);
+        // The set-up always succeeds; its welcome is for a person, not for the suites.
+        static_cast<void>(DataFolder::setupnewuser(programDir() + u'/', daten));
         m_programm = std::make_unique<CalendarProgram>(programDir() + u'/', daten,
                                                        daten + QStringLiteral("settings41.ini"));
     }

@@ -67,8 +67,11 @@ private Q_SLOTS:
 
     void randomZStaysInItsRange()
     {
-        for (int i = 0; i < 1000; ++i)
-            QVERIFY(SyncAnfrage::neuesZ() < SyncAnfrage::ZGrenze);
+        for (int i = 0; i < 1000; ++i) {
+            const std::optional<quint32> z = SyncAnfrage::neuesZ();
+            QVERIFY(z);
+            QVERIFY(*z < SyncAnfrage::ZGrenze);
+        }
     }
 
     void credentialsInUtf8()

@@ -191,7 +191,6 @@ private Q_SLOTS:
     void storedAsTheSettingsPageDoes()
     {
         QFETCH(bool, schluesselbund);
-        ScopedHeadlessDialogs dialoge;
         QTemporaryDir dir;
         const QString datei = dir.filePath(QStringLiteral("settings41.ini"));
         auto keyring = std::make_shared<MemoryKeyring>();
@@ -216,14 +215,15 @@ private Q_SLOTS:
         QVERIFY(inhalt.contains("ServerURL.Text=Schl1"));
 
         SettingsStore gelesen(datei);
-        const SyncKonto wieder = SyncKonto::laden(gelesen, PasswordStore(gelesen, keyring));
+        Result told;
+        const SyncKonto wieder = SyncKonto::laden(gelesen, PasswordStore(gelesen, keyring), &told);
         QCOMPARE(wieder.server, k.server);
         QCOMPARE(wieder.zugriffsschluessel, k.zugriffsschluessel);
         QCOMPARE(wieder.benutzername, k.benutzername);
         QCOMPARE(wieder.benutzerpasswort, k.benutzerpasswort);
         QCOMPARE(wieder.datenpasswort, k.datenpasswort);
         QCOMPARE(wieder.useSSL, false);
-        QVERIFY(dialoge->messages.isEmpty());
+        QVERIFY(told.texts().isEmpty());
     }
 };
 

@@ -30,6 +30,22 @@ namespace {
 
 const QString kDatenpasswort = QStringLiteral("Daten-1");
 
+// What the runs and the calendars handed their owner for the user, in order, as the
+// window would show it.
+struct Gemeldet
+{
+    QStringList messages;
+};
+Gemeldet& gemeldet()
+{
+    static Gemeldet g;
+    return g;
+}
+void melden(const Result& r)
+{
+    gemeldet().messages.append(r.texts());
+}
+
 // One installation of the calendar: its own data folder, calendar and sync run, with
 // everything the run reports kept for the checks.
 class Geraet
@@ -40,6 +56,8 @@ public:
         kalender.TermineLaden();
         kalender.setSyncAutomatisch(true);
         lauf.setKonto(konto);
+        kalender.setRueckfragen({}, &melden);
+        QObject::connect(&lauf, &SyncLauf::mitteilung, &melden);
         QObject::connect(&lauf, &SyncLauf::logZeile, [this](const QString& z) { log << z; });
         QObject::connect(&lauf, &SyncLauf::serverLogZeile, [this](const QString& z) { serverLog << z; });
         QObject::connect(&lauf, &SyncLauf::ledGeaendert, [this](int s) { leds << s; });
@@ -160,7 +178,6 @@ class TestSyncLauf : public QObject
     QTemporaryDir m_dir;
     QString m_db;
     SyncdInstance m_dienst;
-    std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
 
     QString neuesKonto()
     {
@@ -182,7 +199,7 @@ class TestSyncLauf : public QObject
         return k;
     }
 
-    HeadlessDialogs& dialoge() { return m_dialoge->dialogs(); }
+    Gemeldet& dialoge() { return gemeldet(); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -193,12 +210,11 @@ private Q_SLOTS:
         QVERIFY2(m_dienst.start(m_db, problem), qPrintable(problem));
     }
 
-    void init() { m_dialoge = std::make_unique<ScopedHeadlessDialogs>(); }
+    void init() { gemeldet() = Gemeldet(); }
     void cleanup()
     {
         if (QTest::currentTestFailed())
             qWarning() << "Meldungen:" << dialoge().messages;
-        m_dialoge.reset();
     }
     void cleanupTestCase() { QCOMPARE(m_dienst.stop(), 0); }
 

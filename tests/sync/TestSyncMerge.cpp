@@ -350,7 +350,7 @@ private Q_SLOTS:
         t.Text = QStringLiteral("kurz");
         QVERIFY(!SyncMerge::entschluesseln(t, kPasswort));
         QCOMPARE(t.Text, QStringLiteral("kurz"));
-        t.Text = KEncrypt(QString(), kPasswort);
+        t.Text = KEncrypt(QString(), kPasswort).value();
         QVERIFY(SyncMerge::entschluesseln(t, kPasswort));
         QCOMPARE(t.Text, QString());
     }

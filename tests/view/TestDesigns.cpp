@@ -225,7 +225,6 @@ private Q_SLOTS:
 
     void failedLoadReportsAndKeepsDesign()
     {
-        ScopedHeadlessDialogs dialogs;
         QTemporaryDir dir;
         schreibeDesign(dir.path(), QStringLiteral("Gut"), designZuJson(musterDesign()));
         const QJsonObject ohne =
@@ -238,13 +237,14 @@ private Q_SLOTS:
         QCOMPARE(v.hintergrundpalette()[12], 0x445566);
 
         v.hintergrundpalette()[0] = 16777215; // whitened for a printout
-        QVERIFY(!v.setDesignFromFile(QStringLiteral("Schlecht"), v.hauptDesign()));
+        const Result r = v.setDesignFromFile(QStringLiteral("Schlecht"), v.hauptDesign());
+        QVERIFY(!r);
         QCOMPARE(v.hauptDesign().TagGenerell.I_Standardhoehe, 77);
         QCOMPARE(v.hintergrundpalette()[0], 0x112233); // refreshed even after a failure
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY(dialogs->messages.first().startsWith(
-            QStringLiteral("Fehler beim Einlesen des Designs [Schlecht]")));
-        QVERIFY(dialogs->messages.first().contains(QStringLiteral("TagGenerell.I_Standardhoehe")));
+        QCOMPARE(r.texts().size(), 1);
+        QCOMPARE(r.level(), Result::Level::Error);
+        QVERIFY(r.text().startsWith(QStringLiteral("Fehler beim Einlesen des Designs [Schlecht]")));
+        QVERIFY(r.text().contains(QStringLiteral("TagGenerell.I_Standardhoehe")));
     }
 
     void paletteAlwaysFromMainDesign()

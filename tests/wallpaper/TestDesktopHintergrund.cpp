@@ -21,7 +21,10 @@ struct Fixture : test::KalenderFixture
 {
     Fixture() : KalenderFixture(QDateTime(QDate(2026, 3, 17), QTime(10, 0)))
     {
-        designs.setDesignFromFile(QStringLiteral("Standard"), designs.hauptDesign());
+        // Every check below draws with the shipped design; without it they mean nothing.
+        if (const Result design = designs.setDesignFromFile(QStringLiteral("Standard"), designs.hauptDesign());
+            !design)
+            qFatal("%s", qPrintable(design.text()));
         hg.setBildschirm(kBildschirm);
     }
 
@@ -105,12 +108,13 @@ private Q_SLOTS:
         f.kalender.setWallpaperOutdated(true);
         QVERIFY(QDir().mkdir(f.pfad(QStringLiteral("hgdesktop.bmp"))));
         Einstellungen e;
-        QVERIFY(!f.hg.doDesktopHG(e, QString()));
+        const Result r = f.hg.doDesktopHG(e, QString());
+        QVERIFY(!r);
         QVERIFY(f.gesetzt.isEmpty());
         QVERIFY(!f.hg.wallpaperReplaced());
         QVERIFY(f.kalender.wallpaperOutdated());
-        QCOMPARE(f.dialoge->messages.size(), 1);
-        QVERIFY(f.dialoge->messages.first().contains(QStringLiteral("hgdesktop.bmp")));
+        QCOMPARE(r.texts().size(), 1);
+        QVERIFY(r.text().contains(QStringLiteral("hgdesktop.bmp")));
     }
 
     void desktopLehntAb()
@@ -119,10 +123,11 @@ private Q_SLOTS:
         f.vorlage();
         f.ablehnen = true;
         Einstellungen e;
-        QVERIFY(!f.hg.doDesktopHG(e, QString()));
+        const Result r = f.hg.doDesktopHG(e, QString());
+        QVERIFY(!r);
         QVERIFY(!f.hg.wallpaperReplaced());
-        QCOMPARE(f.dialoge->messages.size(), 1);
-        QVERIFY(f.dialoge->messages.first().startsWith(QStringLiteral("Der Desktop MATE")));
+        QCOMPARE(r.texts().size(), 1);
+        QVERIFY(r.text().startsWith(QStringLiteral("Der Desktop MATE")));
     }
 
     // A template made for another screen (or put in by the user) is fitted at every
@@ -195,11 +200,13 @@ private Q_SLOTS:
     void deaktiviert()
     {
         Fixture f;
-        f.hg.deaktiviert();
-        QCOMPARE(f.dialoge->messages.size(), 1);
+        const Result ohneVorlage = f.hg.deaktiviert();
+        QCOMPARE(ohneVorlage.texts().size(), 1);
         QVERIFY(f.gesetzt.isEmpty());
         f.vorlage();
-        f.hg.deaktiviert();
+        const Result mitVorlage = f.hg.deaktiviert();
+        QVERIFY(mitVorlage);
+        QVERIFY(mitVorlage.texts().isEmpty());
         QCOMPARE(f.gesetzt.size(), 1);
     }
 

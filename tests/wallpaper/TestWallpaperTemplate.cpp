@@ -1,4 +1,3 @@
-#include "platform/UserDialogs.h"
 #include "wallpaper/WallpaperTemplate.h"
 
 #include <QTemporaryDir>
@@ -48,7 +47,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, datei);
         QFETCH(bool, uebernommen);
-        ScopedHeadlessDialogs dialoge;
         QTemporaryDir quelle;
         QTemporaryDir daten;
         QString pfad;
@@ -66,7 +64,8 @@ private Q_SLOTS:
         }
         WallpaperTemplate v(ordner(daten));
         QString eigenes;
-        QVERIFY(v.anlegen(pfad, kBildschirm, &eigenes));
+        const Result angelegt = v.anlegen(pfad, kBildschirm, &eigenes);
+        QVERIFY(angelegt);
         const QImage hg(v.vorlagenPfad());
         QCOMPARE(hg.size(), kBildschirm);
         QCOMPARE(QImage(v.vorschauPfad()).size(), WallpaperTemplate::kVorschauGroesse);
@@ -74,7 +73,7 @@ private Q_SLOTS:
         const QRgb erwartet = uebernommen ? qRgb(10, 200, 30) : qRgb(0, 77, 152);
         QVERIFY2(qAbs(qGreen(hg.pixel(5, 5)) - qGreen(erwartet)) < 8,
                  qPrintable(QString::number(hg.pixel(5, 5), 16)));
-        const QStringList meldungen = dialoge->messages;
+        const QStringList meldungen = angelegt.texts();
         QCOMPARE(meldungen.size(), 1);
         QVERIFY(meldungen.first().startsWith(uebernommen ? QStringLiteral("Als Vorlage")
                                                          : QStringLiteral("Hinweis:")));
@@ -82,7 +81,6 @@ private Q_SLOTS:
 
     void resize()
     {
-        ScopedHeadlessDialogs dialoge;
         QTemporaryDir daten;
         WallpaperTemplate v(ordner(daten));
         QVERIFY(!v.GgfResizeVorhandenesHGBild(kBildschirm));
@@ -95,7 +93,6 @@ private Q_SLOTS:
     // A file that is no picture leaves the template as it was.
     void vorlageAendern()
     {
-        ScopedHeadlessDialogs dialoge;
         QTemporaryDir daten;
         WallpaperTemplate v(ordner(daten));
         QString fehler;

@@ -113,8 +113,10 @@ bool BackupController::automatischeSicherungFaellig() const
 void BackupController::doAutomaticBackup()
 {
     const QString daten = m_kalender.datenordner();
-    const std::optional<QString> ordner =
+    const ResultWith<std::optional<QString>> gefunden =
         Sicherung::automatischerOrdner(m_einstellungen->werte(), daten, m_programFolder);
+    UserDialogs::instance().tell(gefunden);
+    const std::optional<QString>& ordner = gefunden.value();
     if (!ordner)
         return;
     const QDateTime jetzt = Clock::instance().currentDateTime();
@@ -172,6 +174,8 @@ void BackupController::convert5to6()
         m_taskPanel->AufgabenRefresh();
     };
     u.seitendateienUebernommen = [this] { m_taskPanel->todoLaden(); };
+    u.fragen = &UserDialogs::jaGesagt;
+    u.melden = UserDialogs::teller();
     Migration(m_kalender, u).convert5to6();
 }
 

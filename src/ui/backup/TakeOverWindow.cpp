@@ -99,7 +99,8 @@ void TakeOverWindow::Button2Click()
     if (datei.isEmpty() || !QFileInfo(datei).isFile())
         return;
     m_copy->setEnabled(false);
-    m_uebernahme.archivOeffnen(datei);
+    // The window filled its preview before a number found is told (setVorDerMeldung).
+    UserDialogs::instance().tell(m_uebernahme.archivOeffnen(datei));
     anzeigen();
 }
 
@@ -117,7 +118,7 @@ void TakeOverWindow::Button1Click()
 void TakeOverWindow::DatenImVerzeichnisEinlesen(const QString& ordner, const QString& archivName)
 {
     m_copy->setEnabled(false);
-    m_uebernahme.DatenImVerzeichnisEinlesen(ordner, archivName);
+    UserDialogs::instance().tell(m_uebernahme.DatenImVerzeichnisEinlesen(ordner, archivName));
     anzeigen();
 }
 
@@ -176,6 +177,7 @@ void TakeOverWindow::copythatdataClick()
     }
     const Datenuebernahme::Ergebnis r =
         m_uebernahme.uebernehmen(mitEinstellungen, *ordner, m_kontext.sichern);
+    d.tell(r.fehler);
     if (r.vollstaendig)
         d.message(
             QStringLiteral("Daten übernommen. Tirsanel wird jetzt beendet, damit die Änderungen wirksam "

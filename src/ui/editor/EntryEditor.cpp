@@ -593,6 +593,42 @@ bool EntryEditor::ausfuehren()
     return exec() == QDialog::Accepted;
 }
 
+bool EntryEditor::textAbfragen(const QString& caption, const QString& prompt, QString& text)
+{
+    return UserDialogs::instance().queryText(caption, prompt, text);
+}
+
+bool EntryEditor::fragen(const QString& frage)
+{
+    return UserDialogs::jaGesagt(frage);
+}
+
+TerminEditor::Antwort EntryEditor::bestaetigen(const QString& titel, const QString& frage,
+                                               const QList<Antwort>& knoepfe)
+{
+    static constexpr std::pair<Antwort, UserDialogs::Answer> paare[] = {
+        {Antwort::Ja, UserDialogs::Answer::Yes},
+        {Antwort::Nein, UserDialogs::Answer::No},
+        {Antwort::Abbrechen, UserDialogs::Answer::Cancel},
+        {Antwort::Alle, UserDialogs::Answer::All}};
+    QList<UserDialogs::Answer> buttons;
+    for (const Antwort k : knoepfe) {
+        for (const auto& [a, b] : paare)
+            if (a == k)
+                buttons.append(b);
+    }
+    const UserDialogs::Answer gewaehlt = UserDialogs::instance().confirm(titel, frage, buttons);
+    for (const auto& [a, b] : paare)
+        if (b == gewaehlt)
+            return a;
+    return Antwort::Abbrechen;
+}
+
+void EntryEditor::melden(const Result& meldung)
+{
+    UserDialogs::instance().tell(meldung);
+}
+
 bool EntryEditor::farbeWaehlen(qint32& farbe)
 {
     QColorDialog dialog(QColor(farbe & 0xFF, (farbe >> 8) & 0xFF, (farbe >> 16) & 0xFF), this);

@@ -46,6 +46,10 @@ public:
     int kategorieAnzahl() const override;
     bool mitCheckboxGespeichert() const override { return m_checkableTag; }
     bool farbeWaehlen(qint32& farbe) override;
+    bool textAbfragen(const QString& caption, const QString& prompt, QString& text) override;
+    bool fragen(const QString& frage) override;
+    Antwort bestaetigen(const QString& titel, const QString& frage, const QList<Antwort>& knoepfe) override;
+    void melden(const Result& meldung) override;
 
     // The page shown next (the dialog's tag); applied when the dialog shows.
     int seite() const { return m_seite; }

@@ -204,8 +204,11 @@ void ExchangeController::notizenKopieren()
     if (!markierungPruefen(tage))
         return;
     const QStringList zeilen = NotizenDokument::zeilen(m_kalender.seitendateien(), tage);
-    if (!NotizenDokument::speichern(m_kalender.datenordner(), zeilen))
+    if (const Result gespeichert = NotizenDokument::speichern(m_kalender.datenordner(), zeilen);
+        !gespeichert) {
+        UserDialogs::instance().tell(gespeichert);
         return;
+    }
     if (zeilen.isEmpty())
         UserDialogs::instance().message(NotizenDokument::KeineNotizen);
     else
@@ -297,12 +300,15 @@ void ExchangeController::markierteTageDrucken()
     if (!drucker)
         return;
     QList<TextPanel> texte;
-    if (m_form9->todoDrucken())
-        texte.append({m_form9->todoPanel(),
-                      m_kalender.seitendateien().loadTodo().value_or(QStringList()).join(u'\n')});
+    if (m_form9->todoDrucken()) {
+        Result gelesen;
+        const QStringList todo = m_kalender.seitendateien().loadTodo(&gelesen).value_or(QStringList());
+        UserDialogs::instance().tell(gelesen);
+        texte.append({m_form9->todoPanel(), todo.join(u'\n')});
+    }
     if (m_form9->notizenDrucken()) {
         const QStringList notizen = NotizenDokument::zeilen(m_kalender.seitendateien(), tage, true);
-        NotizenDokument::speichern(m_kalender.datenordner(), notizen);
+        UserDialogs::instance().tell(NotizenDokument::speichern(m_kalender.datenordner(), notizen));
         texte.append({m_form9->notizenPanel(), notizen.join(u'\n')});
     }
     if (m_form9->aufgabenDrucken() && m_taskPanel) {
@@ -368,7 +374,8 @@ void ExchangeController::jaehrlicheTermineDrucken(const YearlyListTab& tab)
         return;
     const JahresListe liste = JahresListe::erstellen(tab.zeilen(), Clock::instance().currentDate().year());
     TextPrintout::liste(*drucker, liste.titel, liste.druckZeilen);
-    TextDatei::writeLines(m_kalender.datenordner() + JahresListe::Dateiname, liste.dateiZeilen);
+    UserDialogs::instance().tell(
+        TextDatei::writeLines(m_kalender.datenordner() + JahresListe::Dateiname, liste.dateiZeilen));
 }
 
 bool ExchangeController::eventFilter(QObject* watched, QEvent* event)

@@ -214,8 +214,10 @@ void DayNoteWindow::ok()
             if (abgleichen(platte) != SeitendateiAbgleich::Ergebnis::Konflikt) {
                 const QStringList text = zeilen(m_memo->toPlainText());
                 // A note that could not be written stays in the editor: nothing typed is lost.
-                if (!m_dateien.saveNotiz(m_name, text))
+                if (const Result gespeichert = m_dateien.saveNotiz(m_name, text); !gespeichert) {
+                    UserDialogs::instance().tell(gespeichert);
                     return;
+                }
                 m_abgleich.setBasis(text);
                 geschrieben = true;
                 continue;
@@ -346,6 +348,23 @@ void DayNoteWindow::drucken(QPrinter& drucker, const QString& ueberschrift, cons
         }
     }
     maler.end();
+}
+
+TagesNotizInhalt tagesNotizInhalt(const SideFiles& dateien, const QDate& tag)
+{
+    Result told;
+    TagesNotizInhalt inhalt = tagesNotizInhalt(dateien, tag, told);
+    UserDialogs::instance().tell(told);
+    return inhalt;
+}
+
+bool OpenTagesNotiz(Kalender& kalender, const QDate& datum, const TagPtr& tag,
+                    const std::function<void(const TagesNotizInhalt&)>& bearbeiten)
+{
+    Result told;
+    const bool vorhanden = OpenTagesNotiz(kalender, datum, tag, bearbeiten, told);
+    UserDialogs::instance().tell(told);
+    return vorhanden;
 }
 
 } // namespace tirsanel

@@ -96,4 +96,10 @@ private:
     std::function<void(const QString&)> m_notizGeaendert;
 };
 
+// The day-note steps of the calendar for the window: what they have to tell is shown
+// through the dialogs before they return.
+TagesNotizInhalt tagesNotizInhalt(const SideFiles& dateien, const QDate& tag);
+bool OpenTagesNotiz(Kalender& kalender, const QDate& datum, const TagPtr& tag,
+                    const std::function<void(const TagesNotizInhalt&)>& bearbeiten);
+
 } // namespace tirsanel

@@ -1,5 +1,6 @@
 #include "DesignSelector.h"
 
+#include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
 #include "storage/WindowSections.h"
 #include "view/DesignVerwaltung.h"
@@ -91,8 +92,8 @@ bool DesignSelector::designListeLaden(int bildschirmDpi)
     // tight the tool bar gets.
     setMinimumWidth(sizeHint().width());
     m_designs.setDarstellung(m_dpi);
-    m_designs.setDesignFromFile(currentText(), m_designs.hauptDesign());
-    m_designs.setDesignFromFile(jahresDesignName, m_designs.jahresDesign());
+    UserDialogs::instance().tell(m_designs.setDesignFromFile(currentText(), m_designs.hauptDesign()));
+    UserDialogs::instance().tell(m_designs.setDesignFromFile(jahresDesignName, m_designs.jahresDesign()));
     m_hauptStempel = stempel(currentText());
     m_jahrStempel = stempel(jahresDesignName);
     return true;
@@ -105,7 +106,7 @@ void DesignSelector::CBDesignChange(int index)
     const QString name = itemText(index);
     if (m_settings)
         m_settings->setValue(WindowSections::Main, kHint, name);
-    m_designs.setDesignFromFile(name, m_designs.hauptDesign());
+    UserDialogs::instance().tell(m_designs.setDesignFromFile(name, m_designs.hauptDesign()));
     m_designs.setDarstellung(m_dpi);
     m_hauptStempel = stempel(name);
     Q_EMIT hauptDesignGeladen();
@@ -133,7 +134,7 @@ void DesignSelector::DesignRefreshTimerTimer()
         if (s == m_jahrStempel)
             return;
         m_jahrStempel = s;
-        m_designs.setDesignFromFile(jahresDesignName, m_designs.jahresDesign());
+        UserDialogs::instance().tell(m_designs.setDesignFromFile(jahresDesignName, m_designs.jahresDesign()));
         Q_EMIT jahresDesignGeladen();
         return;
     }
@@ -142,7 +143,7 @@ void DesignSelector::DesignRefreshTimerTimer()
     if (name.isEmpty() || s == m_hauptStempel)
         return;
     m_hauptStempel = s;
-    m_designs.setDesignFromFile(name, m_designs.hauptDesign());
+    UserDialogs::instance().tell(m_designs.setDesignFromFile(name, m_designs.hauptDesign()));
     m_designs.setDarstellung(m_dpi);
     Q_EMIT hauptDesignGeladen();
 }

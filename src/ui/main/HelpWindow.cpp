@@ -158,7 +158,9 @@ void HelpWindow::hilfeLaden(const QString& pfad)
 void HelpWindow::meineHilfeLaden()
 {
     const bool vorhanden = QFileInfo::exists(m_dateien.path(DateiNamen::MeineHilfe));
-    const QStringList zeilen = vorhanden ? m_dateien.loadMeineHilfe() : standardNotizen();
+    Result gelesen;
+    const QStringList zeilen = vorhanden ? m_dateien.loadMeineHilfe(&gelesen) : standardNotizen();
+    UserDialogs::instance().tell(gelesen);
     m_abgleich.setBasis(vorhanden ? zeilen : QStringList());
     notizenSetzen(zeilen, false);
     m_marke = 0;
@@ -236,8 +238,10 @@ bool HelpWindow::meineHilfeSpeichern()
             QStringList platte;
             if (abgleichen(platte) != SeitendateiAbgleich::Ergebnis::Konflikt) {
                 const QStringList zeilen = notizZeilen();
-                if (!m_dateien.saveMeineHilfe(zeilen))
+                if (const Result gespeichert = m_dateien.saveMeineHilfe(zeilen); !gespeichert) {
+                    UserDialogs::instance().tell(gespeichert);
                     return false;
+                }
                 m_abgleich.setBasis(zeilen);
                 m_ungespeichert = false;
                 return true;

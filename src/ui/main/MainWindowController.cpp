@@ -16,6 +16,7 @@
 #include "sync/SyncNeuverschluesselung.h"
 #include "ui/backup/BackupController.h"
 #include "ui/common/CircumflexKey.h"
+#include "ui/common/KalenderFragen.h"
 #include "ui/common/KlappListenTasten.h"
 #include "ui/editor/EntryEditor.h"
 #include "ui/exchange/ExchangeController.h"
@@ -113,6 +114,8 @@ MainWindowController::MainWindowController(const QString& programFolder, const Q
       m_abos(std::make_unique<SubscriptionController>(m_kalender, settings, m_keyring)),
       m_fensterZustand(std::make_unique<MainWindowState>(settings, m_kalender.seitendateien()))
 {
+    kalenderRueckfragenSetzen(m_kalender);
+    settings.setFailureReport(UserDialogs::teller());
 }
 
 MainWindowController::~MainWindowController() = default;
@@ -378,7 +381,7 @@ void MainWindowController::fillHooks(MainWindow& window)
         // Every show reads the list again; the marks of the further categories come back
         // from their hint, as long as it fits the list.
         const QString marken = m_kalender.sichtbarkeit().weitereHint();
-        m_kalender.KategorienLaden();
+        UserDialogs::instance().tell(m_kalender.KategorienLaden());
         applyCategories();
         m_kalender.sichtbarkeit().weitereAusHint(marken);
         m_filterBar->zustandUebernehmen();

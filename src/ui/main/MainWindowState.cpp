@@ -1,5 +1,6 @@
 #include "MainWindowState.h"
 
+#include "platform/UserDialogs.h"
 #include "storage/SettingsStore.h"
 #include "storage/SideFiles.h"
 #include "ui/main/CategoryFilterBar.h"
@@ -48,7 +49,9 @@ void MainWindowState::hooksFuellen(MainWindow& window)
 // written back only when they changed.
 void MainWindowState::farbenLaden()
 {
-    const SideFiles::FarbenDatei datei = m_seitendateien.loadFarben();
+    Result gelesen;
+    const SideFiles::FarbenDatei datei = m_seitendateien.loadFarben(&gelesen);
+    UserDialogs::instance().tell(gelesen);
     if (!datei.vorhanden)
         return;
     m_farbenText = datei.text;
@@ -67,7 +70,7 @@ void MainWindowState::farbenSpeichern()
         if (c.isValid() && c != QColor(Qt::white))
             farben[i] = static_cast<quint32>(c.red() | (c.green() << 8) | (c.blue() << 16));
     }
-    m_seitendateien.saveFarbenIfChanged(farben, m_farbenText);
+    UserDialogs::instance().tell(m_seitendateien.saveFarbenIfChanged(farben, m_farbenText));
 }
 
 void MainWindowState::laden(const Teile& t)

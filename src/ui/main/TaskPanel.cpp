@@ -310,7 +310,9 @@ void TaskPanel::todoLaden()
 {
     if (m_todoTag == 17 && !todoSpeichernWennGeaendert())
         return;
-    const std::optional<QStringList> zeilen = m_kalender.seitendateien().loadTodo();
+    Result gelesen;
+    const std::optional<QStringList> zeilen = m_kalender.seitendateien().loadTodo(&gelesen);
+    UserDialogs::instance().tell(gelesen);
     m_todoGesperrt = !zeilen;
     m_todo->setReadOnly(m_todoGesperrt);
     m_todo->setPlaceholderText(m_todoGesperrt ? TodoGesperrt : QString());
@@ -395,15 +397,22 @@ bool TaskPanel::todoSpeichernWennGeaendert()
                 {
                     const QStringList zeilen = todoZeilen();
                     // After a failed write the mark stays, so the next occasion tries again.
-                    if (!m_kalender.seitendateien().saveTodo(zeilen))
+                    if (const Result gespeichert = m_kalender.seitendateien().saveTodo(zeilen);
+                        !gespeichert) {
+                        UserDialogs::instance().tell(gespeichert);
                         return false;
+                    }
                     m_todoAbgleich.setBasis(zeilen);
                     m_todoTag = 0;
                 }
                 return true;
             case SeitendateiAbgleich::Ergebnis::Unlesbar:
                 // The side files refuse to write over a file they cannot read, and say why.
-                return m_kalender.seitendateien().saveTodo(todoZeilen());
+                {
+                    const Result gespeichert = m_kalender.seitendateien().saveTodo(todoZeilen());
+                    UserDialogs::instance().tell(gespeichert);
+                    return gespeichert.ok();
+                }
             case SeitendateiAbgleich::Ergebnis::Konflikt:
                 break;
             }

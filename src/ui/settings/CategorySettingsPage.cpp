@@ -2,6 +2,7 @@
 
 #include "calendar/Kalender.h"
 #include "platform/UserDialogs.h"
+#include "ui/common/KalenderFragen.h"
 #include "ui/settings/SettingsFields.h"
 
 #include <QColorDialog>
@@ -195,8 +196,10 @@ void CategorySettingsPage::uebernehmen()
 {
     m_kalender.kategorien().setListe(m_kat.liste);
     m_kalender.kategorien().setStandard(m_kat.standard);
-    if (!m_kalender.KategorienSpeichern())
-        return; // the user was told; the window stays open with the edited list
+    const Result gespeichert = m_kalender.KategorienSpeichern(&kategorienFragen);
+    UserDialogs::instance().tell(gespeichert);
+    if (!gespeichert)
+        return; // the window stays open with the edited list
     m_kalender.sichtbarkeit().weitereNeuAufbauen(m_kalender.kategorien().anzahl());
     Q_EMIT uebernommen();
 }

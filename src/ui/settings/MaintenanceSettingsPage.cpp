@@ -145,7 +145,9 @@ void MaintenanceSettingsPage::alteTermineLoeschen()
 
 void MaintenanceSettingsPage::alleTermineLoeschen()
 {
-    if (Wartung::AlleTermineLoeschen(m_kalender))
+    const Result geloescht = Wartung::AlleTermineLoeschen(m_kalender, &UserDialogs::jaGesagt);
+    UserDialogs::instance().tell(geloescht);
+    if (geloescht)
         Q_EMIT programmBeenden();
 }
 

@@ -2,6 +2,7 @@
 
 #include "calendar/Kalender.h"
 #include "calendar/Wartung.h"
+#include "platform/UserDialogs.h"
 #include "storage/SettingsModel.h"
 #include "storage/SettingsStore.h"
 #include "ui/backup/BackupSettingsSection.h"
@@ -327,7 +328,9 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
 
 void SettingsWindow::syncInformationZuruecksetzen()
 {
-    if (Wartung::SyncInformationZuruecksetzen(m_kalender))
+    const Result zurueckgesetzt = Wartung::SyncInformationZuruecksetzen(m_kalender, &UserDialogs::jaGesagt);
+    UserDialogs::instance().tell(zurueckgesetzt);
+    if (zurueckgesetzt)
         Q_EMIT syncInformationZurueckgesetzt();
 }
 

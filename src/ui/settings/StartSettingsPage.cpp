@@ -1,5 +1,7 @@
 #include "StartSettingsPage.h"
 
+#include "platform/UserDialogs.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -169,7 +171,9 @@ void StartSettingsPage::CBAutostartClick()
     if (!m_autostartBereit)
         return;
     const bool an = m_autostartBox->isChecked();
-    const bool ok = an ? m_autostart.DoAppToRun(Autostart::Name) : m_autostart.DelAppFromRun(Autostart::Name);
+    const Result ok =
+        an ? m_autostart.DoAppToRun(Autostart::Name) : m_autostart.DelAppFromRun(Autostart::Name);
+    UserDialogs::instance().tell(ok);
     if (!ok) {
         // The user was told why; the box shows what really holds.
         m_autostartBereit = false;

@@ -58,7 +58,10 @@ void CalDavController::verbinden(SyncController& sync, QObject* einstellungen)
 bool CalDavController::calDavStarten()
 {
     const PasswordStore passwoerter(m_settings, m_keyring, CalDavKonto::Abschnitt);
-    return m_lauf->starten(CalDavKonto::laden(m_settings, passwoerter));
+    Result gelesen;
+    const CalDavKonto konto = CalDavKonto::laden(m_settings, passwoerter, &gelesen);
+    UserDialogs::instance().tell(gelesen);
+    return m_lauf->starten(konto);
 }
 
 void CalDavController::eigenerLaufBeendet(bool abgeschlossen)

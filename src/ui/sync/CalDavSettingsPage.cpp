@@ -3,6 +3,7 @@
 #include "caldav/CalDavAbgleich.h"
 #include "caldav/CalDavClient.h"
 #include "caldav/CalDavKonto.h"
+#include "platform/UserDialogs.h"
 #include "storage/PasswordStore.h"
 #include "storage/SettingsStore.h"
 
@@ -88,7 +89,9 @@ CalDavSettingsPage::~CalDavSettingsPage()
 void CalDavSettingsPage::laden()
 {
     const PasswordStore passwoerter(m_settings, m_keyring, CalDavKonto::Abschnitt);
-    const CalDavKonto k = CalDavKonto::laden(m_settings, passwoerter);
+    Result gelesen;
+    const CalDavKonto k = CalDavKonto::laden(m_settings, passwoerter, &gelesen);
+    UserDialogs::instance().tell(gelesen);
     m_adresse->setText(k.adresse);
     m_benutzer->setText(k.benutzer);
     m_ssl->setChecked(k.ssl);
@@ -113,7 +116,9 @@ CalDavKonto CalDavSettingsPage::kontoAusFeldern() const
     k.ssl = m_ssl->isChecked();
     if (m_passwort->text().isEmpty() && m_passwortGespeichert) {
         const PasswordStore passwoerter(m_settings, m_keyring, CalDavKonto::Abschnitt);
-        passwoerter.load(PasswortArt::CalDavPasswort, k.passwort);
+        Result gelesen;
+        passwoerter.load(PasswortArt::CalDavPasswort, k.passwort, &gelesen);
+        UserDialogs::instance().tell(gelesen);
     } else {
         k.passwort = m_passwort->text();
     }

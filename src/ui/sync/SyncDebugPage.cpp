@@ -1,5 +1,6 @@
 #include "SyncDebugPage.h"
 
+#include "platform/UserDialogs.h"
 #include "storage/Einstellungen.h"
 #include "storage/PasswordStore.h"
 #include "ui/settings/SettingsFields.h"
@@ -91,9 +92,13 @@ void SyncDebugPage::ausSteuerelementen(Einstellungen& e) const
 void SyncDebugPage::passwortWiederherstellen()
 {
     QString proxy;
-    if (m_passwoerter.isSet(PasswortArt::Proxypasswort) &&
-        m_passwoerter.load(PasswortArt::Proxypasswort, proxy) == PasswordStore::Status::Ok)
-        m_proxyPasswort->setText(proxy);
+    if (m_passwoerter.isSet(PasswortArt::Proxypasswort)) {
+        Result gelesen;
+        const PasswordStore::Status status = m_passwoerter.load(PasswortArt::Proxypasswort, proxy, &gelesen);
+        UserDialogs::instance().tell(gelesen);
+        if (status == PasswordStore::Status::Ok)
+            m_proxyPasswort->setText(proxy);
+    }
     m_passwortGeaendert = false;
 }
 

@@ -32,6 +32,7 @@ SyncRunWiring::SyncRunWiring(Kalender& kalender, SettingsModel& einstellungen, S
     m_sync.setLauf(calDav->verketten(m_sync.lauf(),
                                      [this] { return !m_einstellungen.werte().ServerURL.trimmed().isEmpty(); }),
                    [lauf] { lauf->abbrechen(); });
+    connect(lauf, &SyncLauf::mitteilung, this, [](const Result& r) { UserDialogs::instance().tell(r); });
     connect(lauf, &SyncLauf::ledGeaendert, &m_sync, &SyncController::setSyncLED);
     connect(lauf, &SyncLauf::logZeile, &m_sync, &SyncController::logZeile);
     connect(lauf, &SyncLauf::serverLogZeile, &m_sync, &SyncController::serverLogZeile);

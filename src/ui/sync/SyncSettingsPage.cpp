@@ -245,7 +245,10 @@ void SyncSettingsPage::passwoerterWiederherstellen()
         if (!m_passwoerter.isSet(f.art))
             continue;
         QString passwort;
-        if (m_passwoerter.load(f.art, passwort) != PasswordStore::Status::Ok)
+        Result gelesen;
+        const PasswordStore::Status status = m_passwoerter.load(f.art, passwort, &gelesen);
+        UserDialogs::instance().tell(gelesen);
+        if (status != PasswordStore::Status::Ok)
             continue;
         m_passwort[index(f.art)] = passwort;
         f.feld->setText(Sternchen);

@@ -95,9 +95,13 @@ bool WallpaperController::doDesktopHG()
     m_hg->setBildschirm(bildschirmGroesse());
     if (m_optionen)
         m_hg->setZeichenOptionen(m_optionen());
+    Result gelesen;
     const std::optional<QStringList> notiz =
-        e.TodoOnDHG ? m_kalender.seitendateien().loadTodo() : std::optional<QStringList>();
-    const bool ok = m_hg->doDesktopHG(e, notiz ? notiz->join(QStringLiteral("\r\n")) : QString());
+        e.TodoOnDHG ? m_kalender.seitendateien().loadTodo(&gelesen) : std::optional<QStringList>();
+    UserDialogs::instance().tell(gelesen);
+    const Result gemalt = m_hg->doDesktopHG(e, notiz ? notiz->join(QStringLiteral("\r\n")) : QString());
+    UserDialogs::instance().tell(gemalt);
+    const bool ok = gemalt.ok();
     if (QStringList{e.EigenesHintergrundbild, e.EigenesHintergrundbildDunkel} != eigenesVorher)
         m_settings->uebernehmen(e);
     if (ok && m_window)
@@ -131,7 +135,7 @@ void WallpaperController::FormClose(bool mayHideWindow)
         doDesktopHG();
     }
     if (vorlageVorhanden() && e.DHGClearOnClose && !e.DHGonClose && m_hg->wallpaperReplaced())
-        m_hg->wiederherstellen(m_settings->werte());
+        UserDialogs::instance().tell(m_hg->wiederherstellen(m_settings->werte()));
 }
 
 void WallpaperController::Button1Click()
@@ -140,7 +144,11 @@ void WallpaperController::Button1Click()
     if (datei.isEmpty())
         return;
     QString fehler;
-    if (!WallpaperTemplate(m_benutzerordner).vorlageAendern(datei, bildschirmGroesse(), &fehler))
+    Result vorschau;
+    const bool geaendert =
+        WallpaperTemplate(m_benutzerordner).vorlageAendern(datei, bildschirmGroesse(), &fehler, &vorschau);
+    UserDialogs::instance().tell(vorschau);
+    if (!geaendert)
         UserDialogs::instance().message(fehler, UserDialogs::Icon::Error);
     m_seite->setVorschauBild(WallpaperTemplate(m_benutzerordner).vorschauPfad());
 }
@@ -148,7 +156,7 @@ void WallpaperController::Button1Click()
 void WallpaperController::DHGonMinimizingClick(bool aktiviert)
 {
     if (!aktiviert)
-        m_hg->deaktiviert();
+        UserDialogs::instance().tell(m_hg->deaktiviert());
 }
 
 } // namespace tirsanel

@@ -112,6 +112,13 @@ std::function<bool(int)> termineSchreiber(const QString& ordner, Befund& befund)
     };
 }
 
+// What the side files and the settings handed back for the user since the start.
+QStringList& gemeldet()
+{
+    static QStringList liste;
+    return liste;
+}
+
 // ---- settings41.ini: the window section "Form1" ----
 
 const QString kFenster = QStringLiteral("Form1");
@@ -143,6 +150,7 @@ Befund einstellungenLesen(const QString& datei)
 std::function<bool(int)> einstellungenSchreiber(const QString& datei)
 {
     auto settings = std::make_shared<SettingsStore>(datei);
+    settings->setFailureReport([](const Result& r) { gemeldet().append(r.texts()); });
     return [settings](int stand) {
         SettingsStore::Batch batch(*settings);
         settings->setInt(kFenster, QStringLiteral("Stand"), stand);
@@ -166,11 +174,11 @@ QString todoZeile(int stand, int i)
 
 Befund todoLesen(const SideFiles& dateien)
 {
-    ScopedHeadlessDialogs dialogs;
     Befund b;
     if (!TextDatei::exists(dateien.path(DateiNamen::Todo)))
         return b;
-    const std::optional<QStringList> zeilen = dateien.loadTodo();
+    Result gelesen;
+    const std::optional<QStringList> zeilen = dateien.loadTodo(&gelesen);
     if (!zeilen || zeilen->isEmpty() || !zeilen->first().startsWith(QStringLiteral("Stand "))) {
         b.vollstaendig = false;
         b.stand = -1;
@@ -182,7 +190,7 @@ Befund todoLesen(const SideFiles& dateien)
         if (zeilen->at(i) != todoZeile(b.stand, i))
             b.vollstaendig = false;
     }
-    b.vollstaendig = b.vollstaendig && dialogs->messages.isEmpty();
+    b.vollstaendig = b.vollstaendig && gelesen.texts().isEmpty();
     return b;
 }
 
@@ -193,7 +201,9 @@ std::function<bool(int)> todoSchreiber(const QString& ordner)
         QStringList zeilen;
         for (int i = 0; i < anzahl(Art::Todo, stand); ++i)
             zeilen << todoZeile(stand, i);
-        return dateien->saveTodo(zeilen);
+        const Result r = dateien->saveTodo(zeilen);
+        gemeldet().append(r.texts());
+        return r.ok();
     };
 }
 
@@ -267,7 +277,7 @@ int main(int argc, char** argv)
         QElapsedTimer uhr;
         uhr.start();
         if (!speichern(stand)) {
-            zeile(QStringLiteral("fehler ") + dialogs->messages.join(u' ').simplified());
+            zeile(QStringLiteral("fehler ") + (dialogs->messages + gemeldet()).join(u' ').simplified());
             return 1;
         }
         zeile(QStringLiteral("gespeichert %1 %2").arg(stand).arg(uhr.elapsed()));
