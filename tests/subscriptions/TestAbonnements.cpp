@@ -1,4 +1,5 @@
 #include "HttpTestServer.h"
+#include "calendar/Aufgaben.h"
 #include "calendar/Suche.h"
 #include "reminders/Wecker.h"
 #include "storage/Einstellungen.h"
@@ -392,6 +393,43 @@ private Q_SLOTS:
         for (const WeckerEintrag& w : Wecker::kandidaten(f.kalender, e, kJetzt.date()))
             texte << w.text;
         QCOMPARE(texte, wecker ? QStringList{QStringLiteral("18:00:00 Konzert")} : QStringList());
+    }
+
+    // A task of the subscribed calendar reaches the task lists, marked with its
+    // subscription; hidden with it, it leaves them.
+    void aufgabenImAbo()
+    {
+        HttpTestServer server;
+        server.antworten["/verein.ics"] = {
+            200,
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n"
+            "BEGIN:VTODO\r\nUID:trikots@verein\r\nDUE;VALUE=DATE:20261204\r\nSUMMARY:Trikots waschen\r\n"
+            "END:VTODO\r\nBEGIN:VTODO\r\nUID:beitrag@verein\r\nDUE;VALUE=DATE:20261130\r\n"
+            "SUMMARY:Beitrag\r\nSTATUS:COMPLETED\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
+            {},
+            {}};
+        AboFixture f;
+        QVERIFY(f.abonnieren(server.url("/verein.ics"), QStringLiteral("Verein")));
+        QVERIFY(f.abrufen(QStringLiteral("Verein")));
+        const auto liste = [&] {
+            const TerminListe alle = f.kalender.mitAbonnierten();
+            const AufgabenStand stand =
+                AufgabenRefresh(alle, AufgabenAuswahl::Alle, f.kalender.sichtbarkeit());
+            QStringList texte;
+            for (const AufgabenZeile& z : stand.offen + stand.erledigt) {
+                const TTermin& t = *alle.at(z.index);
+                texte.append((t.abo ? t.abo->name + u':' : QString()) + t.Text);
+            }
+            return texte;
+        };
+        QCOMPARE(liste(),
+                 (QStringList{QStringLiteral("Verein:Trikots waschen"), QStringLiteral("Verein:Beitrag")}));
+        QVERIFY(f.kalender.termine().isEmpty());
+
+        Abonnement a = f.verwaltung.abo(QStringLiteral("Verein"));
+        a.sichtbar = false;
+        QVERIFY(f.verwaltung.aendern(a, nullptr));
+        QCOMPARE(liste(), QStringList());
     }
 
     // The password of an address never stays in the list, also not from an old file;
