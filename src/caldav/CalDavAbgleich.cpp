@@ -12,7 +12,8 @@ namespace {
 
 const QByteArray kKalenderProps = "<d:resourcetype/><d:displayname/><d:current-user-principal/>"
                                   "<c:calendar-home-set/><c:supported-calendar-component-set/>";
-constexpr int kStapel = 100; // hrefs per calendar-multiget
+constexpr int kStapel = 100;          // hrefs per calendar-multiget
+constexpr int kMaxSyncSeiten = 10000; // pages of one sync-collection answer
 
 QByteArray xmlText(const QString& s)
 {
@@ -189,40 +190,75 @@ QUrl CalDavAbgleich::adresse(const QString& href) const
     return u;
 }
 
+CalDavAbgleich::SyncSeiten CalDavAbgleich::syncCollection(const QString& token)
+{
+    SyncSeiten seiten;
+    QString weiter = token;
+    for (int seite = 0; seite < kMaxSyncSeiten; ++seite) {
+        const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
+                                xmlText(weiter) +
+                                "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
+                                "</d:sync-collection>";
+        seiten.antwort = m_client.report(m_basis, 0, body);
+        if (seiten.antwort.status != 207)
+            return seiten;
+        const CalDavClient::MultiStatus ms = CalDavClient::multiStatus(seiten.antwort.body, m_basis);
+        if (!ms.ok)
+            return seiten; // unreadable: listed by PROPFIND instead
+        // A server that cuts its answer short names the collection itself with 507 and
+        // hands a token to go on from; a later page overrides what an earlier one said.
+        bool abgeschnitten = false;
+        for (const CalDavClient::Ressource& r : ms.ressourcen) {
+            if (r.href == m_basis.path() || r.href + u'/' == m_basis.path()) {
+                abgeschnitten |= r.status == 507;
+                continue;
+            }
+            if (r.status == 404) {
+                seiten.etags.remove(r.href);
+                seiten.weg.insert(r.href);
+            } else if (r.props.contains(QStringLiteral("getetag"))) {
+                seiten.weg.remove(r.href);
+                seiten.etags.insert(r.href, r.props.value(QStringLiteral("getetag")).toUtf8());
+            }
+        }
+        seiten.token = ms.syncToken;
+        if (!abgeschnitten) {
+            seiten.ok = true;
+            return seiten;
+        }
+        if (ms.syncToken.isEmpty() || ms.syncToken == weiter)
+            break; // no way on: the answer stays incomplete
+        weiter = ms.syncToken;
+        ++seiten.seiten;
+    }
+    // Treated as a server without sync-collection: the caller lists everything instead.
+    seiten.antwort.status = 507;
+    return seiten;
+}
+
 bool CalDavAbgleich::auflisten(CalDavZustand& zustand, QHash<QString, QByteArray>& server, QSet<QString>& weg,
                                bool& vollstaendig, QString& token)
 {
-    auto syncCollection = [&](const QString& alt) {
-        const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                                "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
-                                xmlText(alt) +
-                                "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
-                                "</d:sync-collection>";
-        return m_client.report(m_basis, 0, body);
-    };
     QString benutzt = zustand.syncToken;
-    CalDavClient::Antwort a = syncCollection(benutzt);
-    if (a.status != 207 && !benutzt.isEmpty() && a.status != 0 && a.status != 401) {
+    SyncSeiten seiten = syncCollection(benutzt);
+    CalDavClient::Antwort a = seiten.antwort;
+    if (!seiten.ok && !benutzt.isEmpty() && a.status != 0 && a.status != 401) {
         benutzt.clear(); // the token expired: everything once more
-        a = syncCollection(benutzt);
+        seiten = syncCollection(benutzt);
+        a = seiten.antwort;
     }
     vollstaendig = true;
-    if (a.status == 207) {
-        const CalDavClient::MultiStatus ms = CalDavClient::multiStatus(a.body, m_basis);
-        if (ms.ok) {
-            // Without a token the answer lists everything there is.
-            vollstaendig = benutzt.isEmpty();
-            for (const CalDavClient::Ressource& r : ms.ressourcen) {
-                if (r.href == m_basis.path())
-                    continue;
-                if (r.status == 404)
-                    weg.insert(r.href);
-                else if (r.props.contains(QStringLiteral("getetag")))
-                    server.insert(r.href, r.props.value(QStringLiteral("getetag")).toUtf8());
-            }
-            token = ms.syncToken;
-            return true;
-        }
+    if (seiten.ok) {
+        // Without a token the answer lists everything there is.
+        vollstaendig = benutzt.isEmpty();
+        server = seiten.etags;
+        weg = seiten.weg;
+        token = seiten.token;
+        if (seiten.seiten > 0)
+            m_ergebnis.log.append(
+                QStringLiteral("CalDAV: Änderungen in %1 Teilen abgeholt.").arg(seiten.seiten + 1));
+        return true;
     }
     if (a.status == 401 || a.status == 0) {
         m_ergebnis.fehler = CalDavClient::beschreibung(a);
@@ -633,30 +669,21 @@ CalDavAbgleich::Ergebnis CalDavAbgleich::laufen(const TerminListe& termine, CalD
 // it did. A fresh one is kept when all it reports since then are our own writes.
 QString CalDavAbgleich::tokenNachSchreiben(const QString& token)
 {
-    const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                            "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
-                            xmlText(token) +
-                            "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
-                            "</d:sync-collection>";
-    const CalDavClient::Antwort a = m_client.report(m_basis, 0, body);
-    if (a.status != 207)
-        return token;
-    const CalDavClient::MultiStatus ms = CalDavClient::multiStatus(a.body, m_basis);
-    if (!ms.ok || ms.syncToken.isEmpty())
+    const SyncSeiten seiten = syncCollection(token);
+    if (!seiten.ok || seiten.token.isEmpty())
         return token;
     QHash<QString, QByteArray> etagVon;
     for (const CalDavZustand::Objekt& o : std::as_const(m_ergebnis.zustand.objekte))
         etagVon.insert(o.href, o.etag);
-    for (const CalDavClient::Ressource& r : ms.ressourcen) {
-        if (r.href == m_basis.path())
-            continue;
-        const bool unsere = r.status == 404
-                                ? !etagVon.contains(r.href)
-                                : etagVon.value(r.href) == r.props.value(QStringLiteral("getetag")).toUtf8();
-        if (!unsere)
+    for (const QString& href : seiten.weg) {
+        if (etagVon.contains(href))
             return token;
     }
-    return ms.syncToken;
+    for (auto it = seiten.etags.cbegin(); it != seiten.etags.cend(); ++it) {
+        if (etagVon.value(it.key()) != it.value())
+            return token;
+    }
+    return seiten.token;
 }
 
 // ---------------------------------------------------------------- applying

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -85,6 +86,18 @@ private:
         QByteArray daten;
     };
 
+    // One sync-collection from `token`, followed through the pages of a server that
+    // answers in parts; ok only when the last page came.
+    struct SyncSeiten
+    {
+        bool ok = false;
+        CalDavClient::Antwort antwort; // the last one
+        QHash<QString, QByteArray> etags;
+        QSet<QString> weg;
+        QString token;
+        int seiten = 0; // pages after the first
+    };
+    SyncSeiten syncCollection(const QString& token);
     bool auflisten(CalDavZustand& zustand, QHash<QString, QByteArray>& server, QSet<QString>& weg,
                    bool& vollstaendig, QString& token);
     QHash<QString, Fern> holen(const QStringList& hrefs);

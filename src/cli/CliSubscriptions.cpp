@@ -100,6 +100,7 @@ int CliSubscriptions::subscribe(Kalender& kalender, SettingsStore* settings, con
         return fehler(QStringLiteral("Aufruf: tirsanel-cli subscribe ADRESSE --name NAME [--color RRGGBB]"));
     abo.adresse = positionen.first();
     AboVerwaltung verwaltung(kalender);
+    verwaltung.setSchluesselbund(m_keyring);
     QString grund;
     if (!verwaltung.laden(&grund) || !verwaltung.hinzufuegen(abo, &grund))
         return fehler(grund);
@@ -112,6 +113,7 @@ int CliSubscriptions::liste(Kalender& kalender, const QStringList& args)
     if (!args.isEmpty())
         return fehler(QStringLiteral("Unerwartetes Argument: ") + args.first());
     AboVerwaltung verwaltung(kalender);
+    verwaltung.setSchluesselbund(m_keyring);
     QString grund;
     if (!verwaltung.laden(&grund))
         return fehler(grund);
@@ -134,6 +136,7 @@ int CliSubscriptions::unsubscribe(Kalender& kalender, const QStringList& args)
     if (args.size() != 1 || args.first().startsWith(QStringLiteral("--")))
         return fehler(QStringLiteral("Aufruf: tirsanel-cli unsubscribe NAME"));
     AboVerwaltung verwaltung(kalender);
+    verwaltung.setSchluesselbund(m_keyring);
     QString grund;
     const QString name = verwaltung.laden(&grund) ? verwaltung.abo(args.first()).name : QString();
     if (!grund.isEmpty() || !verwaltung.entfernen(args.first(), &grund))
@@ -147,6 +150,7 @@ int CliSubscriptions::refresh(Kalender& kalender, SettingsStore* settings, const
     if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))))
         return fehler(QStringLiteral("Aufruf: tirsanel-cli refresh [NAME]"));
     AboVerwaltung verwaltung(kalender);
+    verwaltung.setSchluesselbund(m_keyring);
     QString grund;
     if (!verwaltung.laden(&grund))
         return fehler(grund);

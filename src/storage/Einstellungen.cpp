@@ -128,7 +128,9 @@ const QList<Option>& optionen()
         {"ProxyPort.Text", &E::ProxyPort},
         {"ProxyUsername.Text", &E::ProxyUsername},
 
-        {"JvPageControl1.TabIndex", Ganzzahl{&E::TabIndex, 0, 8}},
+        // The settings window checks the page against the ones it has; a bound here only
+        // keeps nonsense out, and must not cut off pages added later.
+        {"JvPageControl1.TabIndex", Ganzzahl{&E::TabIndex, 0, 99}},
 
         {"WebHost", &E::WebHost, &SettingsStore::StdSection},
     };

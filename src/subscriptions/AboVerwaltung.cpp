@@ -5,7 +5,9 @@
 #include "model/AboMarke.h"
 #include "platform/Clock.h"
 #include "storage/Einstellungen.h"
+#include "storage/KeyringBackend.h"
 #include "storage/PasswordStore.h"
+#include "subscriptions/AboZugang.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -67,10 +69,75 @@ QNetworkProxy AboVerwaltung::proxyAusEinstellungen(const SettingsStore& settings
                          e.ProxyUsername, passwort);
 }
 
+void AboVerwaltung::setSchluesselbund(std::shared_ptr<KeyringBackend> keyring)
+{
+    m_keyring = keyring ? std::move(keyring) : std::make_shared<NoKeyring>();
+}
+
+void AboVerwaltung::zugangAbtrennen(Abonnement& abo, const Abonnement* bisher)
+{
+    AboZugang zugang(m_keyring);
+    const QString alterVerweis = bisher ? bisher->passwortVerweis : QString();
+    const QString alterBenutzer = bisher ? bisher->benutzer : QString();
+    if (Abonnement::hatZugang(abo.adresse)) {
+        const QUrl url(abo.adresse.trimmed());
+        abo.benutzer = url.userName();
+        const QString passwort = url.password();
+        if (!passwort.isEmpty())
+            abo.passwortVerweis = zugang.ablegen(passwort, alterVerweis);
+        else
+            abo.passwortVerweis = abo.benutzer == alterBenutzer ? alterVerweis : QString();
+        abo.adresse = Abonnement::ohneZugang(abo.adresse);
+    } else {
+        abo.benutzer = abo.benutzer.trimmed();
+        // The same user keeps the password; without one, or with another, it goes.
+        abo.passwortVerweis =
+            !abo.benutzer.isEmpty() && abo.benutzer == alterBenutzer ? alterVerweis : QString();
+    }
+    if (!alterVerweis.isEmpty() && abo.passwortVerweis != alterVerweis)
+        zugang.vergessen(alterVerweis);
+}
+
+// A list written before passwords were kept apart has them in the addresses. They move
+// to the keyring first and the list is written anew after; should that fail, the
+// addresses still hold them and the next start tries again.
+void AboVerwaltung::zugangUmziehen(const QList<Abonnement>& liste)
+{
+    if (!m_keyring || std::none_of(liste.cbegin(), liste.cend(),
+                                   [](const Abonnement& a) { return Abonnement::hatZugang(a.adresse); }))
+        return;
+    QStringList neueVerweise;
+    QString fehler;
+    const bool ok = m_liste.aendern(
+        [&](QList<Abonnement>& aktuell) {
+            bool geaendert = false;
+            for (Abonnement& a : aktuell) {
+                if (!Abonnement::hatZugang(a.adresse))
+                    continue;
+                const Abonnement bisher = a;
+                zugangAbtrennen(a, &bisher);
+                if (!a.passwortVerweis.isEmpty() && a.passwortVerweis != bisher.passwortVerweis)
+                    neueVerweise.append(a.passwortVerweis);
+                geaendert = true;
+            }
+            return geaendert;
+        },
+        &fehler);
+    if (!ok) {
+        AboZugang zugang(m_keyring);
+        for (const QString& v : std::as_const(neueVerweise))
+            zugang.vergessen(v);
+        qWarning().noquote() << fehler;
+    }
+}
+
 bool AboVerwaltung::laden(QString* fehler)
 {
-    m_dateiStand = dateiStand(m_liste.dateiPfad());
     QList<Abonnement> liste;
+    if (!m_liste.lesen(liste, fehler))
+        return false;
+    zugangUmziehen(liste);
+    m_dateiStand = dateiStand(m_liste.dateiPfad());
     if (!m_liste.lesen(liste, fehler))
         return false;
     m_abos = liste;
@@ -207,12 +274,15 @@ bool AboVerwaltung::hinzufuegen(Abonnement abo, QString* fehler)
                 doppelt = true;
                 return false;
             }
+            zugangAbtrennen(abo, nullptr);
             liste.append(abo);
             return true;
         },
         fehler);
-    if (!ok)
+    if (!ok) {
+        AboZugang(m_keyring).vergessen(abo.passwortVerweis);
         return false;
+    }
     if (doppelt)
         return grund(QStringLiteral("Es gibt schon ein Abonnement mit dem Namen „%1“.").arg(abo.name));
     return laden(fehler);
@@ -221,12 +291,14 @@ bool AboVerwaltung::hinzufuegen(Abonnement abo, QString* fehler)
 bool AboVerwaltung::entfernen(const QString& nameOderId, QString* fehler)
 {
     QString id;
+    QString verweis;
     const bool ok = m_liste.aendern(
         [&](QList<Abonnement>& liste) {
             const qsizetype i = AboListe::finden(liste, nameOderId);
             if (i < 0)
                 return false;
             id = liste.at(i).id;
+            verweis = liste.at(i).passwortVerweis;
             liste.removeAt(i);
             return true;
         },
@@ -243,6 +315,7 @@ bool AboVerwaltung::entfernen(const QString& nameOderId, QString* fehler)
         abruf->deleteLater();
     }
     m_liste.kopieEntfernen(id);
+    AboZugang(m_keyring).vergessen(verweis);
     return laden(fehler);
 }
 
@@ -274,13 +347,18 @@ bool AboVerwaltung::aendern(const Abonnement& abo, QString* fehler)
                 return false;
             }
             Abonnement& a = liste[i];
-            if (a.adresse.trimmed() != abo.adresse.trimmed()) {
+            Abonnement neu = abo;
+            zugangAbtrennen(neu, &a);
+            if (a.adresse.trimmed() != neu.adresse || a.benutzer != neu.benutzer ||
+                a.passwortVerweis != neu.passwortVerweis) {
                 a.etag.clear();
                 a.lastModified.clear();
                 a.letzterAbruf = QDateTime();
             }
             a.name = name;
-            a.adresse = abo.adresse.trimmed();
+            a.adresse = neu.adresse;
+            a.benutzer = neu.benutzer;
+            a.passwortVerweis = neu.passwortVerweis;
             a.farbe = abo.farbe & 0xFFFFFF;
             a.intervallStunden = std::max(1, abo.intervallStunden);
             a.wecker = abo.wecker;
@@ -363,10 +441,21 @@ void AboVerwaltung::abrufStarten(const Abonnement& abo)
     if (m_abrufe.contains(abo.id))
         return;
     const QUrl adresse = Abonnement::abrufAdresse(abo.adresse);
+    QUrl mitZugang = adresse;
+    QString zugangFehler;
+    if (!abo.benutzer.isEmpty() && adresse.isValid() && !adresse.isLocalFile()) {
+        mitZugang.setUserName(abo.benutzer);
+        QString passwort;
+        if (AboZugang(m_keyring).lesen(abo.passwortVerweis, passwort) == AboZugang::Status::NichtLesbar)
+            zugangFehler = QStringLiteral("Das gespeicherte Passwort kann nicht gelesen werden; bitte die "
+                                          "Adresse mit Benutzername und Passwort neu eingeben.");
+        if (!passwort.isEmpty())
+            mitZugang.setPassword(passwort);
+    }
     netz().setProxy(m_proxyQuelle ? m_proxyQuelle() : QNetworkProxy(QNetworkProxy::NoProxy));
     // Conditional only while the kept copy is there to fall back on.
     const bool kopieDa = !m_liste.kopieLesen(abo.id).isEmpty();
-    auto* abruf = new AboAbruf(netz(), adresse, kopieDa ? abo.etag : QString(),
+    auto* abruf = new AboAbruf(netz(), mitZugang, kopieDa ? abo.etag : QString(),
                                kopieDa ? abo.lastModified : QString(), this);
     m_abrufe.insert(abo.id, abruf);
     const QString id = abo.id;
@@ -376,10 +465,11 @@ void AboVerwaltung::abrufStarten(const Abonnement& abo)
         abruf->deleteLater();
         abrufFertigVerarbeiten(id, adresse, e);
     });
-    if (!adresse.isValid()) {
+    if (!adresse.isValid() || !zugangFehler.isEmpty()) {
         AboAbruf::Ergebnis e;
-        e.fehler =
-            QStringLiteral("Die Adresse „%1“ ist ungültig.").arg(Abonnement::anzeigeAdresse(abo.adresse));
+        e.fehler = zugangFehler.isEmpty() ? QStringLiteral("Die Adresse „%1“ ist ungültig.")
+                                                .arg(Abonnement::anzeigeAdresse(abo.adresse))
+                                          : zugangFehler;
         QTimer::singleShot(0, abruf, [abruf, e] { Q_EMIT abruf->fertig(e); });
     } else {
         abruf->start();
@@ -418,7 +508,8 @@ void AboVerwaltung::abrufFertigVerarbeiten(const QString& id, const QUrl& adress
         [&](QList<Abonnement>& liste) {
             const qsizetype j = AboListe::finden(liste, id);
             // Unsubscribed or pointed elsewhere meanwhile: this answer belongs to nothing.
-            if (j < 0 || Abonnement::abrufAdresse(liste.at(j).adresse) != adresse)
+            if (j < 0 || Abonnement::abrufAdresse(Abonnement::ohneZugang(liste.at(j).adresse)) !=
+                             adresse.adjusted(QUrl::RemoveUserInfo))
                 return false;
             Abonnement& a = liste[j];
             a.letzterAbruf = jetzt;

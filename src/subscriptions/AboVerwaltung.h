@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 class QTimer;
@@ -19,6 +20,7 @@ class QTimer;
 namespace tirsanel {
 
 class Kalender;
+class KeyringBackend;
 class PasswordStore;
 class SettingsStore;
 
@@ -48,6 +50,11 @@ public:
     void setProxyQuelle(ProxyQuelle quelle) { m_proxyQuelle = std::move(quelle); }
     static QNetworkProxy proxyAusEinstellungen(const SettingsStore& settings,
                                                const PasswordStore* passwoerter);
+
+    // Where the passwords of subscriptions are kept (null: the protected form). Only
+    // with it set does laden() move a password still written in an address out of the
+    // list; a reader without it (the days of the command line) leaves the file alone.
+    void setSchluesselbund(std::shared_ptr<KeyringBackend> keyring);
 
     // Reads the list and the kept copies and hands their entries to the calendar.
     // False (with the reason) when the list cannot be read; the calendar then keeps
@@ -91,6 +98,11 @@ Q_SIGNALS:
 
 private:
     void abrufStarten(const Abonnement& abo);
+    // Takes user name and password out of the address of `abo`; the password goes to
+    // the keyring (or its protected form). `bisher` is the stored state of the same
+    // subscription: its password stays when the user name did.
+    void zugangAbtrennen(Abonnement& abo, const Abonnement* bisher);
+    void zugangUmziehen(const QList<Abonnement>& liste);
     void abrufFertigVerarbeiten(const QString& id, const QUrl& adresse, const AboAbruf::Ergebnis& e);
     void termineEinblenden();
     static TerminListe neuMarkiert(const Abonnement& abo, const TerminListe& termine);
@@ -106,6 +118,7 @@ private:
     QNetworkAccessManager* m_netz = nullptr;
     ProxyQuelle m_proxyQuelle;
     QTimer* m_zeitplan = nullptr;
+    std::shared_ptr<KeyringBackend> m_keyring;
     QDateTime m_dateiStand;
 };
 

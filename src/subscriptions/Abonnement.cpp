@@ -26,6 +26,8 @@ QJsonObject Abonnement::toJson() const
     return QJsonObject{{QStringLiteral("id"), id},
                        {QStringLiteral("name"), name},
                        {QStringLiteral("adresse"), adresse},
+                       {QStringLiteral("benutzer"), benutzer},
+                       {QStringLiteral("passwortVerweis"), passwortVerweis},
                        {QStringLiteral("farbe"), farbe},
                        {QStringLiteral("intervallStunden"), intervallStunden},
                        {QStringLiteral("wecker"), wecker},
@@ -45,6 +47,8 @@ Abonnement Abonnement::fromJson(const QJsonObject& o)
     a.id = o.value(QStringLiteral("id")).toString();
     a.name = o.value(QStringLiteral("name")).toString();
     a.adresse = o.value(QStringLiteral("adresse")).toString();
+    a.benutzer = o.value(QStringLiteral("benutzer")).toString();
+    a.passwortVerweis = o.value(QStringLiteral("passwortVerweis")).toString();
     a.farbe = o.value(QStringLiteral("farbe")).toInt(StandardFarbe) & 0xFFFFFF;
     a.intervallStunden =
         std::clamp(o.value(QStringLiteral("intervallStunden")).toInt(StandardIntervallStunden), 1, 24 * 365);
@@ -98,6 +102,33 @@ QString Abonnement::anzeigeAdresse(const QString& adresse)
     if (!url.isValid() || url.password().isEmpty())
         return adresse.trimmed();
     url.setPassword(QStringLiteral("***"));
+    return url.toString();
+}
+
+bool Abonnement::hatZugang(const QString& adresse)
+{
+    const QString text = adresse.trimmed();
+    if (!text.contains(QStringLiteral("://")))
+        return false;
+    const QUrl url(text);
+    return url.isValid() && !url.isLocalFile() && !url.userInfo().isEmpty();
+}
+
+QString Abonnement::ohneZugang(const QString& adresse)
+{
+    if (!hatZugang(adresse))
+        return adresse.trimmed();
+    return QUrl(adresse.trimmed()).adjusted(QUrl::RemoveUserInfo).toString();
+}
+
+QString Abonnement::adresseMitBenutzer() const
+{
+    if (benutzer.isEmpty() || !adresse.contains(QStringLiteral("://")))
+        return adresse;
+    QUrl url(adresse);
+    if (!url.isValid())
+        return adresse;
+    url.setUserName(benutzer);
     return url.toString();
 }
 

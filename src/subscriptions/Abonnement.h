@@ -15,7 +15,9 @@ struct Abonnement
 
     QString id; // stable key, names the kept copy
     QString name;
-    QString adresse; // http, https or webcal address, or a local file
+    QString adresse; // http, https or webcal address, or a local file; no password in it
+    QString benutzer;
+    QString passwortVerweis; // where AboZugang keeps the password, never the password
     qint32 farbe = StandardFarbe;
     int intervallStunden = StandardIntervallStunden;
     bool wecker = false;
@@ -38,6 +40,11 @@ struct Abonnement
     static QUrl abrufAdresse(const QString& adresse, QString* fehler = nullptr);
     // The address without a password, for lists and messages.
     static QString anzeigeAdresse(const QString& adresse);
+    // Whether a web address carries a user name or password.
+    static bool hatZugang(const QString& adresse);
+    static QString ohneZugang(const QString& adresse);
+    // The address with the user name, as the dialog shows it for a change.
+    QString adresseMitBenutzer() const;
     bool istDatei() const { return abrufAdresse(adresse).isLocalFile(); }
 
     // "RRGGBB" (with or without "#") to 0x00BBGGRR; -1 for anything else.

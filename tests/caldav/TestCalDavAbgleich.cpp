@@ -1,4 +1,5 @@
 #include "CalDavServer.h"
+#include "FakeCalDavServer.h"
 #include "caldav/CalDavAbgleich.h"
 #include "caldav/CalDavZustand.h"
 #include "support/KalenderFixture.h"
@@ -160,6 +161,8 @@ private Q_SLOTS:
     void abgleich();
     void einrichtung_data();
     void einrichtung();
+    void seitenweise_data();
+    void seitenweise();
 };
 
 void TestCalDavAbgleich::abgleich_data()
@@ -468,6 +471,82 @@ void TestCalDavAbgleich::einrichtung()
         QVERIFY(!wahl);
         QVERIFY2(fehler.contains(erwartet), qPrintable(fehler));
     }
+}
+
+namespace {
+
+QByteArray fremderTermin(int i, const QByteArray& titel)
+{
+    return ics("BEGIN:VEVENT\nUID:e" + QByteArray::number(i) + "@fake\nDTSTAMP:20261101T100000Z\n" +
+               "DTSTART;VALUE=DATE:202612" + QByteArray::number(10 + i) + "\nSUMMARY:" + titel +
+               "\nEND:VEVENT\n");
+}
+
+} // namespace
+
+// A server that answers sync-collection in parts: every part is followed until the
+// last, so nothing of the listing is missed and the next run starts from its token.
+void TestCalDavAbgleich::seitenweise_data()
+{
+    QTest::addColumn<int>("seitenGroesse");
+    QTest::addColumn<bool>("klemmt");
+    QTest::addColumn<int>("ersteAnfragen"); // sync-collection requests of the first run
+    QTest::newRow("alles in einer Antwort") << 0 << false << 2;
+    QTest::newRow("Teile zu zwei") << 2 << false << 4;
+    QTest::newRow("Teile zu vier") << 4 << false << 3;
+    // The same token again: no endless asking, the whole listing by PROPFIND instead.
+    QTest::newRow("Token bleibt stehen") << 2 << true << 2;
+}
+
+void TestCalDavAbgleich::seitenweise()
+{
+    QFETCH(int, seitenGroesse);
+    QFETCH(bool, klemmt);
+    QFETCH(int, ersteAnfragen);
+    FakeCalDavServer server;
+    for (int i = 1; i <= 5; ++i)
+        server.ablegen("e" + QByteArray::number(i) + ".ics",
+                       fremderTermin(i, "Termin " + QByteArray::number(i)));
+    server.seitenGroesse = seitenGroesse;
+    server.klemmt = klemmt;
+    Seite hier(server.url());
+    hier.neu(TerminTyp::Termin, QDateTime(QDate(2026, 12, 20), QTime(9, 0)), QStringLiteral("Eigener"));
+
+    // First run: five come down in pieces, ours goes up; the token taken after our own
+    // write is followed through its pieces too.
+    CalDavAbgleich::Ergebnis e = hier.abgleichen();
+    QVERIFY2(e.ok, qPrintable(e.fehler));
+    QCOMPARE(e.runter, 5);
+    QCOMPARE(e.hoch, 1);
+    QCOMPARE(server.syncAnfragen, ersteAnfragen);
+    for (int i = 1; i <= 5; ++i)
+        QVERIFY(hier.mitText(QStringLiteral("Termin %1").arg(i)));
+    QCOMPARE(server.namen().size(), 6);
+
+    // Changes there, more than one piece holds: two changed, one deleted, one new.
+    server.ablegen("e2.ics", fremderTermin(2, "Termin 2 neu"));
+    server.ablegen("e4.ics", fremderTermin(4, "Termin 4 neu"));
+    server.loeschen("e5.ics");
+    server.ablegen("e6.ics", fremderTermin(6, "Termin 6"));
+    e = hier.abgleichen();
+    QVERIFY2(e.ok, qPrintable(e.fehler));
+    QCOMPARE(e.runter, 3);
+    QCOMPARE(e.hoch, 0);
+    QStringList texte;
+    for (const TerminPtr& t : hier.lebende())
+        texte.append(t->Text);
+    texte.sort();
+    QCOMPARE(texte, QStringList({QStringLiteral("Eigener"), QStringLiteral("Termin 1"),
+                                 QStringLiteral("Termin 2 neu"), QStringLiteral("Termin 3"),
+                                 QStringLiteral("Termin 4 neu"), QStringLiteral("Termin 6")}));
+
+    // Nothing changed: nothing comes or goes.
+    const int puts = server.puts;
+    e = hier.abgleichen();
+    QVERIFY(e.ok);
+    QCOMPARE(e.runter, 0);
+    QCOMPARE(e.hoch, 0);
+    QCOMPARE(server.puts, puts);
 }
 
 QTEST_GUILESS_MAIN(TestCalDavAbgleich)

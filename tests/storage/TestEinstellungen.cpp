@@ -156,8 +156,11 @@ private Q_SLOTS:
                                               << "0" << 1;
         QTest::newRow("state index below none") << "FeiertagBundesland.Tag"
                                                 << "-5" << -1;
-        QTest::newRow("last page beyond") << "JvPageControl1.TabIndex"
-                                          << "12" << 8;
+        // The settings window decides whether it has that page; eleven and more exist.
+        QTest::newRow("a later page stays") << "JvPageControl1.TabIndex"
+                                            << "12" << 12;
+        QTest::newRow("page below the first") << "JvPageControl1.TabIndex"
+                                              << "-2" << 0;
     }
 
     void storedValuesAreClampedOrDefaulted()

@@ -1,11 +1,14 @@
 #include "HttpTestServer.h"
+#include "calendar/Aufgaben.h"
 #include "calendar/Suche.h"
 #include "reminders/Wecker.h"
 #include "storage/Einstellungen.h"
+#include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
 #include "subscriptions/AboVerwaltung.h"
 #include "support/KalenderFixture.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,6 +64,21 @@ struct AboFixture : KalenderFixture
         return fertig.last().at(1).toBool();
     }
 };
+
+QByteArray dateiInhalt(const QString& pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A list as it was written before passwords were kept apart: the address holds them.
+bool alteListeSchreiben(const QString& pfad, const QString& adresse)
+{
+    QFile f(pfad);
+    const QByteArray text = "{\"abonnements\":[{\"id\":\"alt-1\",\"name\":\"Ferien\",\"adresse\":\"" +
+                            adresse.toUtf8() + "\",\"farbe\":24672,\"intervallStunden\":12}]}";
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+}
 
 } // namespace
 
@@ -375,6 +393,149 @@ private Q_SLOTS:
         for (const WeckerEintrag& w : Wecker::kandidaten(f.kalender, e, kJetzt.date()))
             texte << w.text;
         QCOMPARE(texte, wecker ? QStringList{QStringLiteral("18:00:00 Konzert")} : QStringList());
+    }
+
+    // A task of the subscribed calendar reaches the task lists, marked with its
+    // subscription; hidden with it, it leaves them.
+    void aufgabenImAbo()
+    {
+        HttpTestServer server;
+        server.antworten["/verein.ics"] = {
+            200,
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n"
+            "BEGIN:VTODO\r\nUID:trikots@verein\r\nDUE;VALUE=DATE:20261204\r\nSUMMARY:Trikots waschen\r\n"
+            "END:VTODO\r\nBEGIN:VTODO\r\nUID:beitrag@verein\r\nDUE;VALUE=DATE:20261130\r\n"
+            "SUMMARY:Beitrag\r\nSTATUS:COMPLETED\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
+            {},
+            {}};
+        AboFixture f;
+        QVERIFY(f.abonnieren(server.url("/verein.ics"), QStringLiteral("Verein")));
+        QVERIFY(f.abrufen(QStringLiteral("Verein")));
+        const auto liste = [&] {
+            const TerminListe alle = f.kalender.mitAbonnierten();
+            const AufgabenStand stand =
+                AufgabenRefresh(alle, AufgabenAuswahl::Alle, f.kalender.sichtbarkeit());
+            QStringList texte;
+            for (const AufgabenZeile& z : stand.offen + stand.erledigt) {
+                const TTermin& t = *alle.at(z.index);
+                texte.append((t.abo ? t.abo->name + u':' : QString()) + t.Text);
+            }
+            return texte;
+        };
+        QCOMPARE(liste(),
+                 (QStringList{QStringLiteral("Verein:Trikots waschen"), QStringLiteral("Verein:Beitrag")}));
+        QVERIFY(f.kalender.termine().isEmpty());
+
+        Abonnement a = f.verwaltung.abo(QStringLiteral("Verein"));
+        a.sichtbar = false;
+        QVERIFY(f.verwaltung.aendern(a, nullptr));
+        QCOMPARE(liste(), QStringList());
+    }
+
+    // The password of an address never stays in the list, also not from an old file;
+    // the fetch still sends it, to its own host.
+    void zugangGetrenntAbgelegt_data()
+    {
+        QTest::addColumn<QString>("zugang");
+        QTest::addColumn<bool>("alteDatei");
+        QTest::addColumn<bool>("schluesselbund");
+        QTest::newRow("ohne Zugang") << QString() << false << true;
+        QTest::newRow("nur Benutzer") << QStringLiteral("anna") << false << true;
+        QTest::newRow("Benutzer und Passwort") << QStringLiteral("anna:Geheim-7%40x") << false << true;
+        QTest::newRow("alte Datei") << QStringLiteral("anna:Geheim-7%40x") << true << true;
+        QTest::newRow("ohne Schlüsselbund") << QStringLiteral("anna:Geheim-7%40x") << false << false;
+        QTest::newRow("alte Datei ohne Schlüsselbund")
+            << QStringLiteral("anna:Geheim-7%40x") << true << false;
+    }
+
+    void zugangGetrenntAbgelegt()
+    {
+        QFETCH(QString, zugang);
+        QFETCH(bool, alteDatei);
+        QFETCH(bool, schluesselbund);
+        HttpTestServer server;
+        server.antworten["/ferien.ics"] = {200, kalender("Ferienbeginn"), {}, {}};
+        const QUrl adresse = server.url("/ferien.ics", zugang);
+        const QString benutzer = adresse.userName();
+        const QString passwort = adresse.password();
+        auto keyring = std::make_shared<MemoryKeyring>();
+        keyring->available = schluesselbund;
+
+        AboFixture f;
+        f.verwaltung.setSchluesselbund(keyring);
+        const QString liste = f.verwaltung.liste().dateiPfad();
+        if (alteDatei) {
+            QVERIFY(alteListeSchreiben(liste, adresse.toString()));
+            QVERIFY(dateiInhalt(liste).contains("Geheim-7"));
+            QVERIFY(f.verwaltung.laden());
+        } else {
+            QVERIFY(f.abonnieren(adresse));
+        }
+
+        const QByteArray datei = dateiInhalt(liste);
+        QVERIFY(!datei.isEmpty());
+        QVERIFY2(!datei.contains("Geheim") && !datei.contains("anna:") && !datei.contains("@127"), datei);
+        const Abonnement a = f.verwaltung.abo(QStringLiteral("Ferien"));
+        QCOMPARE(a.adresse, server.url("/ferien.ics").toString());
+        QCOMPARE(a.benutzer, benutzer);
+        if (passwort.isEmpty())
+            QVERIFY(a.passwortVerweis.isEmpty());
+        else
+            QCOMPARE(a.passwortVerweis.startsWith(QStringLiteral("keyring:")), schluesselbund);
+        QCOMPARE(keyring->entries.size(), schluesselbund && !passwort.isEmpty() ? 1 : 0);
+        if (alteDatei) // nothing else of the subscription went in the move
+            QCOMPARE(a.intervallStunden, 12);
+        QVERIFY(!a.adresseMitBenutzer().contains(QStringLiteral("Geheim")));
+
+        QVERIFY(f.abrufen());
+        const QByteArray erwartet =
+            benutzer.isEmpty() ? QByteArray() : "Basic " + (benutzer + u':' + passwort).toUtf8().toBase64();
+        QCOMPARE(server.anfragen.last().kopf.value("authorization"), erwartet);
+        QVERIFY(!dateiInhalt(liste).contains("Geheim"));
+
+        // Unsubscribing takes the password out of the keyring too.
+        QVERIFY(f.verwaltung.entfernen(QStringLiteral("Ferien"), nullptr));
+        QVERIFY(keyring->entries.isEmpty());
+    }
+
+    // A change of the subscription keeps the password while the user stays, replaces it
+    // when a new one is typed, and drops it with the user name.
+    void zugangBeimAendern()
+    {
+        HttpTestServer server;
+        server.antworten["/ferien.ics"] = {200, kalender("Ferienbeginn"), {}, {}};
+        auto keyring = std::make_shared<MemoryKeyring>();
+        AboFixture f;
+        f.verwaltung.setSchluesselbund(keyring);
+        QVERIFY(f.abonnieren(server.url("/ferien.ics", QStringLiteral("anna:alt"))));
+        const auto basic = [](const char* zugang) -> QByteArray { return "Basic " + QByteArray(zugang).toBase64(); };
+        const auto aendern = [&](const QString& adresse) {
+            Abonnement a = f.verwaltung.abo(QStringLiteral("Ferien"));
+            a.adresse = adresse;
+            a.benutzer = QUrl(adresse).userName();
+            QString fehler;
+            return f.verwaltung.aendern(a, &fehler) && f.abrufen();
+        };
+
+        // As the dialog shows it: the user name, no password.
+        const QString gezeigt = f.verwaltung.abo(QStringLiteral("Ferien")).adresseMitBenutzer();
+        QCOMPARE(gezeigt, server.url("/ferien.ics", QStringLiteral("anna")).toString());
+        QVERIFY(aendern(gezeigt));
+        QCOMPARE(server.anfragen.last().kopf.value("authorization"), basic("anna:alt"));
+        // Hidden and shown again from the menu: the stored form, still with the password.
+        Abonnement sicht = f.verwaltung.abo(QStringLiteral("Ferien"));
+        sicht.sichtbar = false;
+        QVERIFY(f.verwaltung.aendern(sicht, nullptr));
+        QVERIFY(f.abrufen());
+        QCOMPARE(server.anfragen.last().kopf.value("authorization"), basic("anna:alt"));
+
+        QVERIFY(aendern(server.url("/ferien.ics", QStringLiteral("anna:neu")).toString()));
+        QCOMPARE(server.anfragen.last().kopf.value("authorization"), basic("anna:neu"));
+        QCOMPARE(keyring->entries.size(), 1);
+
+        QVERIFY(aendern(server.url("/ferien.ics").toString()));
+        QVERIFY(!server.anfragen.last().kopf.contains("authorization"));
+        QVERIFY(keyring->entries.isEmpty());
     }
 
     void eingabenPruefen_data()

@@ -1,6 +1,7 @@
 #include "HttpTestServer.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
+#include "storage/KeyringBackend.h"
 #include "support/CliLauf.h"
 
 #include <QDir>
@@ -118,6 +119,43 @@ private Q_SLOTS:
                  QStringLiteral("--days"), QStringLiteral("1")});
         QVERIFY2(l.out.contains(QStringLiteral("Biotonne")), qPrintable(l.out));
         QVERIFY(run({QStringLiteral("subscriptions")}).out.contains(QStringLiteral("Fehler: Abruf am")));
+    }
+
+    // The password of the address goes to the keyring: the list file and the listing
+    // never show it, the fetches still send it.
+    void passwortNurImSchluesselbund()
+    {
+        HttpTestServer server;
+        server.antworten["/a.ics"] = {200, kalender("Biotonne"), {}, {}};
+        auto keyring = std::make_shared<MemoryKeyring>();
+        const auto lauf = [&](const QStringList& args) {
+            Lauf l;
+            QTextStream out(&l.out);
+            QTextStream err(&l.err);
+            CliBefehle befehle(out, err);
+            befehle.setKeyring(keyring);
+            l.status = befehle.run(QStringList{QStringLiteral("--data"), m_dir->path()} + args);
+            out.flush();
+            err.flush();
+            return l;
+        };
+        Lauf l = lauf({QStringLiteral("subscribe"),
+                       server.url("/a.ics", QStringLiteral("anna:Sesam-42")).toString(),
+                       QStringLiteral("--name"), QStringLiteral("Bio")});
+        QVERIFY2(l.status == 0, qPrintable(l.err));
+        QCOMPARE(server.anfragen.last().kopf.value("authorization"),
+                 "Basic " + QByteArray("anna:Sesam-42").toBase64());
+        QCOMPARE(keyring->entries.size(), 1);
+        l = lauf({QStringLiteral("subscriptions")});
+        QCOMPARE(l.status, 0);
+        QVERIFY2(l.out.contains(server.url("/a.ics").toString()) && !l.out.contains(QStringLiteral("Sesam")),
+                 qPrintable(l.out));
+        QFile liste(m_dir->filePath(QStringLiteral("Abonnements.dat")));
+        QVERIFY(liste.open(QIODevice::ReadOnly));
+        QVERIFY(!liste.readAll().contains("Sesam"));
+        QCOMPARE(lauf({QStringLiteral("refresh"), QStringLiteral("Bio")}).status, 0);
+        QCOMPARE(server.anfragen.last().kopf.value("authorization"),
+                 "Basic " + QByteArray("anna:Sesam-42").toBase64());
     }
 
     void falscheAufrufe_data()

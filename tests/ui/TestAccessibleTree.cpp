@@ -555,7 +555,7 @@ void TestAccessibleTree::taskItemsNamed()
     erledigt->checked = true;
     termine.append(offen);
     termine.append(erledigt);
-    TaskPanelList liste(termine);
+    TaskPanelList liste([&termine](int index) { return termine.value(index); });
     liste.fuellen({AufgabenZeile{1, 0}, AufgabenZeile{2, 1}});
     liste.show();
     QAccessibleInterface* l = iface(&liste);

@@ -133,7 +133,7 @@ private Q_SLOTS:
         const QStringList erwartet = {"Darstellung",      "Start && Ende", "Als Desktophintergrund",
                                       "Feiertage && Co.", "Wecker",        "Synchronisation",
                                       "Wartung",          "Kategorien",    "Debug",
-                                      "Abonnements", "CalDAV"};
+                                      "Abonnements",      "CalDAV"};
         QTabWidget* seiten = m_fenster->seiten();
         QCOMPARE(m_fenster->windowTitle(), QStringLiteral("Einstellungen"));
         QCOMPARE(seiten->count(), erwartet.size());
@@ -192,6 +192,27 @@ private Q_SLOTS:
         QCOMPARE(ctl<QSlider>("AnzeigeMonate")->value(), 12);
         QVERIFY(!ctl<QCheckBox>("ShowKWNummern")->isChecked());
         QCOMPARE(m_fenster->seiten()->currentIndex(), int(SettingsWindow::Debug));
+    }
+
+    void lastPageIsShownAfterRestart_data()
+    {
+        QTest::addColumn<int>("seite");
+        QTest::newRow("Start & Ende") << int(SettingsWindow::StartUndEnde);
+        QTest::newRow("Debug") << int(SettingsWindow::Debug);
+        QTest::newRow("Abonnements") << int(SettingsWindow::Abonnements);
+        QTest::newRow("CalDAV, the last page") << int(SettingsWindow::CalDav);
+    }
+
+    void lastPageIsShownAfterRestart()
+    {
+        QFETCH(int, seite);
+        QCOMPARE(m_fenster->seiten()->count(), int(SettingsWindow::CalDav) + 1);
+        zeigen(seite);
+        QTest::keyClick(m_fenster.get(), Qt::Key_Escape);
+        QVERIFY(!m_fenster->isVisible());
+        QCOMPARE(gespeichert().TabIndex, seite);
+        fensterBauen();
+        QCOMPARE(m_fenster->seiten()->currentIndex(), seite);
     }
 
     void enterClosesExceptOnCategories_data()

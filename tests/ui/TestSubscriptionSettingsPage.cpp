@@ -1,10 +1,11 @@
+#include "storage/KeyringBackend.h"
 #include "storage/SettingsStore.h"
 #include "subscriptions/AboVerwaltung.h"
 #include "support/KalenderFixture.h"
+#include "ui/editor/EntryEditor.h"
 #include "ui/subscriptions/SubscriptionController.h"
 #include "ui/subscriptions/SubscriptionDialog.h"
 #include "ui/subscriptions/SubscriptionSettingsPage.h"
-#include "ui/editor/EntryEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -127,6 +128,31 @@ private Q_SLOTS:
                         .startsWith(QStringLiteral("Abgerufen am 01.12.2026 10:00")));
         QCOMPARE(liste()->topLevelItem(0)->text(SubscriptionSettingsPage::IntervallSpalte),
                  QStringLiteral("alle 12 h"));
+    }
+
+    // The password of an address is shown nowhere: the list and the dialog show the
+    // address with at most the user name, and a change in the dialog keeps it.
+    void passwortNieSichtbar()
+    {
+        auto keyring = std::make_shared<MemoryKeyring>();
+        m_verwaltung->setSchluesselbund(keyring);
+        Abonnement a;
+        a.name = QStringLiteral("Verein");
+        a.adresse = QStringLiteral("http://anna:Sesam-42@127.0.0.1:9/t.ics");
+        QVERIFY(m_verwaltung->hinzufuegen(a, nullptr));
+        QCOMPARE(liste()->topLevelItemCount(), 1);
+        QVERIFY(!liste()->topLevelItem(0)->text(SubscriptionSettingsPage::AdresseSpalte).contains(u"Sesam"));
+        liste()->setCurrentItem(liste()->topLevelItem(0));
+        QString gezeigt;
+        imDialog([&gezeigt](SubscriptionDialog& d) {
+            gezeigt = d.findChild<QLineEdit*>(QStringLiteral("Adresse"))->text();
+            d.findChild<QSpinBox*>(QStringLiteral("Intervall"))->setValue(24);
+            d.accept();
+        });
+        m_seite->findChild<QPushButton*>(QStringLiteral("AboAendern"))->click();
+        QCOMPARE(gezeigt, QStringLiteral("http://anna@127.0.0.1:9/t.ics"));
+        QCOMPARE(m_verwaltung->abos().first().intervallStunden, 24);
+        QCOMPARE(keyring->entries.values(), QStringList{QStringLiteral("Sesam-42")});
     }
 
     void haekchenBlendetAus()

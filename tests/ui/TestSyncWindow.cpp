@@ -1,7 +1,9 @@
 // The sync of the running calendar against the real tirsanel-syncd on a loopback port:
 // an entry typed into one calendar reaches a second one of the same account, whatever
 // starts the run, and the window shows what happened.
+#include "../caldav/CalDavServer.h"
 #include "SyncdHarness.h"
+#include "caldav/CalDavKonto.h"
 #include "calendar/Kalender.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
@@ -62,7 +64,9 @@ void tippen(const QString& text)
 class Geraet
 {
 public:
-    Geraet(const QString& ordner, const SyncKonto& konto, bool automatisch) : m_daten(ordner + u'/')
+    Geraet(const QString& ordner, const SyncKonto& konto, bool automatisch,
+           const std::optional<CalDavKonto>& calDav = std::nullopt)
+        : m_daten(ordner + u'/')
     {
         QDir().mkpath(m_daten);
         DataFolder::setupnewuser(programDir() + u'/', m_daten);
@@ -71,6 +75,10 @@ public:
             PasswordStore passwoerter(s, nullptr, Einstellungen::Fenster);
             konto.speichern(s, passwoerter);
             s.setBool(Einstellungen::Fenster, QStringLiteral("SynchronisationAktiv.Checked"), automatisch);
+            if (calDav) {
+                PasswordStore calDavPasswort(s, nullptr, CalDavKonto::Abschnitt);
+                calDav->speichern(s, calDavPasswort);
+            }
         }
         programm = std::make_unique<CalendarProgram>(programDir() + u'/', m_daten, ini());
         fenster().setSleeper([](int) {});
@@ -132,6 +140,9 @@ class TestSyncWindow : public QObject
     QTemporaryDir m_dir;
     QString m_db;
     SyncdInstance m_dienst;
+    std::unique_ptr<CalDavServer> m_radicale;
+    QString m_radicaleFehlt;
+    int m_kalender = 0;
     std::unique_ptr<ScopedManualClock> m_uhr;
     std::unique_ptr<ScopedHeadlessDialogs> m_dialoge;
     int m_geraete = 0;
@@ -148,10 +159,11 @@ class TestSyncWindow : public QObject
         return k;
     }
 
-    std::unique_ptr<Geraet> geraet(const SyncKonto& konto, bool automatisch = false)
+    std::unique_ptr<Geraet> geraet(const SyncKonto& konto, bool automatisch = false,
+                                   const std::optional<CalDavKonto>& calDav = std::nullopt)
     {
         auto g = std::make_unique<Geraet>(m_dir.filePath(QStringLiteral("geraet%1").arg(++m_geraete)), konto,
-                                          automatisch);
+                                          automatisch, calDav);
         // The welcome of a first start is no concern here.
         m_dialoge->dialogs().messages.clear();
         return g;
@@ -206,7 +218,87 @@ private Q_SLOTS:
         m_uhr.reset();
     }
 
-    void cleanupTestCase() { QCOMPARE(m_dienst.stop(), 0); }
+    void cleanupTestCase()
+    {
+        m_radicale.reset();
+        QCOMPARE(m_dienst.stop(), 0);
+    }
+
+    // With a CalDAV calendar set up, every run of the window, however it starts, goes on
+    // to it once the own account's run has ended; that part runs in a worker thread, and
+    // what it did or why it failed shows in the window's sync log.
+    void theCalDavRunFollowsOurs_data()
+    {
+        QTest::addColumn<QString>("ausloeser");
+        QTest::addColumn<QString>("passwort");
+        QTest::newRow("F9") << "F9" << CalDavServer::Passwort;
+        QTest::newRow("the automatic run after 5 s of quiet") << "takt" << CalDavServer::Passwort;
+        QTest::newRow("a refused password") << "F9"
+                                            << "falsch";
+    }
+
+    void theCalDavRunFollowsOurs()
+    {
+        QFETCH(QString, ausloeser);
+        QFETCH(QString, passwort);
+        if (!m_radicale && m_radicaleFehlt.isEmpty()) {
+            m_radicaleFehlt = CalDavPeer::fehlt();
+            if (m_radicaleFehlt.isEmpty()) {
+                auto s = std::make_unique<CalDavServer>(CalDavServer::Art::Radicale);
+                m_radicaleFehlt = s->starten();
+                if (m_radicaleFehlt.isEmpty())
+                    m_radicale = std::move(s);
+            }
+        }
+        if (!m_radicale)
+            QSKIP(qPrintable(m_radicaleFehlt));
+        const CalDavPeer peer(m_radicale->wurzel(), CalDavServer::Benutzer, CalDavServer::Passwort);
+        const QString url = peer.kalenderAnlegen(QStringLiteral("fenster%1").arg(++m_kalender));
+        QVERIFY(!url.isEmpty());
+        CalDavKonto calDav;
+        calDav.adresse = url;
+        calDav.kalender = url;
+        calDav.benutzer = CalDavServer::Benutzer;
+        calDav.passwort = passwort;
+        calDav.ssl = false;
+        const bool ok = passwort == CalDavServer::Passwort;
+
+        auto a = geraet(neuesKonto(), ausloeser == QLatin1String("takt"), calDav);
+        const TerminPtr neu = eintippen(*a, QStringLiteral("Probe"));
+        QVERIFY(neu);
+        const QString tuid = neu->TUID;
+        QSignalSpy ende(&a->sync(), &SyncController::laufZuEnde);
+        if (ausloeser == QLatin1String("F9")) {
+            QVERIFY(a->f9());
+        } else {
+            m_uhr->clock().advanceMs(SyncController::kRuheMs);
+            a->sync().syncroTimer();
+            QVERIFY(!ende.isEmpty() || ende.wait(60000));
+        }
+        QVERIFY(!a->sync().laeuft());
+        const QStringList log = a->log();
+        const qsizetype eigener = log.indexOf(QStringLiteral("Commit.........."));
+        QVERIFY2(eigener >= 0, qPrintable(log.join(u'|')));
+        const QString erwartet =
+            ok ? QStringLiteral("CalDAV: 1 hochgeladen") : QStringLiteral("CalDAV: Fehler:");
+        qsizetype calDavZeile = -1;
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            if (log.at(i).startsWith(erwartet))
+                calDavZeile = i;
+        }
+        QVERIFY2(calDavZeile > eigener, qPrintable(log.join(u'|')));
+        if (ok) {
+            QCOMPARE(m_dialoge->dialogs().messages, QStringList());
+            QCOMPARE(a->panel().statusText(), SyncStatus::ledText(2));
+            QCOMPARE(SyncStatus::getWannLastUpdateInMinutes(a->sync().lastSyncMinutes()), 0);
+            QVERIFY(peer.inhalt(url)
+                        .value(tuid + QStringLiteral("@tirsanel"))
+                        .contains(QStringLiteral("SUMMARY:Probe")));
+        } else {
+            QVERIFY2(log.at(calDavZeile).contains(QStringLiteral("(401)")), qPrintable(log.at(calDavZeile)));
+            QVERIFY(peer.inhalt(url).isEmpty());
+        }
+    }
 
     // An entry typed in A is sent by the run however it starts, loses its "²" and
     // stays selected; B fetches it with F9.

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void newTask();
     void doubleClickChangesTask();
     void popupOnlyOnAnItem();
+    void subscribedTasksAreReadOnly();
     void rowHeights();
     void storedPanelState();
     void heightsAfterTheFirstLayout_data();
@@ -293,6 +294,58 @@ void TestTaskPanel::popupOnlyOnAnItem()
     QContextMenuEvent e2(QContextMenuEvent::Mouse, leer, offen->viewport()->mapToGlobal(leer));
     QApplication::sendEvent(offen->viewport(), &e2);
     QCOMPARE(popup.count(), 1);
+}
+
+// Tasks of a subscribed calendar are listed among the own ones, marked, and can be
+// read but neither ticked nor reached by the entry menu that deletes.
+void TestTaskPanel::subscribedTasksAreReadOnly()
+{
+    Fixture f;
+    auto verein = std::make_shared<AboMarke>();
+    verein->id = QStringLiteral("abo-verein");
+    verein->name = QStringLiteral("Verein");
+    verein->farbe = 0x0000C0;
+    const TerminPtr trikots = test::eintrag(TerminTyp::Aufgabe, QDate(2025, 5, 2), QStringLiteral("Trikots"));
+    trikots->abo = verein;
+    const TerminPtr beitrag = test::eintrag(TerminTyp::Aufgabe, QDate(2025, 4, 2), QStringLiteral("Beitrag"));
+    beitrag->abo = verein;
+    beitrag->checked = true;
+    f.kalender.setAbonnierteTermine({trikots, beitrag});
+    f.panel->fillCBListe();
+    f.panel->AufgabenRefresh();
+    QCOMPARE(f.offen(), (QStringList{"Brot", "Steuer", "Trikots", "Milch"}));
+    QCOMPARE(f.erledigt(), (QStringList{"Film", "Beitrag"}));
+    TaskPanelList* offen = f.panel->offeneListe();
+    QVERIFY(offen->item(2)
+                ->data(Qt::AccessibleTextRole)
+                .toString()
+                .contains(QStringLiteral("abonniert aus „Verein“")));
+    QVERIFY(offen->item(2)->toolTip().contains(QStringLiteral("nur zum Lesen")));
+    QVERIFY(offen->item(1)->toolTip().isEmpty());
+
+    // An own task added since the lists were filled takes the place in the entry list
+    // the subscribed one has in the panel: it must not be ticked in its stead.
+    const TerminPtr neu = f.aufgabe(QDate(2025, 5, 9), QStringLiteral("Neu"));
+    QSignalSpy popup(f.panel.get(), &TaskPanel::terminPopupAngefordert);
+    f.dialoge->messages.clear();
+    QTest::mouseClick(offen->viewport(), Qt::LeftButton, {}, Fixture::punkt(offen, 2, 8));
+    TaskPanelList* done = f.panel->erledigteListe();
+    QTest::mouseClick(done->viewport(), Qt::LeftButton, {}, Fixture::punkt(done, 1, 8));
+    QVERIFY(!trikots->checked);
+    QVERIFY(beitrag->checked);
+    QVERIFY(!neu->checked);
+    QCOMPARE(f.dialoge->messages.size(), 2);
+    QVERIFY2(f.dialoge->messages.first().contains(QStringLiteral("„Verein“")),
+             qPrintable(f.dialoge->messages.first()));
+    const QPoint aufAbo = Fixture::punkt(offen, 2, 100);
+    QContextMenuEvent menue(QContextMenuEvent::Mouse, aufAbo, offen->viewport()->mapToGlobal(aufAbo));
+    QApplication::sendEvent(offen->viewport(), &menue);
+    QCOMPARE(popup.count(), 0);
+
+    // Opened, it goes to the editor, which shows a subscribed entry read-only.
+    QTest::mouseDClick(offen->viewport(), Qt::LeftButton, {}, Fixture::punkt(offen, 2, 100));
+    QCOMPARE(f.editorAufrufe.size(), 1);
+    QCOMPARE(f.editorAufrufe.first().first, trikots);
 }
 
 void TestTaskPanel::rowHeights()

@@ -122,7 +122,7 @@ TaskPanel::TaskPanel(Kalender& kalender, QWidget* parent) : QFrame(parent), m_ka
     m_cbListe->setPalette(weiss);
     done->layout()->addWidget(m_cbListe);
     done->layout()->addWidget(weisseUeberschrift(QStringLiteral("Erledigt"), done));
-    m_tasksDone = new TaskPanelList(m_kalender.termine(), done);
+    m_tasksDone = new TaskPanelList([this](int index) { return eintragAn(index); }, done);
     m_tasksDone->setAccessibleName(QStringLiteral("Erledigte Aufgaben"));
     m_tasksDone->setObjectName(QStringLiteral("TasksDone"));
     done->layout()->addWidget(m_tasksDone);
@@ -141,7 +141,7 @@ TaskPanel::TaskPanel(Kalender& kalender, QWidget* parent) : QFrame(parent), m_ka
     kopfLayout->addWidget(m_btnNewTask);
     m_kopf->installEventFilter(this);
     todo->layout()->addWidget(m_kopf);
-    m_tasksActive = new TaskPanelList(m_kalender.termine(), todo);
+    m_tasksActive = new TaskPanelList([this](int index) { return eintragAn(index); }, todo);
     m_tasksActive->setAccessibleName(QStringLiteral("Offene Aufgaben"));
     m_tasksActive->setObjectName(QStringLiteral("TasksActive"));
     todo->layout()->addWidget(m_tasksActive);
@@ -197,7 +197,11 @@ TaskPanel::TaskPanel(Kalender& kalender, QWidget* parent) : QFrame(parent), m_ka
         connect(liste, &TaskPanelList::linkAngefordert, this, &TaskPanel::linkOeffnen);
         connect(liste, &TaskPanelList::bearbeitenAngefordert, this, &TaskPanel::bearbeiten);
         connect(liste, &TaskPanelList::neuAngefordert, this, &TaskPanel::BtnNewTaskClick);
-        connect(liste, &TaskPanelList::popupAngefordert, this, &TaskPanel::terminPopupAngefordert);
+        // The entry menu changes and deletes: nothing for a subscribed task.
+        connect(liste, &TaskPanelList::popupAngefordert, this, [this](int index, const QPoint& pos) {
+            if (eigenerEintrag(index, eintragAn(index)))
+                Q_EMIT terminPopupAngefordert(index, pos);
+        });
     }
 }
 
@@ -221,7 +225,7 @@ void TaskPanel::fillCBListe()
 {
     m_fuellen = true;
     m_cbListe->clear();
-    const QStringList eintraege = CBListeEintraege(m_kalender.termine());
+    const QStringList eintraege = CBListeEintraege(m_kalender.mitAbonnierten());
     m_cbListe->addItems(eintraege);
     // A remembered list that no longer exists selects nothing, which lists the tasks
     // without a list name; the choice itself stays remembered.
@@ -239,14 +243,42 @@ void TaskPanel::CBListeChange(int item)
 
 void TaskPanel::AufgabenRefresh()
 {
-    m_stand = tirsanel::AufgabenRefresh(m_kalender.termine(), auswahl(), m_kalender.sichtbarkeit());
+    m_abonnierte = m_kalender.abonnierteTermine();
+    m_eigene = m_kalender.termine().size();
+    m_stand =
+        tirsanel::AufgabenRefresh(m_abonnierte.isEmpty() ? m_kalender.termine() : m_kalender.mitAbonnierten(),
+                                  auswahl(), m_kalender.sichtbarkeit());
     m_tasksActive->fuellen(m_stand.offen);
     m_tasksDone->fuellen(m_stand.erledigt);
 }
 
+TerminPtr TaskPanel::eintragAn(int index) const
+{
+    if (index < 0)
+        return {};
+    if (index < m_eigene)
+        return index < m_kalender.termine().size() ? m_kalender.termine().at(index) : TerminPtr();
+    return m_abonnierte.value(index - m_eigene);
+}
+
+bool TaskPanel::eigenerEintrag(int index, const TerminPtr& t) const
+{
+    return t && !t->abo && index >= 0 && index < m_kalender.termine().size() &&
+           m_kalender.termine().at(index) == t;
+}
+
 void TaskPanel::abhaken(int index)
 {
-    if (!aufgabeAbhaken(m_kalender, index))
+    const TerminPtr t = eintragAn(index);
+    if (t && t->abo) {
+        UserDialogs::instance().message(
+            QStringLiteral(
+                "„%1“ stammt aus dem abonnierten Kalender „%2“ und kann hier nicht abgehakt werden.")
+                .arg(t->Text, t->abo->name),
+            UserDialogs::Icon::Information);
+        return;
+    }
+    if (!eigenerEintrag(index, t) || !aufgabeAbhaken(m_kalender, index))
         return;
     AufgabenRefresh();
     m_tasksActive->viewport()->update();
@@ -256,18 +288,20 @@ void TaskPanel::abhaken(int index)
 
 void TaskPanel::linkOeffnen(int index)
 {
-    if (index < 0 || index >= m_kalender.termine().size())
+    const TerminPtr t = eintragAn(index);
+    if (!t)
         return;
-    const QString link = m_kalender.termine().at(index)->Links;
+    const QString link = t->Links;
     if (!QDesktopServices::openUrl(linkUrl(link)))
         UserDialogs::instance().message(FehlerLink, UserDialogs::Icon::Error);
 }
 
 void TaskPanel::bearbeiten(int index)
 {
-    if (index < 0 || index >= m_kalender.termine().size() || !m_terminAendern)
+    // A subscribed task opens read-only, with "Kopie bearbeiten" for an own one.
+    const TerminPtr t = eintragAn(index);
+    if (!t || !m_terminAendern)
         return;
-    const TerminPtr t = m_kalender.termine().at(index);
     m_terminAendern(t, TitelAendern);
     m_kalender.tage().TagCacheLeeren();
     Q_EMIT kalenderNeuFuellen();

@@ -130,6 +130,10 @@ protected:
 
 private:
     void CBListeChange(int item);
+    // The entry an item names: the entry list first, then the subscribed entries.
+    TerminPtr eintragAn(int index) const;
+    // Whether `index` still names `t` in the entry list (a subscribed one never does).
+    bool eigenerEintrag(int index, const TerminPtr& t) const;
     void abhaken(int index);
     void linkOeffnen(int index);
     void bearbeiten(int index);
@@ -137,6 +141,10 @@ private:
     int neueKategorie() const;
 
     Kalender& m_kalender;
+    // The lists number the own entries first, then the subscribed ones as they were at
+    // the last refresh; an own entry added since must not take a subscribed one's number.
+    TerminListe m_abonnierte;
+    qsizetype m_eigene = 0;
     TerminAendernFn m_terminAendern;
     std::function<QDate()> m_aktuellesDatum;
     std::function<int()> m_standardKategorie;

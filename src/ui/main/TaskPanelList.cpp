@@ -19,9 +19,19 @@ constexpr int kTextLinks = 20;
 constexpr int kMessLinks = 22;
 constexpr int kLinkBreite = 14;
 
+// A subscribed task carries the mark of the subscribed entries in the day rows.
 QString eintragsText(const TerminPtr& t)
 {
-    return t ? t->Text : QString();
+    if (!t)
+        return QString();
+    if (!t->abo)
+        return t->Text;
+    return QString(QChar(0x21BB) + QLatin1Char(' ') + t->Text);
+}
+
+QColor aboFarbe(const AboMarke& abo)
+{
+    return QColor(abo.farbe & 0xFF, (abo.farbe >> 8) & 0xFF, (abo.farbe >> 16) & 0xFF);
 }
 
 // A row's text for a screen reader is put into words when it is asked for: a calendar
@@ -37,11 +47,20 @@ public:
     QVariant data(int role) const override
     {
         if (role == Qt::AccessibleTextRole && m_termin)
-            return accessibletexts::aufgabenName(*m_termin);
+            return QString(accessibletexts::aufgabenName(*m_termin) + herkunft());
+        if (role == Qt::ToolTipRole && m_termin && m_termin->abo)
+            return QStringLiteral("Abonniert aus „%1“ – nur zum Lesen.").arg(m_termin->abo->name);
         return QListWidgetItem::data(role);
     }
 
     QListWidgetItem* clone() const override { return new AufgabenItem(*this); }
+
+private:
+    QString herkunft() const
+    {
+        return m_termin->abo ? QStringLiteral(", abonniert aus „%1“, nur zum Lesen").arg(m_termin->abo->name)
+                             : QString();
+    }
 
 private:
     TerminPtr m_termin;
@@ -51,8 +70,8 @@ private:
 
 // --- list ------------------------------------------------------------------------------
 
-TaskPanelList::TaskPanelList(const TerminListe& termine, QWidget* parent)
-    : QListWidget(parent), m_termine(termine)
+TaskPanelList::TaskPanelList(std::function<TerminPtr(int)> eintrag, QWidget* parent)
+    : QListWidget(parent), m_eintrag(std::move(eintrag))
 {
     setItemDelegate(new TaskPanelListDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -79,7 +98,7 @@ void TaskPanelList::fuellen(const QList<AufgabenZeile>& zeilen)
     const int obenZeile = oben.isValid() ? oben.row() : 0;
     clear();
     for (const AufgabenZeile& z : zeilen) {
-        const TerminPtr t = z.index >= 0 && z.index < m_termine.size() ? m_termine.at(z.index) : nullptr;
+        const TerminPtr t = m_eintrag(z.index);
         // The items are drawn from their entry; a screen reader gets the same text in words.
         auto* item = new AufgabenItem(QString::number(z.nummer), t);
         // Filled before it joins the list, so that no change of it is announced.
@@ -111,7 +130,7 @@ int TaskPanelList::terminIndex(int zeile) const
 TerminPtr TaskPanelList::termin(int zeile) const
 {
     const int index = terminIndex(zeile);
-    return index >= 0 && index < m_termine.size() ? m_termine.at(index) : nullptr;
+    return index >= 0 ? m_eintrag(index) : nullptr;
 }
 
 int TaskPanelList::zeilenHoehe(int zeile) const
@@ -121,7 +140,7 @@ int TaskPanelList::zeilenHoehe(int zeile) const
         return 19;
     const QFontMetrics fm(TaskPanelListDelegate::schrift());
     const int breite = std::max(1, viewport()->width() - 1 - kMessLinks);
-    const QRect r = fm.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, t->Text);
+    const QRect r = fm.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, eintragsText(t));
     return std::max(20, r.height() + 4);
 }
 
@@ -216,12 +235,13 @@ void TaskPanelListDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
 
     const bool mitLink = t && !t->Links.isEmpty();
     p->setFont(schrift());
-    p->setPen(Qt::black);
+    p->setPen(t && t->abo ? aboFarbe(*t->abo) : QColor(Qt::black));
     const QRect textRect(QPoint(r.left() + kTextLinks, r.top() + 1),
                          QPoint(r.right() - (mitLink ? kLinkBreite : 0), r.bottom()));
     p->drawText(textRect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, eintragsText(t));
 
-    p->setPen(QPen(Qt::gray, 1));
+    // A box that cannot be ticked is drawn dotted.
+    p->setPen(QPen(Qt::gray, 1, t && t->abo ? Qt::DotLine : Qt::SolidLine));
     p->setBrush(Qt::NoBrush);
     // A pen rectangle covers width + 1 pixels: this spans left + 3 ... left + 14.
     p->drawRect(r.left() + 3, r.top() + 3, 11, 11);

@@ -5,6 +5,7 @@
 
 #include <QListWidget>
 #include <QStyledItemDelegate>
+#include <functional>
 
 namespace tirsanel {
 
@@ -20,7 +21,8 @@ public:
     static constexpr int kLinkLinks = 35;      // link symbol from width - 35 ...
     static constexpr int kLinkRechts = 21;     // ... to width - 21
 
-    TaskPanelList(const TerminListe& termine, QWidget* parent = nullptr);
+    // `eintrag` gives the entry of an item's number (null when there is none).
+    TaskPanelList(std::function<TerminPtr(int)> eintrag, QWidget* parent = nullptr);
 
     // Refills the items; keeps the selected and the top position when they still exist.
     void fuellen(const QList<AufgabenZeile>& zeilen);
@@ -54,7 +56,7 @@ private:
     // A left press on a row: ticking or opening the link, when it hit one of them.
     bool druckAufZeile(const QPoint& pos, int zeile);
 
-    const TerminListe& m_termine;
+    std::function<TerminPtr(int)> m_eintrag;
 };
 
 // Draws and measures the items of a TaskPanelList.

@@ -60,7 +60,8 @@ public:
         WartungSeite = 6,
         KategorienSeite = 7,
         Debug = 8,
-        CalDav = 10, // after "Abonnements"
+        Abonnements = 9,
+        CalDav = 10,
     };
 
     static inline const QString Sternchen = SyncSettingsPage::Sternchen;

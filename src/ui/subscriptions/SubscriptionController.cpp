@@ -16,6 +16,7 @@ SubscriptionController::SubscriptionController(Kalender& kalender, SettingsStore
                                                std::shared_ptr<KeyringBackend> keyring, QObject* parent)
     : QObject(parent), m_verwaltung(new AboVerwaltung(kalender, this))
 {
+    m_verwaltung->setSchluesselbund(keyring);
     // The proxy as the settings hold it at each fetch, its password from where it is kept.
     m_verwaltung->setProxyQuelle([&settings, keyring] {
         PasswordStore passwoerter(settings, keyring);

@@ -66,6 +66,9 @@ SubscriptionDialog::SubscriptionDialog(QWidget* parent) : QDialog(parent)
     m_adresse = new QLineEdit;
     m_adresse->setObjectName(QStringLiteral("Adresse"));
     m_adresse->setPlaceholderText(QStringLiteral("https://… oder webcal://…"));
+    m_adresse->setToolTip(QStringLiteral("Benutzername und Passwort können in der Adresse stehen "
+                                         "(https://name:passwort@…). Das Passwort wird sicher abgelegt "
+                                         "und nicht wieder angezeigt."));
     m_adresse->setMinimumWidth(360);
     adressZeile->addWidget(m_adresse, 1);
     auto* datei = new QPushButton(QStringLiteral("Datei..."));
@@ -121,7 +124,8 @@ SubscriptionDialog::SubscriptionDialog(QWidget* parent) : QDialog(parent)
 void SubscriptionDialog::setAbonnement(const Abonnement& abo)
 {
     m_abo = abo;
-    m_adresse->setText(abo.adresse);
+    // The password stays where it is kept; a new one typed into the address replaces it.
+    m_adresse->setText(abo.adresseMitBenutzer());
     m_name->setText(abo.name);
     m_intervall->setValue(abo.intervallStunden);
     m_wecker->setChecked(abo.wecker);
@@ -133,6 +137,7 @@ Abonnement SubscriptionDialog::abonnement() const
 {
     Abonnement a = m_abo;
     a.adresse = m_adresse->text().trimmed();
+    a.benutzer = Abonnement::hatZugang(a.adresse) ? QUrl(a.adresse).userName() : QString();
     a.name = m_name->text().trimmed();
     a.intervallStunden = m_intervall->value();
     a.wecker = m_wecker->isChecked();
