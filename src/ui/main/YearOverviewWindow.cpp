@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QWheelEvent>
 #include <algorithm>
@@ -82,6 +83,14 @@ YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& des
     m_lupe->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     textFaktorAnwenden();
+    // With large text the cells need more room for the same days: the window starts larger,
+    // as far as the screen allows.
+    if (m_faktor != 1.0) {
+        QSize gross = size() * m_faktor;
+        if (const QScreen* bildschirm = screen())
+            gross = gross.boundedTo(bildschirm->availableGeometry().size());
+        resize(gross);
+    }
     startMonatZuruecksetzen();
 }
 
