@@ -6,7 +6,8 @@
 # desktop wallpaper.
 #   tools/screenshots.sh [--erster-start] [OUTPUT_FOLDER]     (default: screenshots/)
 # --erster-start: an empty data folder, as a new user sees the calendar the first time.
-# TIRSANEL_BUILD_DIR chooses the build folder; QT_SCALE_FACTOR=2 gives the pictures at 200 %.
+# TIRSANEL_BUILD_DIR chooses the build folder; QT_SCALE_FACTOR=2 gives the pictures at 200 %,
+# TIRSANEL_SCREENSHOT_TEXT_SCALE=1.5 with the desktop's large text.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TIRSANEL_BUILD_DIR:-$ROOT/build}"

@@ -8,6 +8,7 @@
 #include "model/TerminStore.h"
 #include "storage/SettingsStore.h"
 #include "storage/SideFiles.h"
+#include "storage/WindowSections.h"
 
 #include <QObject>
 #include <QString>
@@ -36,7 +37,7 @@ class Kalender : public QObject
     Q_OBJECT
 public:
     static inline const QString KeinLand = QStringLiteral("_   - keine -");
-    static inline const QString EinstellungenFenster = QStringLiteral("Form3");
+    static inline const QString& EinstellungenFenster = WindowSections::Settings;
 
     // dataFolder ends with a separator; settings may be null (no settings file).
     Kalender(const QString& dataFolder, SettingsStore* settings, QObject* parent = nullptr);

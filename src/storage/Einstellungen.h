@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/WindowSections.h"
+
 #include <QString>
 
 namespace tirsanel {
@@ -8,7 +10,7 @@ class SettingsStore;
 
 // Every option of the settings window as plain values, so that the rest of the program
 // reads options from here instead of from the window's controls. The values live in
-// "settings41.ini", section "Form3", each under the property path of its control
+// "settings41.ini", in the settings window's section, each under the property path of its control
 // ("AnzeigeMonate.Value", "ShowKWNummern.Checked", ...). Passwords are not part of it:
 // they are kept by the PasswordStore.
 //
@@ -16,7 +18,7 @@ class SettingsStore;
 // the default. Writing puts all values into the file in one rewrite.
 struct Einstellungen
 {
-    static inline const QString Fenster = QStringLiteral("Form3");
+    static inline const QString& Fenster = WindowSections::Settings;
     // Host of the maker's web pages; in the default section, beside the other values
     // that are configuration rather than options of a control.
     static inline const QString WebHostSchluessel = QStringLiteral("WebHost");

@@ -322,6 +322,12 @@ void captureWallpaper(MainWindowController& controller, const QString& folder)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The desktop's large text: TIRSANEL_SCREENSHOT_TEXT_SCALE=1.5 gives a font half again as large.
+    if (const double text = qEnvironmentVariable("TIRSANEL_SCREENSHOT_TEXT_SCALE").toDouble(); text > 0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * text);
+        QApplication::setFont(font);
+    }
     if (argc < 2) {
         std::fprintf(stderr, "Aufruf: tirsanel-screenshots AUSGABEORDNER\n");
         return 2;

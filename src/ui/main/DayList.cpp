@@ -1,5 +1,6 @@
 #include "DayList.h"
 
+#include "DayListKeys.h"
 #include "MoveHint.h"
 #include "calendar/Kalender.h"
 #include "calendar/Sichtbarkeit.h"
@@ -8,7 +9,9 @@
 #include "ui/accessibility/DayListAccessible.h"
 #include "ui/accessibility/FocusFrame.h"
 #include "view/DesignVerwaltung.h"
+#include "view/Textfaktor.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -41,9 +45,19 @@ ZeichenKontext kontextFuer(Kalender& kalender, DesignVerwaltung& designs, const 
     return k;
 }
 
-bool istEnter(int key)
+// A rectangle the row painter put down in the design's pixels of a row, on screen. The
+// painter's mark for an entry not drawn stays as it is.
+QRect aufBildschirm(const QRect& r, const QTransform& t)
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (r.left() < 0 && r.right() < 0)
+        return r;
+    return QRect(t.map(r.topLeft()), t.map(r.bottomRight()));
+}
+
+// Runs a command the owner set; without one the list takes it that the calendar changed.
+template <class Fn, class... Args> bool ausfuehren(const Fn& befehl, const Args&... args)
+{
+    return befehl ? befehl(args...) : true;
 }
 
 } // namespace
@@ -52,7 +66,9 @@ DayList::DayList(Kalender& kalender, DesignVerwaltung& designs, const Kategorien
                  const Sichtbarkeit& sicht, QWidget* parent)
     : QAbstractScrollArea(parent), m_kalender(kalender), m_designs(designs), m_sicht(sicht),
       m_zeichner(kontextFuer(kalender, designs, kategorien, sicht, &m_aktuellerTag)),
-      m_mittel(designs.hauptDesign().TagGenerell.I_Standardhoehe)
+      m_geo([this](int row) { return designZeilenHoehe(row); }, [this] { return viewport()->size(); },
+            designs.hauptDesign().TagGenerell.I_Standardhoehe),
+      m_move(viewport(), this)
 {
     setObjectName(QStringLiteral("C"));
     setFrameShape(QFrame::NoFrame);
@@ -62,9 +78,8 @@ DayList::DayList(Kalender& kalender, DesignVerwaltung& designs, const Kategorien
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    textFaktorAnwenden();
 
-    m_hint = new MoveHint(this);
     m_scrollTimer = new QTimer(this);
     m_scrollTimer->setObjectName(QStringLiteral("AnzeigebereichScrollen"));
     m_scrollTimer->setInterval(kScrollMs);
@@ -109,7 +124,7 @@ QDate DayList::dateOfRow(int row) const
 int DayList::rowOfDay(qint64 tag) const
 {
     const qint64 r = tag - m_ersterTag;
-    return r >= 0 && r < m_zeilen ? static_cast<int>(r) : -1;
+    return r >= 0 && r < rowCount() ? static_cast<int>(r) : -1;
 }
 
 qint64 DayList::jetztMs() const
@@ -124,12 +139,30 @@ void DayList::aktivitaetMerken()
 
 // --- rows and scrolling ---------------------------------------------------------------
 
-int DayList::zeilenHoehe(int row) const
+int DayList::designZeilenHoehe(int row) const
 {
-    const int h = CMeasureItem(dayOfRow(row), m_zeichner.kontext().getTag, m_designs.hauptDesign(), m_sicht,
-                               m_designs.standardZeilenhoehe());
-    m_mittel.hinzufuegen(h);
-    return std::max(1, h);
+    return CMeasureItem(dayOfRow(row), m_zeichner.kontext().getTag, m_designs.hauptDesign(), m_sicht,
+                        m_designs.standardZeilenhoehe());
+}
+
+void DayList::textFaktorAnwenden()
+{
+    const double faktor = tirsanel::textFaktor(QApplication::font().pointSizeF());
+    QFont schrift(QStringLiteral("Tahoma"));
+    schrift.setPointSizeF(8 * faktor);
+    setFont(schrift);
+    if (faktor == m_geo.textFactor())
+        return;
+    m_geo.setTextFactor(faktor);
+    m_flaechen.clear();
+    scrollbereichAktualisieren();
+}
+
+bool DayList::event(QEvent* e)
+{
+    if (e->type() == QEvent::ApplicationFontChange)
+        textFaktorAnwenden();
+    return QAbstractScrollArea::event(e);
 }
 
 void DayList::zeilenNeuAufbauen()
@@ -138,24 +171,25 @@ void DayList::zeilenNeuAufbauen()
     // when the range moved (BitBtn1Click).
     const ShownRange& b = bereich();
     const qint64 alterErster = m_ersterTag;
-    const int alteZeilen = m_zeilen;
-    const qint64 topTag = alterErster + m_top;
+    const int alteZeilen = rowCount();
+    const qint64 topTag = alterErster + topRow();
     const qint64 fokusTag = alterErster + m_current;
     const bool hatteFokus = m_current >= 0 && alteZeilen > 0;
 
     m_ersterTag = b.firstDay();
-    m_zeilen = b.rowCount();
-    m_auswahl.umbauen(m_zeilen, [&](int alteZeile) { return rowOfDay(alterErster + alteZeile); });
+    const int zeilen = b.rowCount();
+    m_geo.setRowCount(zeilen);
+    m_auswahl.umbauen(zeilen, [&](int alteZeile) { return rowOfDay(alterErster + alteZeile); });
 
     if (alteZeilen > 0) {
         const int t = rowOfDay(topTag);
-        m_top = t >= 0 ? t : std::clamp(m_top, 0, m_zeilen - 1);
+        m_geo.setTop(t >= 0 ? t : std::clamp(topRow(), 0, zeilen - 1));
         if (hatteFokus) {
             const int f = rowOfDay(fokusTag);
-            m_current = f >= 0 ? f : std::clamp(m_current, 0, m_zeilen - 1);
+            m_current = f >= 0 ? f : std::clamp(m_current, 0, zeilen - 1);
         }
     } else {
-        m_top = 0;
+        m_geo.setTop(0);
         m_current = -1;
     }
     m_auswahl.setAnker(m_current);
@@ -163,47 +197,30 @@ void DayList::zeilenNeuAufbauen()
     scrollbereichAktualisieren();
 }
 
-int DayList::maxTop() const
-{
-    const int hoehe = viewport()->height();
-    int summe = 0;
-    for (int r = m_zeilen - 1; r >= 0; --r) {
-        summe += zeilenHoehe(r);
-        if (summe > hoehe)
-            return std::min(r + 1, m_zeilen - 1);
-    }
-    return 0;
-}
-
 void DayList::scrollbereichAktualisieren()
 {
     QScrollBar* bar = verticalScrollBar();
     const QSignalBlocker blocker(bar);
-    const int max = std::max(0, maxTop());
+    const int max = std::max(0, m_geo.maxTop());
     bar->setRange(0, max);
-    bar->setPageStep(std::max(1, sichtbareZeilenGeschaetzt()));
+    bar->setPageStep(std::max(1, m_geo.estimatedVisibleRows()));
     bar->setSingleStep(1);
-    m_top = std::clamp(m_top, 0, max);
-    bar->setValue(m_top);
+    m_geo.setTop(std::clamp(topRow(), 0, max));
+    bar->setValue(topRow());
     viewport()->update();
-}
-
-int DayList::sichtbareZeilenGeschaetzt() const
-{
-    return static_cast<int>(viewport()->height() / std::max(1.0, m_mittel.mittel()));
 }
 
 void DayList::setTopRow(int row)
 {
-    m_top = std::clamp(row, 0, std::max(0, maxTop()));
+    m_geo.setTop(std::clamp(row, 0, std::max(0, m_geo.maxTop())));
     const QSignalBlocker blocker(verticalScrollBar());
-    verticalScrollBar()->setValue(m_top);
+    verticalScrollBar()->setValue(topRow());
     viewport()->update();
 }
 
 void DayList::scrollContentsBy(int, int)
 {
-    m_top = verticalScrollBar()->value();
+    m_geo.setTop(verticalScrollBar()->value());
     viewport()->update();
 }
 
@@ -213,73 +230,10 @@ void DayList::resizeEvent(QResizeEvent* event)
     scrollbereichAktualisieren();
 }
 
-int DayList::rowAt(int y) const
-{
-    if (y < 0)
-        return -1;
-    int oben = 0;
-    const int hoehe = viewport()->height();
-    for (int r = m_top; r < m_zeilen && oben < hoehe; ++r) {
-        const int h = zeilenHoehe(r);
-        if (y < oben + h)
-            return r;
-        oben += h;
-    }
-    return -1;
-}
-
-QRect DayList::rowRect(int row) const
-{
-    if (row < m_top || row >= m_zeilen)
-        return {};
-    int oben = 0;
-    const int hoehe = viewport()->height();
-    for (int r = m_top; r <= row && oben < hoehe; ++r) {
-        const int h = zeilenHoehe(r);
-        if (r == row)
-            return QRect(0, oben, viewport()->width(), h);
-        oben += h;
-    }
-    return {};
-}
-
-int DayList::lastFullyVisibleRow() const
-{
-    int oben = 0;
-    int letzte = m_top;
-    const int hoehe = viewport()->height();
-    for (int r = m_top; r < m_zeilen; ++r) {
-        oben += zeilenHoehe(r);
-        if (oben > hoehe)
-            break;
-        letzte = r;
-    }
-    return letzte;
-}
-
-int DayList::geschaetzteLetzteZeile() const
-{
-    return std::min(m_top + sichtbareZeilenGeschaetzt(), m_zeilen - 1);
-}
-
 void DayList::sichtbarMachen(int row)
 {
-    if (row < 0)
-        return;
-    if (row < m_top) {
-        setTopRow(row);
-        return;
-    }
-    const int hoehe = viewport()->height();
-    int summe = 0;
-    int top = row;
-    for (int r = row; r >= m_top; --r) {
-        summe += zeilenHoehe(r);
-        if (summe > hoehe)
-            break;
-        top = r;
-    }
-    if (top > m_top)
+    const int top = m_geo.topShowing(row);
+    if (top != topRow())
         setTopRow(top);
 }
 
@@ -314,7 +268,7 @@ void DayList::clearSelection()
 
 void DayList::setCurrentRow(int row, bool alleinMarkieren)
 {
-    if (row < 0 || row >= m_zeilen)
+    if (row < 0 || row >= rowCount())
         return;
     if (alleinMarkieren)
         m_auswahl.allein(row);
@@ -343,7 +297,7 @@ void DayList::zeileMarkieren(int row, Qt::KeyboardModifiers mods)
 // from the anchor, Ctrl moves the focus and leaves the selection.
 void DayList::fokusBewegen(int row, Qt::KeyboardModifiers mods)
 {
-    row = std::clamp(row, 0, m_zeilen - 1);
+    row = std::clamp(row, 0, rowCount() - 1);
     if (mods & Qt::ShiftModifier) {
         zeileMarkieren(row, Qt::ShiftModifier);
     } else if (mods & Qt::ControlModifier) {
@@ -444,8 +398,8 @@ void DayList::CneuFuellenClick(bool vonListe)
     }
     // A merge may have replaced the entry being moved; dropping the old object would
     // change nothing that is stored.
-    if (m_move.aktiv && !m_kalender.termine().contains(m_move.termin))
-        verschiebungAbbrechen();
+    if (m_move.aktiv() && !m_kalender.termine().contains(m_move.termin()))
+        m_move.abbrechen();
     CClick();
     viewport()->update();
     Q_EMIT neuGefuellt();
@@ -515,22 +469,10 @@ void DayList::BitBtn2Click()
         setFocus();
 }
 
-int DayList::letzteGemalteZeile() const
-{
-    int oben = 0;
-    int letzte = m_top;
-    const int hoehe = viewport()->height();
-    for (int r = m_top; r < m_zeilen && oben < hoehe; ++r) {
-        oben += zeilenHoehe(r);
-        letzte = r;
-    }
-    return letzte;
-}
-
 void DayList::AnzeigebereichScrollen(int richtung)
 {
     m_scrollTimer->stop();
-    const qint64 tage = scrollVerschiebung(richtung, m_zeilen, m_top, letzteGemalteZeile());
+    const qint64 tage = scrollVerschiebung(richtung, rowCount(), topRow(), m_geo.lastPainted());
     // Nothing to move: not even a repaint, which would only start the timer again.
     if (tage == 0)
         return;
@@ -563,28 +505,14 @@ void DayList::zeilenMalen(QPainter& p, const QRect& bereichRect)
 
     const int breite = viewport()->width();
     const int hoehe = viewport()->height();
+    const int top = topRow();
+    const int zeilen = rowCount();
     m_flaechen.clear();
     int oben = 0;
     int letzte = -1;
-    for (int r = m_top; r < m_zeilen && oben < hoehe; ++r) {
+    for (int r = top; r < zeilen && oben < hoehe; ++r) {
         const int h = zeilenHoehe(r);
-        const qint64 d = dayOfRow(r);
-        const TagPtr tag = m_kalender.tage().GetTag(static_cast<DateValue>(d));
-        // Entries of several days (bars, yearly, series) share one DisplayRect; each day keeps
-        // its own copy of where they were drawn, taken right after its row is drawn.
-        for (const TerminPtr& t : tag->termine)
-            t->DisplayRect = QRect(QPoint(-1, -1), QPoint(-1, -1));
-        ZeilenZustand z;
-        z.ausgewaehlt = isRowSelected(r);
-        z.verschiebemodus = m_move.aktiv;
-        z.zielzeile = m_move.aktiv && r == m_move.zielzeile;
-        z.suchfensterOffen = m_suchfensterOffen;
-        m_zeichner.CDrawItem(p, QRect(0, oben, breite, h), d, z);
-        std::vector<EintragsFlaeche>& f = m_flaechen[d];
-        for (int i = 0; i < tag->termine.size(); ++i) {
-            const TTermin& t = *tag->termine.at(i);
-            f.push_back({i, t.DisplayRect, t.checkable, !t.Links.isEmpty()});
-        }
+        zeileZeichnen(p, r, QRect(0, oben, breite, h));
         oben += h;
         letzte = r;
     }
@@ -593,11 +521,11 @@ void DayList::zeilenMalen(QPainter& p, const QRect& bereichRect)
 
     // Reaching an end of the list moves the range a little later; a list that fits the
     // screen whole has nowhere to scroll to.
-    const bool allesSichtbar = m_top == 0 && letzte == m_zeilen - 1;
+    const bool allesSichtbar = top == 0 && letzte == zeilen - 1;
     // A waiting shift is not started again: held keys and a busy screen paint far more
     // often than the timer's interval, and it would never fire.
-    if (!allesSichtbar && !m_imAufbau && m_zeilen > 0) {
-        const int richtung = letzte == m_zeilen - 1 ? 1 : m_top == 0 ? -1 : 0;
+    if (!allesSichtbar && !m_imAufbau && zeilen > 0) {
+        const int richtung = letzte == zeilen - 1 ? 1 : top == 0 ? -1 : 0;
         if (richtung != 0 && !(m_scrollTimer->isActive() && m_scrollRichtung == richtung)) {
             m_scrollRichtung = richtung;
             m_scrollTimer->start();
@@ -606,12 +534,51 @@ void DayList::zeilenMalen(QPainter& p, const QRect& bereichRect)
     Q_EMIT sichtbarerBereichGezeichnet();
 }
 
+// With large text the row is drawn in the design's pixels and scaled up as a whole, so the
+// design's proportions hold: nothing grows into its neighbour. The hit areas are kept on
+// screen, where the pointer is.
+void DayList::zeileZeichnen(QPainter& p, int r, const QRect& zeile)
+{
+    const qint64 d = dayOfRow(r);
+    const TagPtr tag = m_kalender.tage().GetTag(static_cast<DateValue>(d));
+    // Entries of several days (bars, yearly, series) share one DisplayRect; each day keeps
+    // its own copy of where they were drawn, taken right after its row is drawn.
+    for (const TerminPtr& t : tag->termine)
+        t->DisplayRect = QRect(QPoint(-1, -1), QPoint(-1, -1));
+    ZeilenZustand z;
+    z.ausgewaehlt = isRowSelected(r);
+    z.verschiebemodus = m_move.aktiv();
+    z.zielzeile = m_move.aktiv() && r == m_move.zielzeile();
+    z.suchfensterOffen = m_suchfensterOffen;
+
+    const double faktor = textFaktor();
+    QTransform aufZeile;
+    if (faktor == 1.0) {
+        m_zeichner.CDrawItem(p, zeile, d, z);
+    } else {
+        aufZeile.translate(zeile.left(), zeile.top());
+        aufZeile.scale(faktor, faktor);
+        const QRect design(0, 0, static_cast<int>(std::ceil(zeile.width() / faktor)), designZeilenHoehe(r));
+        p.save();
+        p.setClipRect(zeile, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        p.setTransform(aufZeile, true);
+        m_zeichner.CDrawItem(p, design, d, z);
+        p.restore();
+    }
+    std::vector<EintragsFlaeche>& f = m_flaechen[d];
+    for (int i = 0; i < tag->termine.size(); ++i) {
+        const TTermin& t = *tag->termine.at(i);
+        f.push_back({i, faktor == 1.0 ? t.DisplayRect : aufBildschirm(t.DisplayRect, aufZeile), t.checkable,
+                     !t.Links.isEmpty()});
+    }
+}
+
 // --- keys -------------------------------------------------------------------------------
 
 void DayList::zurNaechstenZeile(int richtung)
 {
     const int ziel = m_current + richtung;
-    if (ziel < 0 || ziel >= m_zeilen)
+    if (ziel < 0 || ziel >= rowCount())
         return;
     if (m_aktuellerTag)
         m_aktuellerTag->selectedTermin = -1;
@@ -646,52 +613,67 @@ void DayList::abhaken(const TerminPtr& t)
     Q_EMIT terminAbgehakt(t);
 }
 
-void DayList::hinweisZeigen(const QPoint& global)
+// Space: the selected entry, or else the day's one checkable entry, even a hidden one.
+void DayList::tagAbhaken()
 {
-    if (m_move.termin)
-        m_hint->zeigen(m_move.termin->Text, global);
+    if (const TerminPtr t = ausgewaehlterTermin()) {
+        abhaken(t);
+        return;
+    }
+    const int i = einzigerAbhakbarerTermin(*m_aktuellerTag);
+    if (i >= 0)
+        abhaken(m_aktuellerTag->termine.at(i));
+}
+
+// Delete: the selected entry, or else the day's first visible one; afterwards the entry now
+// at the same place is selected, so that holding the key empties the day.
+void DayList::terminLoeschenUndNachruecken()
+{
+    if (!ausgewaehlterTermin()) {
+        const int i = naechsterSichtbarerTermin(*m_aktuellerTag, -1, m_sicht);
+        if (i < 0)
+            return;
+        m_aktuellerTag->selectedTermin = i;
+    }
+    const int position = m_aktuellerTag->selectedTermin;
+    const QDate datum = aktuellesDatum();
+    const TerminPtr termin = ausgewaehlterTermin();
+    Q_EMIT terminLoeschen(termin, datum);
+    if (!ausfuehren(m_befehle.terminLoeschen, termin, datum))
+        return;
+    CneuFuellenClick();
+    m_aktuellerTag = m_kalender.GetTag(datum);
+    m_aktuellerTag->selectedTermin =
+        auswahlNachLoeschen(position, static_cast<int>(m_aktuellerTag->termine.size()));
+    viewport()->update();
 }
 
 void DayList::tastaturVerschiebung(int richtung)
 {
-    const int ziel = std::clamp(m_current + richtung, 0, m_zeilen - 1);
-    if (!m_move.aktiv) {
-        m_move = Verschiebung{};
-        m_move.aktiv = true;
-        m_move.termin = ausgewaehlterTermin();
-        m_move.startzeile = m_current;
-        m_move.startdatum = aktuellesDatum();
-    }
-    m_move.zielzeile = ziel;
+    const int ziel = std::clamp(m_current + richtung, 0, rowCount() - 1);
+    if (!m_move.aktiv())
+        m_move.starten(ausgewaehlterTermin(), m_current, aktuellesDatum(), false);
+    m_move.zielSetzen(ziel);
     fokusBewegen(ziel, Qt::ControlModifier);
     viewport()->update();
     const QRect zeile = rowRect(m_current);
-    hinweisZeigen(viewport()->mapToGlobal(QPoint(50, zeile.top() + 5)));
+    m_move.hinweisZeigen(viewport()->mapToGlobal(QPoint(50, zeile.top() + 5)));
 }
 
 void DayList::verschiebungAblegen(int ziel)
 {
-    const Verschiebung move = m_move;
-    m_move = Verschiebung{};
-    viewport()->unsetCursor();
-    m_hint->verbergen();
-    if (ziel < 0 || !move.termin)
-        return;
-    if (ziel == move.startzeile) {
-        viewport()->update();
-        return;
+    if (const std::optional<EntryMove::Drop> drop = m_move.ablegen(ziel)) {
+        const QDate nach = dateOfRow(drop->zielzeile);
+        Q_EMIT terminVerschieben(drop->termin, drop->von, nach);
+        ausfuehren(m_befehle.terminVerschieben, drop->termin, drop->von, nach);
     }
-    Q_EMIT terminVerschieben(move.termin, move.startdatum, dateOfRow(ziel));
     viewport()->update();
 }
 
 bool DayList::verschiebungAbbrechen()
 {
-    if (!m_move.aktiv)
+    if (!m_move.abbrechen())
         return false;
-    m_move = Verschiebung{};
-    viewport()->unsetCursor();
-    m_hint->verbergen();
     viewport()->update();
     return true;
 }
@@ -707,120 +689,87 @@ bool DayList::terminAuswahlAufheben()
 void DayList::keyPressEvent(QKeyEvent* e)
 {
     aktivitaetMerken();
-    const int key = e->key();
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const bool terminGewaehlt = ausgewaehlterTermin() != nullptr;
-
-    if (m_move.aktiv && !ctrl) {
-        if (istEnter(key))
-            verschiebungAblegen(m_current);
-        else
-            verschiebungAbbrechen();
-        e->accept();
-        return;
-    }
-    if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-        const int richtung = key == Qt::Key_Down ? 1 : -1;
-        if ((m_move.aktiv && !m_move.maus) || (terminGewaehlt && !m_move.aktiv))
-            tastaturVerschiebung(richtung);
-        else
-            fokusBewegen(m_current + richtung, e->modifiers());
-        e->accept();
-        return;
-    }
-
-    switch (key) {
-    case Qt::Key_Right:
-        terminWaehlenNachRichtung(1);
-        break;
-    case Qt::Key_Left:
-        if (terminGewaehlt)
-            terminWaehlenNachRichtung(-1);
-        break;
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-        if (terminGewaehlt && !ctrl)
-            terminWaehlenNachRichtung(key == Qt::Key_Down ? 1 : -1);
-        else
-            fokusBewegen(m_current + (key == Qt::Key_Down ? 1 : -1), e->modifiers());
-        break;
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp: {
-        const int schritt = std::max(1, lastFullyVisibleRow() - m_top);
-        fokusBewegen(m_current + (key == Qt::Key_PageDown ? schritt : -schritt), e->modifiers());
-        break;
-    }
-    case Qt::Key_Home:
-        fokusBewegen(0, e->modifiers());
-        break;
-    case Qt::Key_End:
-        fokusBewegen(m_zeilen - 1, e->modifiers());
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (ctrl) {
-            if (m_aktuellerTag)
-                Q_EMIT neuerTermin(aktuellesDatum());
-        } else if (terminGewaehlt) {
-            const QDate datum = aktuellesDatum();
-            const TerminPtr t = ausgewaehlterTermin();
-            Q_EMIT terminAendern(t, datum);
-            m_aktuellerTag = m_kalender.GetTag(datum);
-            m_aktuellerTag->selectedTermin = -1;
-            viewport()->update();
-        } else if (m_aktuellerTag && !m_aktuellerTag->termine.isEmpty()) {
-            setAusgewaehlterTermin(naechsterSichtbarerTermin(*m_aktuellerTag, -1, m_sicht));
-        }
-        break;
-    case Qt::Key_Space:
-        if (ctrl) {
-            if (m_aktuellerTag) {
-                Q_EMIT notizOeffnen(aktuellesDatum());
-                CneuFuellenClick();
-            }
-        } else if (terminGewaehlt) {
-            abhaken(ausgewaehlterTermin());
-        } else if (m_aktuellerTag) {
-            const int i = einzigerAbhakbarerTermin(*m_aktuellerTag);
-            if (i >= 0)
-                abhaken(m_aktuellerTag->termine.at(i));
-        }
-        break;
-    case Qt::Key_Delete: {
-        if (!m_aktuellerTag)
-            break;
-        if (!terminGewaehlt) {
-            const int i = naechsterSichtbarerTermin(*m_aktuellerTag, -1, m_sicht);
-            if (i < 0)
-                break;
-            m_aktuellerTag->selectedTermin = i;
-        }
-        const int position = m_aktuellerTag->selectedTermin;
-        const QDate datum = aktuellesDatum();
-        Q_EMIT terminLoeschen(ausgewaehlterTermin(), datum);
-        CneuFuellenClick();
-        m_aktuellerTag = m_kalender.GetTag(datum);
-        m_aktuellerTag->selectedTermin =
-            auswahlNachLoeschen(position, static_cast<int>(m_aktuellerTag->termine.size()));
-        viewport()->update();
-        break;
-    }
-    case Qt::Key_Menu:
-        CContextPopup(rowRect(m_current).center());
-        break;
-    case Qt::Key_A:
-        if (!ctrl) {
-            e->ignore();
-            return;
-        }
-        selectAll();
-        break;
-    default:
+    daylistkeys::Lage lage;
+    lage.aktuelleZeile = m_current;
+    lage.zeilen = rowCount();
+    lage.seitenSchritt = lastFullyVisibleRow() - topRow();
+    lage.hatTag = m_aktuellerTag != nullptr;
+    lage.tagHatTermine = m_aktuellerTag && !m_aktuellerTag->termine.isEmpty();
+    lage.terminGewaehlt = ausgewaehlterTermin() != nullptr;
+    lage.verschiebung = m_move.aktiv();
+    lage.verschiebungMitMaus = m_move.mitMaus();
+    const daylistkeys::Befehl befehl = daylistkeys::deuten(e->key(), e->modifiers(), lage);
+    if (befehl.aktion == daylistkeys::Aktion::Ignorieren) {
         // Window keys and menu shortcuts belong to the main window.
         e->ignore();
         return;
     }
+    tasteAusfuehren(befehl, e->modifiers());
     e->accept();
+}
+
+void DayList::tasteAusfuehren(const daylistkeys::Befehl& befehl, Qt::KeyboardModifiers mods)
+{
+    using daylistkeys::Aktion;
+    switch (befehl.aktion) {
+    case Aktion::Ignorieren:
+    case Aktion::Nichts:
+        break;
+    case Aktion::VerschiebungAblegen:
+        verschiebungAblegen(m_current);
+        break;
+    case Aktion::VerschiebungAbbrechen:
+        verschiebungAbbrechen();
+        break;
+    case Aktion::Verschieben:
+        tastaturVerschiebung(befehl.schritt);
+        break;
+    case Aktion::FokusBewegen:
+        fokusBewegen(befehl.zeile, mods);
+        break;
+    case Aktion::TerminWeiter:
+        terminWaehlenNachRichtung(1);
+        break;
+    case Aktion::TerminZurueck:
+        terminWaehlenNachRichtung(-1);
+        break;
+    case Aktion::NeuerTermin:
+        Q_EMIT neuerTermin(aktuellesDatum());
+        ausfuehren(m_befehle.neuerTermin, aktuellesDatum());
+        break;
+    case Aktion::TerminAendern: {
+        const QDate datum = aktuellesDatum();
+        const TerminPtr termin = ausgewaehlterTermin();
+        Q_EMIT terminAendern(termin, datum);
+        ausfuehren(m_befehle.terminAendern, termin, datum);
+        // The editor may have replaced the day's entries; the selection is dropped either way.
+        m_aktuellerTag = m_kalender.GetTag(datum);
+        m_aktuellerTag->selectedTermin = -1;
+        viewport()->update();
+        break;
+    }
+    case Aktion::ErstenTerminWaehlen:
+        setAusgewaehlterTermin(naechsterSichtbarerTermin(*m_aktuellerTag, -1, m_sicht));
+        break;
+    case Aktion::NotizOeffnen:
+        // A new or removed note shows or hides the row's note symbol.
+        Q_EMIT notizOeffnen(aktuellesDatum());
+        if (ausfuehren(m_befehle.notizOeffnen, aktuellesDatum()))
+            CneuFuellenClick();
+        break;
+    case Aktion::Abhaken:
+        tagAbhaken();
+        break;
+    case Aktion::Loeschen:
+        terminLoeschenUndNachruecken();
+        break;
+    case Aktion::Kontextmenue:
+        CContextPopup(rowRect(m_current).center());
+        break;
+    case Aktion::AlleMarkieren:
+        selectAll();
+        break;
+    }
 }
 
 // --- mouse ------------------------------------------------------------------------------
@@ -851,14 +800,7 @@ void DayList::mousePressEvent(QMouseEvent* e)
             const TerminPtr termin = m_aktuellerTag->termine.at(t.index);
             if (e->button() == Qt::LeftButton && t.index == m_aktuellerTag->selectedTermin &&
                 t.zone != TrefferZone::Link) {
-                m_move = Verschiebung{};
-                m_move.aktiv = true;
-                m_move.maus = true;
-                m_move.termin = termin;
-                m_move.startzeile = row;
-                m_move.startdatum = aktuellesDatum();
-                m_move.zielzeile = row;
-                viewport()->setCursor(Qt::DragMoveCursor);
+                m_move.starten(termin, row, aktuellesDatum(), true);
                 return;
             }
             setAusgewaehlterTermin(t.index);
@@ -888,13 +830,10 @@ void DayList::mouseMoveEvent(QMouseEvent* e)
     const QPoint pos = e->position().toPoint();
     if (m_rechtsDruckMs > 0 && jetztMs() - m_rechtsDruckMs <= kRechtsZugMs)
         m_rechtsDistanz = std::abs(pos.x() - m_rechtsDruckPos.x()) + std::abs(pos.y() - m_rechtsDruckPos.y());
-    if (m_move.aktiv && m_move.maus) {
-        const int ziel = rowAt(pos.y());
-        if (ziel != m_move.zielzeile) {
-            m_move.zielzeile = ziel;
+    if (m_move.aktiv() && m_move.mitMaus()) {
+        if (m_move.zielSetzen(rowAt(pos.y())))
             viewport()->update();
-        }
-        hinweisZeigen(e->globalPosition().toPoint());
+        m_move.hinweisZeigen(e->globalPosition().toPoint());
         viewport()->setCursor(Qt::DragMoveCursor);
     }
 }
@@ -902,7 +841,7 @@ void DayList::mouseMoveEvent(QMouseEvent* e)
 void DayList::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint pos = e->position().toPoint();
-    m_hint->verbergen();
+    moveHint()->verbergen();
     if (e->button() == Qt::RightButton) {
         const qint64 dauer = jetztMs() - m_rechtsDruckMs;
         if (m_rechtsDruckMs > 0 && rechtsZugOeffnetJahresuebersicht(dauer, m_rechtsDruckPos, pos))
@@ -915,15 +854,21 @@ void DayList::mouseReleaseEvent(QMouseEvent* e)
     }
     if (e->button() != Qt::LeftButton)
         return;
-    if (m_move.aktiv && m_move.maus)
+    if (m_move.aktiv() && m_move.mitMaus())
         verschiebungAblegen(rowAt(pos.y()));
-    m_move = Verschiebung{};
+    m_move.abbrechen();
     viewport()->unsetCursor();
     if (m_aktuellerTag && m_aktuellerTag->notizfileavailable) {
         const QRect zeile = rowRect(m_current);
         const NDTagGenerell& g = m_designs.hauptDesign().TagGenerell;
-        if (!zeile.isEmpty() && notizsymbolGetroffen(pos, zeile.top(), g.I_NotizsymbolX, g.I_NotizsymbolY))
+        // The symbol lies where the design puts it, in the design's pixels of the row.
+        const double f = textFaktor();
+        const QPoint imDesign(static_cast<int>(std::floor(pos.x() / f)),
+                              static_cast<int>(std::floor((pos.y() - zeile.top()) / f)));
+        if (!zeile.isEmpty() && notizsymbolGetroffen(imDesign, 0, g.I_NotizsymbolX, g.I_NotizsymbolY)) {
             Q_EMIT notizOeffnen(aktuellesDatum());
+            ausfuehren(m_befehle.notizOeffnen, aktuellesDatum());
+        }
     }
 }
 
@@ -933,8 +878,12 @@ void DayList::CContextPopup(const QPoint& viewportPos)
         // The entry popup opened on the press already; the release must not open it twice.
         if (std::exchange(m_popupBeimDruck, false))
             return;
-        Q_EMIT terminKontextMenue(
-            t, viewport()->mapToGlobal(QPoint(t->DisplayRect.right() + 45, t->DisplayRect.top() + 90)));
+        // Beside the entry where it was drawn.
+        QRect wo = t->DisplayRect;
+        for (const EintragsFlaeche& f : flaechen(dayNumber(m_aktuellerTag->date)))
+            if (f.index == m_aktuellerTag->selectedTermin)
+                wo = f.rect;
+        Q_EMIT terminKontextMenue(t, viewport()->mapToGlobal(QPoint(wo.right() + 45, wo.top() + 90)));
         return;
     }
     if (m_rechtsDistanz > kKontextMenueSperrDistanz)
@@ -952,7 +901,7 @@ void DayList::mouseDoubleClickEvent(QMouseEvent* e)
 
 void DayList::CDblClick(const QPoint& pos)
 {
-    m_move = Verschiebung{};
+    m_move.abbrechen();
     viewport()->unsetCursor();
     if (!m_aktuellerTag)
         return;
@@ -964,18 +913,22 @@ void DayList::CDblClick(const QPoint& pos)
     const QDate datum = aktuellesDatum();
     if (m_duplizierModus) {
         Q_EMIT duplikatAnlegen(datum);
+        ausfuehren(m_befehle.duplikatAnlegen, datum);
         return;
     }
     if (const TerminPtr t = ausgewaehlterTermin()) {
         Q_EMIT terminAendern(t, datum);
+        const bool geaendert = ausfuehren(m_befehle.terminAendern, t, datum);
         m_aktuellerTag->selectedTermin = -1;
-        CneuFuellenClick();
+        if (geaendert)
+            CneuFuellenClick();
         m_aktuellerTag = m_kalender.GetTag(datum);
         m_aktuellerTag->selectedTermin = -1;
         viewport()->update();
         return;
     }
     Q_EMIT neuerTermin(datum);
+    ausfuehren(m_befehle.neuerTermin, datum);
 }
 
 void DayList::wheelEvent(QWheelEvent* e)

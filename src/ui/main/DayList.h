@@ -3,6 +3,9 @@
 #include "calendar/InteraktionLogik.h"
 #include "calendar/NavigationLogik.h"
 #include "model/TTag.h"
+#include "ui/main/DayListCommands.h"
+#include "ui/main/EntryMove.h"
+#include "ui/main/RowGeometry.h"
 #include "ui/main/RowSelection.h"
 #include "view/TagZeichner.h"
 #include "view/ZeilenHoehe.h"
@@ -21,13 +24,21 @@ namespace tirsanel {
 class DesignVerwaltung;
 class Kalender;
 class Kategorien;
-class MoveHint;
 class Sichtbarkeit;
+
+namespace daylistkeys {
+struct Befehl;
+}
 
 // The calendar list `C`: one row per day of the shown range, rows of varying height drawn
 // by the row painter, extended multiple selection of rows, and one selected entry of the
-// current day. The commands behind the gestures live elsewhere; the list emits a signal
-// for each of them and afterwards re-establishes its own state (current day, selection).
+// current day. Where the rows lie is the RowGeometry's, which rows are marked the
+// RowSelection's, what a key means is decided in DayListKeys, and a running move of an
+// entry is the EntryMove's. The commands behind the gestures live elsewhere (the
+// DayListCommands); the list runs them and afterwards re-establishes its own state.
+//
+// The rows follow the desktop's text size: with large text the design is drawn larger as
+// a whole (row heights, texts, columns), at the usual text size pixel for pixel.
 //
 // The list scrolls by whole rows, as an owner-drawn list box does: the scroll bar value
 // is the top row.
@@ -42,11 +53,11 @@ public:
     // --- rows -----------------------------------------------------------------------
     ShownRange& bereich();
     const ShownRange& bereich() const;
-    int rowCount() const { return m_zeilen; }
+    int rowCount() const { return m_geo.rowCount(); }
     qint64 dayOfRow(int row) const;
     QDate dateOfRow(int row) const;
     int rowOfDay(qint64 tag) const;
-    int topRow() const { return m_top; }
+    int topRow() const { return m_geo.top(); }
     void setTopRow(int row);
     int currentRow() const { return m_current; }
     // Focuses a row; `alleinMarkieren` selects it alone, otherwise the row selection stays.
@@ -56,17 +67,20 @@ public:
     int selectedCount() const;
     void selectAll();      // Ctrl+A
     void clearSelection(); // rows
-    // Height of a row as the design computes it.
-    int zeilenHoehe(int row) const;
+    // Height of a row on screen: the design's, grown with the text factor.
+    int zeilenHoehe(int row) const { return m_geo.height(row); }
     // Row at a viewport y; -1 below the last row or outside.
-    int rowAt(int y) const;
+    int rowAt(int y) const { return m_geo.rowAt(y); }
     // Rectangle of a visible row in viewport coordinates; empty when the row is not on screen.
-    QRect rowRect(int row) const;
+    QRect rowRect(int row) const { return m_geo.rowRect(row); }
     // Last row that is fully visible.
-    int lastFullyVisibleRow() const;
+    int lastFullyVisibleRow() const { return m_geo.lastFullyVisible(); }
     // The month strip's estimate: top + height div the running mean row height.
-    int geschaetzteLetzteZeile() const;
-    double mittlereZeilenhoehe() const { return m_mittel.mittel(); }
+    int geschaetzteLetzteZeile() const { return m_geo.estimatedLastRow(); }
+    double mittlereZeilenhoehe() const { return m_geo.meanHeight(); }
+    const RowGeometry& geometrie() const { return m_geo; }
+    // How much larger than the design the rows are drawn (1 at the usual text size).
+    double textFaktor() const { return m_geo.textFactor(); }
 
     // --- current day and entry ----------------------------------------------------------
     TagPtr aktuellerTag() const { return m_aktuellerTag; }
@@ -74,7 +88,8 @@ public:
     TerminPtr ausgewaehlterTermin() const;
     // Selects entry `index` of the current day (-1: none) and repaints.
     void setAusgewaehlterTermin(int index);
-    // Where each entry of a day was last drawn; only days on screen have any.
+    // Where each entry of a day was last drawn, in viewport coordinates; only days on
+    // screen have any.
     std::vector<EintragsFlaeche> flaechen(qint64 tag) const;
     // The day record of a row and what decides which of its entries are shown (the
     // accessible rows read them).
@@ -102,6 +117,7 @@ public:
     void AnzeigebereichScrollen(int richtung);
 
     // --- settings the owner passes in -------------------------------------------------
+    void setCommands(DayListCommands commands) { m_befehle = std::move(commands); }
     void setHeuteYOffset(int offset) { m_heuteYOffset = offset; }
     int heuteYOffset() const { return m_heuteYOffset; }
     void setZeichenOptionen(const ZeichenOptionen& optionen);
@@ -115,13 +131,13 @@ public:
     void setLinkOeffner(std::function<bool(const QString&)> oeffner) { m_linkOeffner = std::move(oeffner); }
 
     // --- moving entries ---------------------------------------------------------------
-    bool verschiebungLaeuft() const { return m_move.aktiv; }
-    int Zielzeile() const { return m_move.zielzeile; }
+    bool verschiebungLaeuft() const { return m_move.aktiv(); }
+    int Zielzeile() const { return m_move.zielzeile(); }
     // Esc: cancels a running move; true when there was one.
     bool verschiebungAbbrechen();
     // Esc with the list focused: drops the entry selection; true when there was one.
     bool terminAuswahlAufheben();
-    MoveHint* moveHint() const { return m_hint; }
+    MoveHint* moveHint() const { return m_move.hint(); }
 
     // --- timing ---------------------------------------------------------------------
     // Last key press, click or row painting; the sync waits for 5 s of quiet after it.
@@ -139,21 +155,20 @@ Q_SIGNALS:
     void sichtbarerBereichGezeichnet();
     // The rows were rebuilt (CneuFuellenClick): re-arm the alarm.
     void neuGefuellt();
-    // Ctrl+Enter, double click on an empty spot: a new appointment on `tag`; with two or more
-    // rows selected the command makes it a multi-day appointment of the selected run.
-    void neuerTermin(const QDate& tag);
-    // Enter or double click on the selected entry: TerminAendern(termin, "Termin ändern...").
-    void terminAendern(const tirsanel::TerminPtr& termin, const QDate& tag);
-    // Delete: TerminLoeschen(termin, tag), with its question.
-    void terminLoeschen(const tirsanel::TerminPtr& termin, const QDate& tag);
-    // A move by mouse or keyboard was dropped on another day.
-    void terminVerschieben(const tirsanel::TerminPtr& termin, const QDate& von, const QDate& nach);
     // The list toggled `checked` of an entry and saved it: refresh the task lists.
     void terminAbgehakt(const tirsanel::TerminPtr& termin);
-    // Double click in duplicate mode: copy the duplicate source onto `tag`.
+
+    // Announced just before the list runs the command of the same name (DayListCommands);
+    // for observers only, the list does not wait for them. With two or more rows selected
+    // the new-appointment command makes a multi-day appointment of the selected run.
+    void neuerTermin(const QDate& tag);
+    void terminAendern(const tirsanel::TerminPtr& termin, const QDate& tag);
+    void terminLoeschen(const tirsanel::TerminPtr& termin, const QDate& tag);
+    void terminVerschieben(const tirsanel::TerminPtr& termin, const QDate& von, const QDate& nach);
     void duplikatAnlegen(const QDate& tag);
-    // Ctrl+Space or a click on the note symbol: open the day note of `tag`.
     void notizOeffnen(const QDate& tag);
+
+    // Requests to other windows, with nothing for the list to do afterwards.
     // Right press on an entry, or the context menu while an entry is selected.
     void terminKontextMenue(const tirsanel::TerminPtr& termin, const QPoint& global);
     // The day context menu (not after a right drag of more than 100 pixels).
@@ -171,22 +186,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    struct Verschiebung
-    {
-        bool aktiv = false;
-        bool maus = false;
-        TerminPtr termin;
-        int startzeile = -1;
-        QDate startdatum;
-        int zielzeile = -1;
-    };
-
     qint64 jetztMs() const;
+    int designZeilenHoehe(int row) const;
+    void textFaktorAnwenden();
     void zeilenNeuAufbauen();
     void scrollbereichAktualisieren();
-    int maxTop() const;
     void sichtbarMachen(int row);
     void zeileMarkieren(int row, Qt::KeyboardModifiers mods);
     void fokusBewegen(int row, Qt::KeyboardModifiers mods);
@@ -194,32 +201,30 @@ private:
     void tagNeuHolen(int auswahl);
     void terminWaehlenNachRichtung(int richtung);
     void abhaken(const TerminPtr& t);
+    void tasteAusfuehren(const daylistkeys::Befehl& befehl, Qt::KeyboardModifiers mods);
+    void tagAbhaken();
+    void terminLoeschenUndNachruecken();
     void tastaturVerschiebung(int richtung);
     void verschiebungAblegen(int ziel);
-    void hinweisZeigen(const QPoint& global);
     void CContextPopup(const QPoint& viewportPos);
     void CDblClick(const QPoint& pos);
-    int sichtbareZeilenGeschaetzt() const;
-    // Last row that is at least partly on screen.
-    int letzteGemalteZeile() const;
+    void zeileZeichnen(QPainter& p, int row, const QRect& zeile);
 
     Kalender& m_kalender;
     DesignVerwaltung& m_designs;
     const Sichtbarkeit& m_sicht;
     TagZeichner m_zeichner;
-    mutable ZeilenHoehenMittel m_mittel;
+    RowGeometry m_geo;
+    DayListCommands m_befehle;
 
-    int m_zeilen = 0;
     qint64 m_ersterTag = 0; // day of row 0 as the rows were last built
-    int m_top = 0;
     int m_current = -1;
     RowSelection m_auswahl;
 
     TagPtr m_aktuellerTag;
     QHash<qint64, std::vector<EintragsFlaeche>> m_flaechen;
 
-    Verschiebung m_move;
-    MoveHint* m_hint;
+    EntryMove m_move;
     QTimer* m_scrollTimer;
     int m_scrollRichtung = 0;
 

@@ -324,7 +324,6 @@ void MainWindowController::connectSettings()
     connect(m_filterBar, &CategoryFilterBar::kategorienBearbeiten, this,
             [this] { openSettings(SettingsWindow::KategorienSeite); });
     connect(m_befehle.get(), &TerminBefehle::tagesNotizAngefordert, this, &MainWindowController::openDayNote);
-    connect(m_dayList, &DayList::notizOeffnen, this, &MainWindowController::openDayNote);
 }
 
 void MainWindowController::openSettings(int seite)
@@ -356,11 +355,13 @@ void MainWindowController::kalenderFokusAufSeite()
         m_dayList->setFocus();
 }
 
-void MainWindowController::openDayNote(const QDate& tag)
+bool MainWindowController::openDayNote(const QDate& tag)
 {
-    OpenTagesNotiz(m_kalender, tag, m_kalender.GetTag(tag),
-                   [this](const TagesNotizInhalt& inhalt) { m_dayNote->bearbeiten(inhalt); });
+    const bool geaendert =
+        OpenTagesNotiz(m_kalender, tag, m_kalender.GetTag(tag),
+                       [this](const TagesNotizInhalt& inhalt) { m_dayNote->bearbeiten(inhalt); });
     m_dayList->viewport()->update();
+    return geaendert;
 }
 
 void MainWindowController::fillHooks(MainWindow& window)
@@ -458,20 +459,25 @@ void MainWindowController::applyCategories()
 void MainWindowController::connectDayList()
 {
     TerminBefehle* b = m_befehle.get();
-    connect(m_dayList, &DayList::neuerTermin, this, [this, b](const QDate&) {
+    DayListCommands befehle;
+    befehle.neuerTermin = [this, b](const QDate&) {
         m_menus->befehlsstandSetzen();
-        b->NeuenTermin1Click();
-    });
-    connect(m_dayList, &DayList::terminAendern, this, [this, b](const TerminPtr& t, const QDate&) {
+        return b->NeuenTermin1Click() != nullptr;
+    };
+    befehle.terminAendern = [this, b](const TerminPtr& t, const QDate&) {
         m_menus->befehlsstandSetzen();
-        b->TerminAendern(t, QStringLiteral("Termin ändern..."));
-    });
-    connect(m_dayList, &DayList::terminLoeschen, this, [this, b](const TerminPtr& t, const QDate& tag) {
+        return b->TerminAendern(t, QStringLiteral("Termin ändern..."));
+    };
+    befehle.terminLoeschen = [this, b](const TerminPtr& t, const QDate& tag) {
         m_menus->befehlsstandSetzen();
-        b->TerminAmTagLoeschen(t, tag);
-    });
-    connect(m_dayList, &DayList::terminVerschieben, b, &TerminBefehle::TerminVerschieben);
-    connect(m_dayList, &DayList::duplikatAnlegen, b, &TerminBefehle::DuplikatAnlegen);
+        return b->TerminAmTagLoeschen(t, tag);
+    };
+    befehle.terminVerschieben = [b](const TerminPtr& t, const QDate& von, const QDate& nach) {
+        return b->TerminVerschieben(t, von, nach);
+    };
+    befehle.duplikatAnlegen = [b](const QDate& tag) { return b->DuplikatAnlegen(tag) != nullptr; };
+    befehle.notizOeffnen = [this](const QDate& tag) { return openDayNote(tag); };
+    m_dayList->setCommands(std::move(befehle));
     connect(m_dayList, &DayList::tagesKontextMenue, m_menus, &EntryMenus::tagesMenueZeigen);
     connect(m_dayList, &DayList::terminKontextMenue, this, [this](const TerminPtr&, const QPoint& global) {
         m_menus->befehlsstandSetzen();

@@ -109,7 +109,7 @@ private:
     void connectSettings();
     void openSettings(int seite);
     void openSettings(); // on the page shown last
-    void openDayNote(const QDate& tag);
+    bool openDayNote(const QDate& tag);
     void applyDisplaySettings();
     void fillHooks(MainWindow& window);
     void connectDayList();

@@ -7,13 +7,17 @@
 #include "ui/accessibility/FocusFrame.h"
 #include "ui/accessibility/YearOverviewAccessible.h"
 #include "view/DesignVerwaltung.h"
+#include "view/Textfaktor.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace tirsanel {
@@ -26,6 +30,9 @@ const QColor kKopf(116, 159, 224);
 const QColor kAktuellerMonat(241, 188, 116);
 const QColor kHeute(251, 104, 68);
 const QColor kHimmelblau(166, 202, 240);
+// The arrow buttons at the ends of the header, in the design's pixels.
+constexpr int kKnopfBreite = 17;
+constexpr int kKnopfHoehe = 30;
 
 ZeichenKontext kontext(Kalender& kalender, const GesamtDesign& design, const DesignVerwaltung& designs,
                        const Kategorien& kategorien, const Sichtbarkeit& sicht)
@@ -56,9 +63,6 @@ YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& des
     setObjectName(WindowSections::YearOverview);
     setWindowTitle(titel);
     resize(1584, 962);
-    // A few days of every month stay readable.
-    setMinimumSize(640, 400);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -66,7 +70,6 @@ YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& des
     m_zurueck->setObjectName(QStringLiteral("Button1"));
     m_zurueck->setFocusPolicy(Qt::NoFocus);
     m_zurueck->setAccessibleName(QStringLiteral("Einen Monat zurück (Pfeil links)"));
-    m_zurueck->setGeometry(0, 0, 17, 30);
     m_vor = new QPushButton(QStringLiteral(">"), this);
     m_vor->setObjectName(QStringLiteral("Button2"));
     m_vor->setFocusPolicy(Qt::NoFocus);
@@ -79,7 +82,59 @@ YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& des
     m_lupe->hide();
     m_lupe->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    textFaktorAnwenden();
+    // With large text the cells need more room for the same days: the window starts larger,
+    // as far as the screen allows.
+    if (m_faktor != 1.0) {
+        QSize gross = size() * m_faktor;
+        if (const QScreen* bildschirm = screen())
+            gross = gross.boundedTo(bildschirm->availableGeometry().size());
+        resize(gross);
+    }
     startMonatZuruecksetzen();
+}
+
+void YearOverviewWindow::textFaktorAnwenden()
+{
+    m_faktor = tirsanel::textFaktor(QApplication::font().pointSizeF());
+    QFont schrift(QStringLiteral("Tahoma"));
+    schrift.setPointSizeF(8 * m_faktor);
+    setFont(schrift);
+    // A few days of every month stay readable; no larger than a small screen allows.
+    setMinimumSize(std::min(qRound(640 * m_faktor), 1280), std::min(qRound(400 * m_faktor), 720));
+    knoepfeAnordnen();
+    update();
+}
+
+bool YearOverviewWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::ApplicationFontChange)
+        textFaktorAnwenden();
+    return QWidget::event(e);
+}
+
+QSize YearOverviewWindow::designGroesse() const
+{
+    if (m_faktor == 1.0)
+        return size();
+    return QSize(static_cast<int>(width() / m_faktor), static_cast<int>(height() / m_faktor));
+}
+
+QRect YearOverviewWindow::aufBildschirm(const QRect& design) const
+{
+    if (m_faktor == 1.0 || design.isNull())
+        return design;
+    const auto s = [this](int v) { return static_cast<int>(std::lround(v * m_faktor)); };
+    return QRect(QPoint(s(design.left()), s(design.top())),
+                 QPoint(s(design.left() + design.width()) - 1, s(design.top() + design.height()) - 1));
+}
+
+void YearOverviewWindow::knoepfeAnordnen()
+{
+    const int b = static_cast<int>(std::lround(kKnopfBreite * m_faktor));
+    const int h = static_cast<int>(std::lround(kKnopfHoehe * m_faktor));
+    m_zurueck->setGeometry(0, 0, b, h);
+    m_vor->setGeometry(width() - b, 0, b, h);
 }
 
 void YearOverviewWindow::setStartMonat(int monat)
@@ -106,8 +161,8 @@ QRect YearOverviewWindow::tagesRect(const QDate& tag) const
     if (!tag.isValid() || tag < ju::ersterGezeigterTag(m_startMonat) ||
         tag > ju::letzterGezeigterTag(m_startMonat))
         return {};
-    const QRect z = ju::zelle(tag, m_startMonat, ju::raster(size()));
-    return QRect(z.left(), z.top(), z.right() - z.left(), z.bottom() - z.top());
+    const QRect z = ju::zelle(tag, m_startMonat, ju::raster(designGroesse()));
+    return aufBildschirm(QRect(z.left(), z.top(), z.right() - z.left(), z.bottom() - z.top()));
 }
 
 void YearOverviewWindow::startMonatZuruecksetzen()
@@ -149,7 +204,7 @@ void YearOverviewWindow::showEvent(QShowEvent* event)
 void YearOverviewWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_vor->setGeometry(width() - 17, 0, 17, 30);
+    knoepfeAnordnen();
 }
 
 void YearOverviewWindow::paintEvent(QPaintEvent*)
@@ -162,14 +217,26 @@ void YearOverviewWindow::paintEvent(QPaintEvent*)
 
 void YearOverviewWindow::zeichnen(QPainter& p)
 {
+    if (m_faktor == 1.0) {
+        zeichnenImDesign(p, size());
+        return;
+    }
+    p.save();
+    p.scale(m_faktor, m_faktor);
+    zeichnenImDesign(p, designGroesse());
+    p.restore();
+}
+
+void YearOverviewWindow::zeichnenImDesign(QPainter& p, const QSize& groesse)
+{
     const QDate heute = Clock::instance().currentDate();
     const qint64 heuteNr = tagNummer(heute);
     m_zellen.kontext().design = &m_designs.jahresDesign();
     m_zellen.kontext().heute = heuteNr;
 
-    p.fillRect(rect(), QColor(192, 192, 192));
-    p.fillRect(QRect(0, 0, width(), ju::kKopfHoehe), kKopf);
-    const ju::Raster r = ju::raster(size());
+    p.fillRect(QRect(QPoint(0, 0), groesse), QColor(192, 192, 192));
+    p.fillRect(QRect(0, 0, groesse.width(), ju::kKopfHoehe), kKopf);
+    const ju::Raster r = ju::raster(groesse);
 
     QFont kopf = kopfSchrift(r);
     for (int i = 0; i < 12; ++i) {
@@ -242,9 +309,11 @@ void YearOverviewWindow::lupeZeichnen(qint64 tag)
     int hoehe = 4;
     for (qint64 d = tag - 2; d <= tag + 2; ++d)
         hoehe += lupenHoehe(d);
-    QPixmap bild(ju::kLupenBreite, hoehe);
+    const QSize design(ju::kLupenBreite, hoehe);
+    QPixmap bild(m_faktor == 1.0 ? design : design * m_faktor);
     bild.fill(Qt::white);
     QPainter p(&bild);
+    p.scale(m_faktor, m_faktor);
     m_lupenZeichner.kontext().design = &m_designs.hauptDesign();
     m_lupenZeichner.kontext().heute = tagNummer(Clock::instance().currentDate());
     int y = 2;
@@ -253,21 +322,26 @@ void YearOverviewWindow::lupeZeichnen(qint64 tag)
         ZeilenZustand zustand;
         zustand.ausgewaehlt = d == tag;
         zustand.monatsUeberschrift = false;
-        m_lupenZeichner.CDrawItem(p, QRect(2, y, bild.width() - 4, h), d, zustand);
+        m_lupenZeichner.CDrawItem(p, QRect(2, y, design.width() - 4, h), d, zustand);
         y += h;
     }
     QPen rahmen(kHeute, 5);
     p.setPen(rahmen);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(bild.rect().adjusted(2, 2, -3, -3));
+    p.drawRect(QRect(QPoint(0, 0), design).adjusted(2, 2, -3, -3));
     p.end();
     m_lupe->setPixmap(bild);
     m_lupe->resize(bild.size());
 }
 
-void YearOverviewWindow::punktVerarbeiten(const QPoint& pos)
+void YearOverviewWindow::punktVerarbeiten(const QPoint& bildschirmPos)
 {
-    const ju::Raster r = ju::raster(size());
+    // Worked out in the design's pixels; the strip is placed on screen at the end.
+    const QPoint pos = m_faktor == 1.0 ? bildschirmPos
+                                       : QPoint(static_cast<int>(bildschirmPos.x() / m_faktor),
+                                                static_cast<int>(bildschirmPos.y() / m_faktor));
+    const auto aufSchirm = [this](int v) { return static_cast<int>(std::lround(v * m_faktor)); };
+    const ju::Raster r = ju::raster(designGroesse());
     const ju::Zeiger z = ju::zeigerAuf(pos, m_startMonat, r);
     if (!z.imRaster)
         return;
@@ -278,15 +352,15 @@ void YearOverviewWindow::punktVerarbeiten(const QPoint& pos)
     const int ueber =
         lupenHoehe(tag - 2) + lupenHoehe(tag - 1) + static_cast<int>(std::trunc(z.anteil * lupenHoehe(tag)));
     if (tag == m_zoomTag && !m_lupe->pixmap().isNull()) {
-        int oben = pos.y() - ueber;
+        int oben = aufSchirm(pos.y() - ueber);
         oben = std::min(oben, height() - m_lupe->height());
         oben = std::max(oben, 0);
-        m_lupe->move(links, oben);
+        m_lupe->move(aufSchirm(links), oben);
         return;
     }
     m_zoomTag = tag;
     lupeZeichnen(tag);
-    m_lupe->move(links, pos.y() - ueber - 2);
+    m_lupe->move(aufSchirm(links), aufSchirm(pos.y() - ueber - 2));
 }
 
 void YearOverviewWindow::keyPressEvent(QKeyEvent* e)

@@ -19,6 +19,9 @@ class SettingsStore;
 // The year overview (`FormJahresUebersicht`): twelve months side by side, one cell per day
 // drawn in the design "Jahresuebersicht"; a held mouse button shows five days around the
 // pointed one in the main design; a double click jumps the calendar there.
+//
+// With large desktop text the whole overview is drawn larger: it is laid out in the design's
+// pixels on a window made smaller by the text factor, and scaled up as a whole.
 class YearOverviewWindow : public QWidget
 {
     Q_OBJECT
@@ -55,6 +58,8 @@ public:
     void setFokusTag(const QDate& tag);
     // Where day `tag` is drawn, in window coordinates; empty when it is not shown.
     QRect tagesRect(const QDate& tag) const;
+    // How much larger than the design the overview is drawn (1 at the usual text size).
+    double textFaktor() const { return m_faktor; }
     Kalender& kalender() const { return m_kalender; }
     const Sichtbarkeit& sichtbarkeit() const { return m_sicht; }
 
@@ -77,8 +82,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void textFaktorAnwenden();
+    // The window's size in the design's pixels, and a rectangle of those on screen.
+    QSize designGroesse() const;
+    QRect aufBildschirm(const QRect& design) const;
+    void zeichnenImDesign(QPainter& p, const QSize& groesse);
+    void knoepfeAnordnen();
     int lupenHoehe(qint64 tag) const;
     QFont kopfSchrift(const jahresuebersicht::Raster& r) const;
     static constexpr int kKopfAbstand = 6; // between a month's name and its year
@@ -95,6 +107,7 @@ private:
     QLabel* m_lupe;
     QPushButton* m_zurueck;
     QPushButton* m_vor;
+    double m_faktor = 1.0;
 };
 
 } // namespace tirsanel
