@@ -1,5 +1,7 @@
 #include "HexString.h"
 
+#include "model/CpuFeatures.h"
+
 #include <array>
 #include <cstring>
 
@@ -156,10 +158,6 @@ __attribute__((target("avx2"))) qsizetype decodeHexBlocksAvx2(const char* src, q
     return i + decodeHexBlocks(src + i, length - i, dst + i / 4);
 }
 
-const bool kMitAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 #endif
 
 } // namespace
@@ -204,7 +202,7 @@ QString HexBytesToStr(QByteArrayView hex)
     const qsizetype length = hex.size();
 #if defined(__x86_64__) && defined(__GNUC__)
     auto leading = [src, length](char16_t* dst) {
-        return kMitAvx2 ? decodeHexBlocksAvx2(src, length, dst) : decodeHexBlocks(src, length, dst);
+        return cpuHasAvx2() ? decodeHexBlocksAvx2(src, length, dst) : decodeHexBlocks(src, length, dst);
     };
 #elif defined(__SSE2__)
     auto leading = [src, length](char16_t* dst) { return decodeHexBlocks(src, length, dst); };

@@ -1,5 +1,7 @@
 #include "TerminJson.h"
 
+#include "model/CpuFeatures.h"
+
 #include "model/HexString.h"
 #include "model/JsonText.h"
 #include "model/KCrypt.h"
@@ -785,16 +787,12 @@ __attribute__((target("avx2"))) const char* schlichtesStringEndeAvx2(const char*
     return nullptr;
 }
 
-const bool kMitAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 #endif
 
 const char* schlichtesStringEnde(const char* p, const char* end)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (kMitAvx2)
+    if (cpuHasAvx2())
         return schlichtesStringEndeAvx2(p, end);
 #endif
 #if defined(__SSE2__)

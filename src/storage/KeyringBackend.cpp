@@ -9,7 +9,7 @@ namespace tirsanel {
 
 namespace {
 
-using Result = KeyringBackend::Result;
+using Outcome = KeyringBackend::Result;
 
 struct JobOutcome
 {
@@ -40,23 +40,23 @@ JobOutcome runJob(QKeychain::Job* job, int timeoutMs, QString* text = nullptr)
     return outcome;
 }
 
-Result classify(const JobOutcome& outcome, bool& unavailable)
+Outcome classify(const JobOutcome& outcome, bool& unavailable)
 {
     if (!outcome.finished) {
         unavailable = true;
-        return Result::Unavailable;
+        return Outcome::Unavailable;
     }
     switch (outcome.error) {
     case QKeychain::NoError:
-        return Result::Ok;
+        return Outcome::Ok;
     case QKeychain::EntryNotFound:
-        return Result::NotFound;
+        return Outcome::NotFound;
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
         unavailable = true;
-        return Result::Unavailable;
+        return Outcome::Unavailable;
     default:
-        return Result::Unavailable;
+        return Outcome::Unavailable;
     }
 }
 
@@ -67,10 +67,10 @@ QtKeychainBackend::QtKeychainBackend(const QString& service, int timeoutMs)
 {
 }
 
-Result QtKeychainBackend::write(const QString& account, const QString& secret)
+Outcome QtKeychainBackend::write(const QString& account, const QString& secret)
 {
     if (m_unavailable || !QCoreApplication::instance())
-        return Result::Unavailable;
+        return Outcome::Unavailable;
     auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(account);
@@ -78,24 +78,24 @@ Result QtKeychainBackend::write(const QString& account, const QString& secret)
     return classify(runJob(job, m_timeoutMs), m_unavailable);
 }
 
-Result QtKeychainBackend::read(const QString& account, QString& secret)
+Outcome QtKeychainBackend::read(const QString& account, QString& secret)
 {
     if (m_unavailable || !QCoreApplication::instance())
-        return Result::Unavailable;
+        return Outcome::Unavailable;
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(account);
     QString text;
-    const Result result = classify(runJob(job, m_timeoutMs, &text), m_unavailable);
-    if (result == Result::Ok)
+    const Outcome result = classify(runJob(job, m_timeoutMs, &text), m_unavailable);
+    if (result == Outcome::Ok)
         secret = text;
     return result;
 }
 
-Result QtKeychainBackend::remove(const QString& account)
+Outcome QtKeychainBackend::remove(const QString& account)
 {
     if (m_unavailable || !QCoreApplication::instance())
-        return Result::Unavailable;
+        return Outcome::Unavailable;
     auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(account);

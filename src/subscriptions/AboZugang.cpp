@@ -1,5 +1,7 @@
 #include "AboZugang.h"
 
+#include <QRandomGenerator>
+
 #include "model/HexString.h"
 #include "model/KCrypt.h"
 #include "model/SecureRandom.h"
@@ -25,7 +27,11 @@ QString neueId()
         QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     QString id;
     for (int i = 0; i < 12; ++i)
-        id += zeichen[int(SecureRandom::below(quint32(zeichen.size())))];
+    {
+        const quint32 n = quint32(zeichen.size());
+        // The reference only has to be unique; Qt's generator also draws from the system.
+        id += zeichen[int(SecureRandom::below(n).value_or(QRandomGenerator::global()->bounded(n)))];
+    }
     return id;
 }
 
@@ -50,7 +56,9 @@ QString AboZugang::ablegen(const QString& passwort, const QString& bisher)
         return PasswordStore::KeyringMarker + id;
     if (imSchluesselbund(bisher))
         m_keyring->remove(konto(id));
-    return StrToHexString(KEncrypt(passwort, kSchutzSchluessel));
+    // A password that cannot be protected is not kept; the previous one stays.
+    const std::optional<QString> geschuetzt = KEncrypt(passwort, kSchutzSchluessel);
+    return geschuetzt ? StrToHexString(*geschuetzt) : bisher;
 }
 
 AboZugang::Status AboZugang::lesen(const QString& verweis, QString& passwort) const

@@ -13,7 +13,7 @@ namespace tirsanel {
 
 namespace {
 
-const QColor kAuswahl(242, 200, 142);
+const QColor kAuswahlFarbe(242, 200, 142);
 const QColor kTrennlinie(216, 216, 216);
 constexpr int kTextLinks = 20;
 constexpr int kMessLinks = 22;
@@ -229,7 +229,7 @@ void TaskPanelListDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     const QRect r = option.rect;
     const TerminPtr t = m_liste->termin(index.row());
     p->save();
-    p->fillRect(r, (option.state & QStyle::State_Selected) ? kAuswahl : QColor(Qt::white));
+    p->fillRect(r, (option.state & QStyle::State_Selected) ? kAuswahlFarbe : QColor(Qt::white));
     p->setPen(kTrennlinie);
     p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
 
