@@ -13,7 +13,8 @@ if(TIRSANEL_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
     add_library(tirsanel_sanitize_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitize/SanitizerOptions.cpp)
     target_compile_definitions(tirsanel_sanitize_options PRIVATE
-        TIRSANEL_UBSAN_SUPPRESSIONS="${CMAKE_CURRENT_LIST_DIR}/sanitize/ubsan.supp")
+        TIRSANEL_UBSAN_SUPPRESSIONS="${CMAKE_CURRENT_LIST_DIR}/sanitize/ubsan.supp"
+        TIRSANEL_ASAN_SUPPRESSIONS="${CMAKE_CURRENT_LIST_DIR}/sanitize/asan.supp")
     # Static libraries take the object into their archive as well, but the linker pulls
     # an archive member only for an undefined symbol, so every program holds it once.
     link_libraries(tirsanel_sanitize_options)

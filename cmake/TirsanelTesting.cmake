@@ -87,14 +87,13 @@ function(tirsanel_add_suites)
     endif()
 endfunction()
 
-# tirsanel_not_sanitized(<suite>... LABEL <label>)
-# Suites that run in the first build only, with a label for "ctest -LE": what a kill
-# leaves behind or what is installed is not a question of memory. The sanitizer build
-# does not compile them (target tirsanel_sanitizer_suites).
-function(tirsanel_not_sanitized)
+# tirsanel_label_suites(<suite>... LABEL <label>)
+# A label beside the folder's, for the suites of one kind across folders: "ctest -L kill"
+# runs the crash rounds, "-L packaging" the packages, "-L desktop" the real program on
+# the X server.
+function(tirsanel_label_suites)
     cmake_parse_arguments(ARG "" "LABEL" "" ${ARGN})
     foreach(suite IN LISTS ARG_UNPARSED_ARGUMENTS)
         set_property(TEST ${suite} APPEND PROPERTY LABELS ${ARG_LABEL})
-        set_property(GLOBAL APPEND PROPERTY TIRSANEL_NOT_SANITIZED ${suite})
     endforeach()
 endfunction()

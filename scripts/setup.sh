@@ -6,7 +6,8 @@
 #                                   shipped files); "all" builds everything
 #
 # Environment: TIRSANEL_BUILD_DIR, TIRSANEL_CMAKE_ARGS (extra arguments of the first
-# configure), TIRSANEL_SETUP_NO_BUILD=1 (install and configure only).
+# configure), TIRSANEL_SETUP_NO_BUILD=1 (install and configure only),
+# TIRSANEL_SETUP_NO_CONFIGURE=1 (install only).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -43,7 +44,7 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
+if [[ "${TIRSANEL_SETUP_NO_CONFIGURE:-0}" != 1 && ! -f "$BUILD_DIR/build.ninja" ]]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TIRSANEL_CMAKE_ARGS:-}
 fi
 if [[ "${TIRSANEL_SETUP_NO_BUILD:-0}" != 1 ]]; then

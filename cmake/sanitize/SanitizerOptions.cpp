@@ -6,7 +6,7 @@ __attribute__((visibility("default"), used)) const char* __asan_default_options(
 {
     // Stack-use-after-return finds dangling references to locals of returned frames.
     return "detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:"
-           "detect_leaks=1:abort_on_error=0";
+           "detect_leaks=1:abort_on_error=0:suppressions=" TIRSANEL_ASAN_SUPPRESSIONS;
 }
 
 __attribute__((visibility("default"), used)) const char* __ubsan_default_options()
