@@ -6,7 +6,9 @@
 #include "calendar/JahresuebersichtLogik.h"
 #include "support/TestSupport.h"
 #include "ui/accessibility/Accessibility.h"
+#include "ui/main/MonthStrip.h"
 #include "ui/main/YearOverviewWindow.h"
+#include "platform/GermanFormats.h"
 #include "view/DesignDatei.h"
 #include "view/Schrift.h"
 #include "view/Textfaktor.h"
@@ -67,6 +69,8 @@ private Q_SLOTS:
     void dayListRowsFitTheirText();
     void yearOverviewCellsFitTheirText_data() { dayListRowsFitTheirText_data(); }
     void yearOverviewCellsFitTheirText();
+    void monthStripFitsItsNames_data() { dayListRowsFitTheirText_data(); }
+    void monthStripFitsItsNames();
 };
 
 void TestLargeText::factorFromFont_data()
@@ -198,6 +202,27 @@ void TestLargeText::yearOverviewCellsFitTheirText()
     // The header with the arrow buttons grows with the text as well.
     QVERIFY(fenster.vorButton()->height() >= qRound(30 * faktor));
     QCOMPARE(fenster.vorButton()->geometry().right(), fenster.width() - 1);
+}
+
+// The month names stand on their side in the strip: its width is their line height.
+void TestLargeText::monthStripFitsItsNames()
+{
+    QFETCH(double, faktor);
+    DayListFixture f;
+    MonthStrip leiste(*f.liste);
+    leiste.resize(leiste.width(), 720);
+    const int designBreite = leiste.width();
+
+    const auto zurueck = textGroesse(faktor);
+    QTRY_VERIFY(leiste.width() >= QFontMetrics(leiste.font()).height());
+    QVERIFY(leiste.width() >= qRound(MonthStrip::kBreite * faktor));
+    if (faktor == 1.0)
+        QCOMPARE(leiste.width(), designBreite);
+    const int monatsHoehe = leiste.height() / 12;
+    for (int monat = 1; monat <= 12; ++monat) {
+        const QString name = german::shortMonthName(monat);
+        QVERIFY2(QFontMetrics(leiste.font()).horizontalAdvance(name) < monatsHoehe, qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TestLargeText)

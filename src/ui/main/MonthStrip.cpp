@@ -5,6 +5,7 @@
 #include "platform/GermanFormats.h"
 #include "ui/accessibility/FocusFrame.h"
 #include "ui/accessibility/MonthStripAccessible.h"
+#include "view/Textfaktor.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -23,7 +24,7 @@ const QColor kBereich(23, 104, 221);
 MonthStrip::MonthStrip(DayList& liste, QWidget* parent) : QWidget(parent), m_liste(liste)
 {
     setObjectName(QStringLiteral("QuickMonate"));
-    setFixedWidth(kBreite);
+    breiteAnpassen();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Tab reaches the strip, a click does not take the focus from the day list.
@@ -34,6 +35,22 @@ MonthStrip::MonthStrip(DayList& liste, QWidget* parent) : QWidget(parent), m_lis
     connect(&m_liste, &DayList::tagGeklickt, this,
             [this](const QDate& tag) { setMarkierterMonat(tag.month()); });
     connect(&m_liste, &DayList::sichtbarerBereichGezeichnet, this, qOverload<>(&QWidget::update));
+}
+
+// The month names stand on their side: the strip is as wide as a line of its text, so
+// that the desktop's large text does not cut them off; never narrower than the design.
+void MonthStrip::breiteAnpassen()
+{
+    const int breite =
+        std::max(qRound(kBreite * textFaktor(font().pointSizeF())), fontMetrics().height() + 2);
+    setFixedWidth(breite);
+}
+
+void MonthStrip::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        breiteAnpassen();
+    QWidget::changeEvent(event);
 }
 
 void MonthStrip::setMarkierterMonat(int monat)

@@ -43,8 +43,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void breiteAnpassen();
     void monatAnspringen(int monat);
     void setFokusMonat(int monat);
 
