@@ -16,6 +16,7 @@
 #include "ui/exchange/PrintDialog.h"
 #include "ui/main/ProgramWindows.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowHandle.h"
 #include "ui/main/TaskPanel.h"
 #include "ui/main/TaskPanelList.h"
 #include "ui/exchange/TextPrintout.h"
@@ -58,7 +59,7 @@ void ExchangeController::registerWindows(ProgramWindows& windows)
 }
 
 void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefehle& befehle,
-                                SettingsWindow& settings, TaskPanel& taskPanel)
+                                SettingsWindowHandle& settings, TaskPanel& taskPanel)
 {
     m_window = &window;
     m_dayList = &dayList;
@@ -70,7 +71,7 @@ void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefe
         taskPanel.AufgabenRefresh();
     });
     connect(m_form5, &ExchangeWindow::wartungOeffnen, this,
-            [&settings] { settings.oeffnen(SettingsWindow::WartungSeite); });
+            [&settings] { settings.get().oeffnen(SettingsWindow::WartungSeite); });
     connect(m_form5, &ExchangeWindow::feiertagsdateien, this, &ExchangeController::feiertageIntegrieren);
     window.hooks().offerExchangeFile = [this](const QString& pfad) {
         // A file handed over by the desktop: the calendar it goes into is shown, the

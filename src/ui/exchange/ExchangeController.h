@@ -21,7 +21,7 @@ class DesignVerwaltung;
 class Kalender;
 class MainWindow;
 class ProgramWindows;
-class SettingsWindow;
+class SettingsWindowHandle;
 class ExchangeWindow;
 class PrintDialog;
 class TaskPanel;
@@ -46,7 +46,7 @@ public:
     // Before ProgramWindows::createAll(): the exchange window and the print dialog.
     void registerWindows(ProgramWindows& windows);
     // After createAll().
-    void attach(MainWindow& window, DayList& dayList, TerminBefehle& befehle, SettingsWindow& settings,
+    void attach(MainWindow& window, DayList& dayList, TerminBefehle& befehle, SettingsWindowHandle& settings,
                 TaskPanel& taskPanel);
     // "Im-/Export" for the main window's tool bar.
     QPushButton* buildToolButton(QWidget* parent);
