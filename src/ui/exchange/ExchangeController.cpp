@@ -52,10 +52,22 @@ void ExchangeController::registerWindows(ProgramWindows& windows)
         m_form5 = new ExchangeWindow(m_kalender, &main);
         return m_form5;
     });
-    windows.setFactory(WindowId::Print, [this](MainWindow& main, const WindowInfo&) {
-        m_form9 = new PrintDialog(&main, m_kalender.settings());
-        return m_form9;
-    });
+    // Laying out its sheet preview takes long; it waits until something is printed.
+    windows.setFactory(
+        WindowId::Print,
+        [this](MainWindow& main, const WindowInfo&) {
+            m_form9 = new PrintDialog(&main, m_kalender.settings());
+            return m_form9;
+        },
+        ProgramWindows::Creation::OnFirstUse);
+    m_windows = &windows;
+}
+
+PrintDialog* ExchangeController::druckDialog() const
+{
+    if (!m_form9 && m_windows)
+        m_windows->window(WindowId::Print);
+    return m_form9;
 }
 
 void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefehle& befehle,
@@ -84,14 +96,14 @@ void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefe
     window.installEventFilter(this);
     if (!m_bildStufe) {
         m_bildStufe = [this](const QString& titel) -> std::optional<MarkedDaysPicture::Optionen> {
-            if (!m_form9->ersteStufe(titel))
+            if (!druckDialog()->ersteStufe(titel))
                 return std::nullopt;
-            return m_form9->optionen();
+            return druckDialog()->optionen();
         };
     }
     if (!m_blattStufe) {
         m_blattStufe = [this](const QImage& bild, const QString& titel, const QString& untertitel) {
-            return m_form9->zweiteStufe(bild, titel, untertitel);
+            return druckDialog()->zweiteStufe(bild, titel, untertitel);
         };
     }
     if (!m_jpegWahl) {
@@ -290,7 +302,7 @@ void ExchangeController::markierteTageDrucken()
     const QString untertitel = QStringLiteral("Erstellt am ") +
                                Clock::instance().currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
                                QStringLiteral(" mit Tirsanel - ") + WebLinks::StandardHost;
-    if (!m_form9 || !m_blattStufe(bild, titel, untertitel))
+    if (!druckDialog() || !m_blattStufe(bild, titel, untertitel))
         return;
     m_querformat = m_form9->querformat();
     QPagedPaintDevice* drucker = m_druckerWahl();

@@ -102,6 +102,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    PrintDialog* druckDialog() const; // built on first use
     QList<QDate> markierteTage() const;
     bool markierungPruefen(QList<QDate>& tage) const;
     // Stage one, the rendering and "Ausdruck.bmp"; a null image when cancelled or failed.
@@ -111,6 +112,7 @@ private:
     Kalender& m_kalender;
     const DesignVerwaltung& m_designs;
     PrintDialog* m_form9 = nullptr;
+    ProgramWindows* m_windows = nullptr;
     BildStufe m_bildStufe;
     BlattStufe m_blattStufe;
     TaskPanel* m_taskPanel = nullptr;

@@ -139,11 +139,16 @@ void MainWindowController::registerWindows(ProgramWindows& windows)
         },
         ProgramWindows::Creation::OnFirstUse);
     m_settingsWindow->setBuilder([&windows] { windows.window(WindowId::Settings); });
-    windows.setFactory(WindowId::Info, [this](MainWindow& main, const WindowInfo&) {
-        m_about = new AboutWindow(
-            m_settings.value(SettingsStore::StdSection, Einstellungen::WebHostSchluessel), &main);
-        return m_about;
-    });
+    // Its pictures are drawn when it is built; most runs never show it.
+    windows.setFactory(
+        WindowId::Info,
+        [this](MainWindow& main, const WindowInfo&) {
+            m_about = new AboutWindow(
+                m_settings.value(SettingsStore::StdSection, Einstellungen::WebHostSchluessel), &main);
+            return m_about;
+        },
+        ProgramWindows::Creation::OnFirstUse);
+    m_windows = &windows;
     windows.setFactory(WindowId::Help, [this](MainWindow& main, const WindowInfo&) {
         m_help = new HelpWindow(m_programFolder, m_kalender.seitendateien(), &m_settings, &main);
         return m_help;
@@ -266,7 +271,7 @@ void MainWindowController::connectTopBar()
         m_help->zeigen();
     });
     connect(m_layout, &MainWindowLayout::infoAngefordert, this, [this] {
-        m_about->zeigen();
+        about().zeigen();
         kalenderFokusAufSeite();
     });
 }
@@ -297,6 +302,12 @@ void MainWindowController::applyDisplaySettings()
     m_yearOverview->setZeichenOptionen(o);
     m_search->setZeichenOptionen(o);
     m_kalender.setSyncAutomatisch(e.SynchronisationAktiv);
+}
+
+AboutWindow& MainWindowController::about()
+{
+    m_windows->window(WindowId::Info);
+    return *m_about;
 }
 
 SettingsWindow* MainWindowController::settingsWindow() const
@@ -418,7 +429,7 @@ void MainWindowController::fillHooks(MainWindow& window)
     };
     h.showFirstPage = [this] { kalenderSeiteZeigen(); };
     h.showInfoWindow = [this] {
-        m_about->zeigenMitTimer();
+        about().zeigenMitTimer();
         kalenderFokusAufSeite();
     };
     h.goToToday = [this] { m_dayList->BitBtn2Click(); };

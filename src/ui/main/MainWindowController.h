@@ -108,6 +108,7 @@ private:
     void showTakenOverEntries();
     void showSyncedEntries();
     void openSearch(bool fortsetzen);
+    AboutWindow& about();
     void connectSettings();
     void connectSettingsWindow(SettingsWindow& fenster);
     void openSettings(int seite);
@@ -158,7 +159,8 @@ private:
     SearchWindow* m_search = nullptr;
     std::unique_ptr<SettingsWindowHandle> m_settingsWindow;
     HelpWindow* m_help = nullptr;
-    AboutWindow* m_about = nullptr;
+    AboutWindow* m_about = nullptr; // built on first use: see about()
+    ProgramWindows* m_windows = nullptr;
     DayNoteWindow* m_dayNote = nullptr;
     bool m_filterGelesen = false;
     QSplitter* m_splitter = nullptr;
