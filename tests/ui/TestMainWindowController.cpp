@@ -20,7 +20,9 @@
 #include "ui/main/DesignSelector.h"
 #include "ui/main/HelpWindow.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ProgramWindows.h"
 #include "ui/main/TaskPanel.h"
+#include "ui/main/TrayIcon.h"
 #include "ui/main/YearOverviewWindow.h"
 #include "ui/settings/SettingsWindow.h"
 #include "view/DesignVerwaltung.h"
@@ -145,6 +147,42 @@ private Q_SLOTS:
         QDir(m_daten).removeRecursively();
     }
 
+    // The windows most runs never open are not built for the first picture; asked for,
+    // each is built once and is the window the program uses from then on.
+    void windowsBuiltWhenFirstNeeded_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::newRow("settings") << int(WindowId::Settings);
+        QTest::newRow("about") << int(WindowId::Info);
+        QTest::newRow("print") << int(WindowId::Print);
+    }
+    void windowsBuiltWhenFirstNeeded()
+    {
+        QFETCH(int, id);
+        const WindowInfo& info = ProgramWindows::info(WindowId(id));
+        MainWindow& haupt = m_fenster->mainWindow();
+        QVERIFY(!m_fenster->inCreationOrder().at(id));
+        QVERIFY(!haupt.findChild<QWidget*>(info.objectName));
+        QWidget* fenster = m_fenster->window(WindowId(id));
+        QVERIFY(fenster);
+        QCOMPARE(fenster->objectName(), info.objectName);
+        QCOMPARE(fenster->windowTitle(), info.caption);
+        QCOMPARE(m_fenster->window(WindowId(id)), fenster);
+        QCOMPARE(haupt.findChildren<QWidget*>(info.objectName).size(), 1);
+        if (WindowId(id) == WindowId::Settings)
+            QCOMPARE(static_cast<QWidget*>(m_controller->settingsWindow()), fenster);
+    }
+
+    // The day's picture in the tray and on the window follows the first paint.
+    void dayPictureAfterTheFirstPaint()
+    {
+        MainWindow& haupt = m_fenster->mainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!haupt.trayIcon()->held(), 5000);
+        QVERIFY(!haupt.windowIcon().isNull());
+        QCOMPARE(haupt.trayIcon()->icon().pixmap(32, 32).toImage(),
+                 TrayIcon::dayIcon(haupt.trayIcon()->day()).pixmap(32, 32).toImage());
+    }
+
     // With a drop-down list open, Esc closes only the list and Enter only chooses; the
     // calendar stays open. The next Esc is the window's again.
     void keysOfAnOpenDropDownList_data()
@@ -221,10 +259,7 @@ private Q_SLOTS:
 
     // Every step of the show sequence, the closing and the change of day reaches a part of
     // the program: a hook left empty would skip its step without a word.
-    void everyHookIsSetOnceStarted()
-    {
-        QCOMPARE(m_fenster->mainWindow().hooks().unset(), QStringList{});
-    }
+    void everyHookIsSetOnceStarted() { QCOMPARE(m_fenster->mainWindow().hooks().unset(), QStringList{}); }
 
     // The change of day starts the rows afresh: yesterday's day records are gone, and the
     // "Heute" button had the focus on the way, as the list has it at the end.
@@ -249,7 +284,8 @@ private Q_SLOTS:
         disconnect(beobachter);
         QCOMPARE(gesehen, 0);
         QVERIFY(heuteHatteFokus || !fenster.isActiveWindow());
-        QCOMPARE(m_controller->dayList()->dateOfRow(m_controller->dayList()->currentRow()), kHeute.addDays(1));
+        QCOMPARE(m_controller->dayList()->dateOfRow(m_controller->dayList()->currentRow()),
+                 kHeute.addDays(1));
     }
 
     // Esc closes the main window only when there is nothing to cancel; the ways to today and
