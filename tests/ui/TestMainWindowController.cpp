@@ -259,7 +259,10 @@ private Q_SLOTS:
 
     // Every step of the show sequence, the closing and the change of day reaches a part of
     // the program: a hook left empty would skip its step without a word.
-    void everyHookIsSetOnceStarted() { QCOMPARE(m_fenster->mainWindow().hooks().unset(), QStringList{}); }
+    void everyHookIsSetOnceStarted()
+    {
+        QCOMPARE(m_fenster->mainWindow().hooks().unset(), QStringList{});
+    }
 
     // The change of day starts the rows afresh: yesterday's day records are gone, and the
     // "Heute" button had the focus on the way, as the list has it at the end.
@@ -284,8 +287,7 @@ private Q_SLOTS:
         disconnect(beobachter);
         QCOMPARE(gesehen, 0);
         QVERIFY(heuteHatteFokus || !fenster.isActiveWindow());
-        QCOMPARE(m_controller->dayList()->dateOfRow(m_controller->dayList()->currentRow()),
-                 kHeute.addDays(1));
+        QCOMPARE(m_controller->dayList()->dateOfRow(m_controller->dayList()->currentRow()), kHeute.addDays(1));
     }
 
     // Esc closes the main window only when there is nothing to cancel; the ways to today and
