@@ -164,8 +164,8 @@ bool SyncLauf::netzwerkVorbereiten()
     }
 
     m_tls = QSslConfiguration::defaultConfiguration();
-    m_tls.setProtocol(QSsl::TlsV1_2OrLater);
-    m_tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_tls->setProtocol(QSsl::TlsV1_2OrLater);
+    m_tls->setPeerVerifyMode(QSslSocket::VerifyPeer);
     const QString datei = m_konto.zertifikatDatei.trimmed();
     if (!datei.isEmpty()) {
         QList<QSslCertificate> zertifikate = QSslCertificate::fromPath(datei, QSsl::Pem);
@@ -180,7 +180,7 @@ bool SyncLauf::netzwerkVorbereiten()
                 true);
             return false;
         }
-        m_tls.addCaCertificates(zertifikate);
+        m_tls->addCaCertificates(zertifikate);
     }
     return true;
 }
@@ -254,7 +254,7 @@ void SyncLauf::senden()
     anfrage.setRawHeader("Content-Encoding", "UTF-8");
     if (m_zugangsdatenSenden && m_zugangsdatenErlaubt)
         anfrage.setRawHeader("Authorization", SyncAnfrage::basicZugangsdaten(m_konto));
-    anfrage.setSslConfiguration(m_tls);
+    anfrage.setSslConfiguration(m_tls.value_or(QSslConfiguration()));
     m_sslFehler.clear();
 
     serverLog(QStringLiteral("Verbinde mit %1 ...").arg(herkunft(m_url)));

@@ -11,6 +11,7 @@
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QUrl>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -128,7 +129,8 @@ private:
     SyncKonto m_konto;
     QNetworkAccessManager* m_netz;
     QPointer<QNetworkReply> m_antwort;
-    QSslConfiguration m_tls;
+    // Made with the first run: creating one loads the TLS library, which a start need not wait for.
+    std::optional<QSslConfiguration> m_tls;
     int m_zeitlimitMs = ZeitlimitMs;
 
     Art m_phase = Art::Commit;

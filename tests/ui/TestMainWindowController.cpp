@@ -20,7 +20,9 @@
 #include "ui/main/DesignSelector.h"
 #include "ui/main/HelpWindow.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ProgramWindows.h"
 #include "ui/main/TaskPanel.h"
+#include "ui/main/TrayIcon.h"
 #include "ui/main/YearOverviewWindow.h"
 #include "ui/settings/SettingsWindow.h"
 #include "view/DesignVerwaltung.h"
@@ -143,6 +145,42 @@ private Q_SLOTS:
         m_dialoge.reset();
         m_uhr.reset();
         QDir(m_daten).removeRecursively();
+    }
+
+    // The windows most runs never open are not built for the first picture; asked for,
+    // each is built once and is the window the program uses from then on.
+    void windowsBuiltWhenFirstNeeded_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::newRow("settings") << int(WindowId::Settings);
+        QTest::newRow("about") << int(WindowId::Info);
+        QTest::newRow("print") << int(WindowId::Print);
+    }
+    void windowsBuiltWhenFirstNeeded()
+    {
+        QFETCH(int, id);
+        const WindowInfo& info = ProgramWindows::info(WindowId(id));
+        MainWindow& haupt = m_fenster->mainWindow();
+        QVERIFY(!m_fenster->inCreationOrder().at(id));
+        QVERIFY(!haupt.findChild<QWidget*>(info.objectName));
+        QWidget* fenster = m_fenster->window(WindowId(id));
+        QVERIFY(fenster);
+        QCOMPARE(fenster->objectName(), info.objectName);
+        QCOMPARE(fenster->windowTitle(), info.caption);
+        QCOMPARE(m_fenster->window(WindowId(id)), fenster);
+        QCOMPARE(haupt.findChildren<QWidget*>(info.objectName).size(), 1);
+        if (WindowId(id) == WindowId::Settings)
+            QCOMPARE(static_cast<QWidget*>(m_controller->settingsWindow()), fenster);
+    }
+
+    // The day's picture in the tray and on the window follows the first paint.
+    void dayPictureAfterTheFirstPaint()
+    {
+        MainWindow& haupt = m_fenster->mainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!haupt.trayIcon()->held(), 5000);
+        QVERIFY(!haupt.windowIcon().isNull());
+        QCOMPARE(haupt.trayIcon()->icon().pixmap(32, 32).toImage(),
+                 TrayIcon::dayIcon(haupt.trayIcon()->day()).pixmap(32, 32).toImage());
     }
 
     // With a drop-down list open, Esc closes only the list and Enter only chooses; the

@@ -16,6 +16,7 @@
 #include "ui/main/ProgramWindows.h"
 #include "ui/main/TaskPanel.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowHandle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,11 +66,10 @@ void BackupController::registerWindows(ProgramWindows& windows)
 }
 
 void BackupController::attach(MainWindow& window, SettingsModel& einstellungen,
-                              SettingsWindow& settingsWindow, TaskPanel& taskPanel)
+                              SettingsWindowHandle& settingsWindow, TaskPanel& taskPanel)
 {
     m_window = &window;
     m_einstellungen = &einstellungen;
-    m_settingsWindow = &settingsWindow;
     m_taskPanel = &taskPanel;
     MainWindow::Hooks& h = window.hooks();
     h.runAutomaticBackupIfDue = [this] {
@@ -85,13 +85,15 @@ void BackupController::attach(MainWindow& window, SettingsModel& einstellungen,
     ctrlF7->setContext(Qt::WindowShortcut);
     connect(ctrlF7, &QShortcut::activated, this, &BackupController::Button3Click);
 
-    BackupSettingsSection* seite = settingsWindow.sicherung();
-    connect(seite, &BackupSettingsSection::sichernAngefordert, this, &BackupController::Button3Click);
-    connect(seite, &BackupSettingsSection::migrationAngefordert, this, &BackupController::convert5to6);
-    // The take-over window is not modal: the settings window makes way for it.
-    connect(seite, &BackupSettingsSection::wiederherstellenAngefordert, this, [this] {
-        m_settingsWindow->accept();
-        QTimer::singleShot(0, this, &BackupController::takeOverZeigen);
+    settingsWindow.whenBuilt([this](SettingsWindow& fenster) {
+        BackupSettingsSection* seite = fenster.sicherung();
+        connect(seite, &BackupSettingsSection::sichernAngefordert, this, &BackupController::Button3Click);
+        connect(seite, &BackupSettingsSection::migrationAngefordert, this, &BackupController::convert5to6);
+        // The take-over window is not modal: the settings window makes way for it.
+        connect(seite, &BackupSettingsSection::wiederherstellenAngefordert, this, [this, &fenster] {
+            fenster.accept();
+            QTimer::singleShot(0, this, &BackupController::takeOverZeigen);
+        });
     });
     connect(this, &BackupController::programmBeenden, this, [this] { m_programmEnde(); });
 }

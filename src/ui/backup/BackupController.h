@@ -13,7 +13,7 @@ class Kalender;
 class MainWindow;
 class ProgramWindows;
 class SettingsModel;
-class SettingsWindow;
+class SettingsWindowHandle;
 class TakeOverWindow;
 class TaskPanel;
 
@@ -40,7 +40,7 @@ public:
     // Before ProgramWindows::createAll(): the window "Dateninhalt".
     void registerWindows(ProgramWindows& windows);
     // After createAll(): hooks of the show sequence, keys and the settings page.
-    void attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindow& settingsWindow,
+    void attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindowHandle& settingsWindow,
                 TaskPanel& taskPanel);
 
     TakeOverWindow* takeOverWindow() const { return m_takeOver; }
@@ -73,7 +73,6 @@ private:
     QString m_vorversionsordner;
     MainWindow* m_window = nullptr;
     SettingsModel* m_einstellungen = nullptr;
-    SettingsWindow* m_settingsWindow = nullptr;
     TaskPanel* m_taskPanel = nullptr;
     TakeOverWindow* m_takeOver = nullptr;
     SpeicherWahl m_speicherWahl;

@@ -16,6 +16,7 @@
 #include "ui/exchange/PrintDialog.h"
 #include "ui/main/ProgramWindows.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowHandle.h"
 #include "ui/main/TaskPanel.h"
 #include "ui/main/TaskPanelList.h"
 #include "ui/exchange/TextPrintout.h"
@@ -51,14 +52,26 @@ void ExchangeController::registerWindows(ProgramWindows& windows)
         m_form5 = new ExchangeWindow(m_kalender, &main);
         return m_form5;
     });
-    windows.setFactory(WindowId::Print, [this](MainWindow& main, const WindowInfo&) {
-        m_form9 = new PrintDialog(&main, m_kalender.settings());
-        return m_form9;
-    });
+    // Laying out its sheet preview takes long; it waits until something is printed.
+    windows.setFactory(
+        WindowId::Print,
+        [this](MainWindow& main, const WindowInfo&) {
+            m_form9 = new PrintDialog(&main, m_kalender.settings());
+            return m_form9;
+        },
+        ProgramWindows::Creation::OnFirstUse);
+    m_windows = &windows;
+}
+
+PrintDialog* ExchangeController::druckDialog() const
+{
+    if (!m_form9 && m_windows)
+        m_windows->window(WindowId::Print);
+    return m_form9;
 }
 
 void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefehle& befehle,
-                                SettingsWindow& settings, TaskPanel& taskPanel)
+                                SettingsWindowHandle& settings, TaskPanel& taskPanel)
 {
     m_window = &window;
     m_dayList = &dayList;
@@ -70,7 +83,7 @@ void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefe
         taskPanel.AufgabenRefresh();
     });
     connect(m_form5, &ExchangeWindow::wartungOeffnen, this,
-            [&settings] { settings.oeffnen(SettingsWindow::WartungSeite); });
+            [&settings] { settings.get().oeffnen(SettingsWindow::WartungSeite); });
     connect(m_form5, &ExchangeWindow::feiertagsdateien, this, &ExchangeController::feiertageIntegrieren);
     window.hooks().offerExchangeFile = [this](const QString& pfad) {
         // A file handed over by the desktop: the calendar it goes into is shown, the
@@ -83,14 +96,14 @@ void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefe
     window.installEventFilter(this);
     if (!m_bildStufe) {
         m_bildStufe = [this](const QString& titel) -> std::optional<MarkedDaysPicture::Optionen> {
-            if (!m_form9->ersteStufe(titel))
+            if (!druckDialog()->ersteStufe(titel))
                 return std::nullopt;
-            return m_form9->optionen();
+            return druckDialog()->optionen();
         };
     }
     if (!m_blattStufe) {
         m_blattStufe = [this](const QImage& bild, const QString& titel, const QString& untertitel) {
-            return m_form9->zweiteStufe(bild, titel, untertitel);
+            return druckDialog()->zweiteStufe(bild, titel, untertitel);
         };
     }
     if (!m_jpegWahl) {
@@ -292,7 +305,7 @@ void ExchangeController::markierteTageDrucken()
     const QString untertitel = QStringLiteral("Erstellt am ") +
                                Clock::instance().currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
                                QStringLiteral(" mit Tirsanel - ") + WebLinks::StandardHost;
-    if (!m_form9 || !m_blattStufe(bild, titel, untertitel))
+    if (!druckDialog() || !m_blattStufe(bild, titel, untertitel))
         return;
     m_querformat = m_form9->querformat();
     QPagedPaintDevice* drucker = m_druckerWahl();

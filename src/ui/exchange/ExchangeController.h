@@ -21,7 +21,7 @@ class DesignVerwaltung;
 class Kalender;
 class MainWindow;
 class ProgramWindows;
-class SettingsWindow;
+class SettingsWindowHandle;
 class ExchangeWindow;
 class PrintDialog;
 class TaskPanel;
@@ -46,7 +46,7 @@ public:
     // Before ProgramWindows::createAll(): the exchange window and the print dialog.
     void registerWindows(ProgramWindows& windows);
     // After createAll().
-    void attach(MainWindow& window, DayList& dayList, TerminBefehle& befehle, SettingsWindow& settings,
+    void attach(MainWindow& window, DayList& dayList, TerminBefehle& befehle, SettingsWindowHandle& settings,
                 TaskPanel& taskPanel);
     // "Im-/Export" for the main window's tool bar.
     QPushButton* buildToolButton(QWidget* parent);
@@ -102,6 +102,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    PrintDialog* druckDialog() const; // built on first use
     QList<QDate> markierteTage() const;
     bool markierungPruefen(QList<QDate>& tage) const;
     // Stage one, the rendering and "Ausdruck.bmp"; a null image when cancelled or failed.
@@ -111,6 +112,7 @@ private:
     Kalender& m_kalender;
     const DesignVerwaltung& m_designs;
     PrintDialog* m_form9 = nullptr;
+    ProgramWindows* m_windows = nullptr;
     BildStufe m_bildStufe;
     BlattStufe m_blattStufe;
     TaskPanel* m_taskPanel = nullptr;

@@ -90,6 +90,9 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_watcher, &DayChangeWatcher::dayChanged, this, &MainWindow::changeDay);
 
     m_tray = new TrayIcon(this);
+    // The day's picture is drawn once the window has its first picture (or the start
+    // goes straight to the tray).
+    m_tray->hold();
     connect(m_tray, &TrayIcon::showRequested, this, &MainWindow::showFromTray);
     connect(m_tray, &TrayIcon::quitRequested, this, &MainWindow::quitFromTray);
     connect(m_tray, &TrayIcon::noticeRequested, this,
@@ -147,7 +150,24 @@ void MainWindow::takeToday()
     m_today = m_startdatum.date();
     m_todayLabel->setText(todayText(m_today));
     m_tray->setDay(m_today.day());
+    if (!m_tray->held())
+        setWindowIcon(TrayIcon::dayIcon(m_today.day()));
+}
+
+void MainWindow::releaseDayPicture()
+{
+    if (!m_tray->held())
+        return;
+    m_tray->release();
     setWindowIcon(TrayIcon::dayIcon(m_today.day()));
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && m_tray->held())
+        QTimer::singleShot(0, this, &MainWindow::releaseDayPicture);
+    return handled;
 }
 
 bool MainWindow::trayAvailable() const
@@ -276,6 +296,7 @@ void MainWindow::start()
 {
     restorePlacementOnce();
     if (m_autostarted && ask(m_hooks.startMinimized)) {
+        releaseDayPicture(); // no window to paint first
         runShowSequence(ShowReason::FirstShow);
         if (!m_ending)
             applicationMinimize();

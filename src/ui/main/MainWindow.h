@@ -192,11 +192,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void createTimers();
     void buildShowSteps();
     void takeToday();
+    void releaseDayPicture();
     bool ask(const std::function<bool()>& query) const { return query && query(); }
     void call(const std::function<void()>& hook) const
     {

@@ -43,6 +43,7 @@
 #include "ui/main/YearlyListTab.h"
 #include "ui/reminders/ReminderController.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowHandle.h"
 #include "ui/subscriptions/SubscriptionController.h"
 #include "ui/sync/SyncController.h"
 #include "ui/sync/SyncRunWiring.h"
@@ -112,7 +113,8 @@ MainWindowController::MainWindowController(const QString& programFolder, const Q
           m_kalender, m_designs, QFileInfo(settings.fileName()).absolutePath() + QLatin1Char('/'))),
       m_sync(std::make_unique<SyncController>(m_kalender, settings)),
       m_abos(std::make_unique<SubscriptionController>(m_kalender, settings, m_keyring)),
-      m_fensterZustand(std::make_unique<MainWindowState>(settings, m_kalender.seitendateien()))
+      m_fensterZustand(std::make_unique<MainWindowState>(settings, m_kalender.seitendateien())),
+      m_settingsWindow(std::make_unique<SettingsWindowHandle>())
 {
     kalenderRueckfragenSetzen(m_kalender);
     settings.setFailureReport(UserDialogs::teller());
@@ -122,24 +124,34 @@ MainWindowController::~MainWindowController() = default;
 
 void MainWindowController::registerWindows(ProgramWindows& windows)
 {
-    // The settings window comes right after the main window; it edits the options that
-    // everything else reads from the model.
-    windows.setFactory(WindowId::Settings, [this](MainWindow& main, const WindowInfo&) {
-        m_settingsWindow = new SettingsWindow(SettingsWindowContext{m_settings,
-                                                                    m_kalender,
-                                                                    m_programFolder,
-                                                                    m_kalender.datenordner(),
-                                                                    m_keyring,
-                                                                    {},
-                                                                    m_einstellungen.get()},
-                                              &main);
-        return m_settingsWindow;
-    });
-    windows.setFactory(WindowId::Info, [this](MainWindow& main, const WindowInfo&) {
-        m_about = new AboutWindow(
-            m_settings.value(SettingsStore::StdSection, Einstellungen::WebHostSchluessel), &main);
-        return m_about;
-    });
+    // The settings window only edits the options that everything else reads from the
+    // model, so it waits until someone opens or needs it.
+    windows.setFactory(
+        WindowId::Settings,
+        [this](MainWindow& main, const WindowInfo&) {
+            auto* fenster = new SettingsWindow(SettingsWindowContext{m_settings,
+                                                                     m_kalender,
+                                                                     m_programFolder,
+                                                                     m_kalender.datenordner(),
+                                                                     m_keyring,
+                                                                     {},
+                                                                     m_einstellungen.get()},
+                                               &main);
+            m_settingsWindow->built(*fenster);
+            return fenster;
+        },
+        ProgramWindows::Creation::OnFirstUse);
+    m_settingsWindow->setBuilder([&windows] { windows.window(WindowId::Settings); });
+    // Its pictures are drawn when it is built; most runs never show it.
+    windows.setFactory(
+        WindowId::Info,
+        [this](MainWindow& main, const WindowInfo&) {
+            m_about = new AboutWindow(
+                m_settings.value(SettingsStore::StdSection, Einstellungen::WebHostSchluessel), &main);
+            return m_about;
+        },
+        ProgramWindows::Creation::OnFirstUse);
+    m_windows = &windows;
     windows.setFactory(WindowId::Help, [this](MainWindow& main, const WindowInfo&) {
         m_help = new HelpWindow(m_programFolder, m_kalender.seitendateien(), &m_settings, &main);
         return m_help;
@@ -198,17 +210,18 @@ void MainWindowController::attach(ProgramWindows& windows)
     m_backups->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_taskPanel);
     m_exchange->attach(*m_window, *m_dayList, *m_befehle, *m_settingsWindow, *m_taskPanel);
     m_exchange->connectYearlyTab(*m_yearlyTab);
-    m_wallpaper->attach(*m_window, *m_einstellungen, *m_settingsWindow->hintergrundSeite(),
+    m_wallpaper->attach(*m_window, *m_einstellungen, *m_settingsWindow,
                         [this] { return m_dayList->zeichenOptionen(); });
     QList<QWidget*> andereFenster = windows.inCreationOrder();
     andereFenster.removeOne(m_window);
+    andereFenster.removeAll(nullptr); // the settings window joins once it is built
     m_sync->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_dayList, andereFenster);
-    m_syncRun =
-        std::make_unique<SyncRunWiring>(m_kalender, *m_einstellungen, m_settings, *m_settingsWindow, *m_sync,
-                                        m_keyring);
+    m_syncRun = std::make_unique<SyncRunWiring>(m_kalender, *m_einstellungen, m_settings, *m_settingsWindow,
+                                                *m_sync, m_keyring);
     connect(m_sync.get(), &SyncController::kalenderNeuAnzeigen, this,
             &MainWindowController::showSyncedEntries);
-    m_abos->attach(*m_settingsWindow);
+    m_abos->start();
+    m_settingsWindow->whenBuilt([this](SettingsWindow& fenster) { m_abos->bindPage(fenster); });
     connect(m_abos.get(), &SubscriptionController::termineGeaendert, this,
             &MainWindowController::showSyncedEntries);
     m_menus->setTagesMenueErgaenzung([this](QMenu& menu) { m_abos->menueErgaenzen(menu, m_window); });
@@ -261,7 +274,7 @@ void MainWindowController::connectTopBar()
         m_help->zeigen();
     });
     connect(m_layout, &MainWindowLayout::infoAngefordert, this, [this] {
-        m_about->zeigen();
+        about().zeigen();
         kalenderFokusAufSeite();
     });
 }
@@ -294,9 +307,29 @@ void MainWindowController::applyDisplaySettings()
     m_kalender.setSyncAutomatisch(e.SynchronisationAktiv);
 }
 
+AboutWindow& MainWindowController::about()
+{
+    m_windows->window(WindowId::Info);
+    return *m_about;
+}
+
+SettingsWindow* MainWindowController::settingsWindow() const
+{
+    return &m_settingsWindow->get();
+}
+
 void MainWindowController::connectSettings()
 {
-    SettingsWindow* f = m_settingsWindow;
+    m_settingsWindow->whenBuilt([this](SettingsWindow& fenster) { connectSettingsWindow(fenster); });
+    connect(m_filterBar, &CategoryFilterBar::kategorienBearbeiten, this,
+            [this] { openSettings(SettingsWindow::KategorienSeite); });
+    connect(m_befehle.get(), &TerminBefehle::tagesNotizAngefordert, this, &MainWindowController::openDayNote);
+    connect(m_dayList, &DayList::notizOeffnen, this, &MainWindowController::openDayNote);
+}
+
+void MainWindowController::connectSettingsWindow(SettingsWindow& fenster)
+{
+    SettingsWindow* f = &fenster;
     f->setAlteTermineLoeschen([this](int monate) { return m_befehle->deleteOldTermins(monate); });
     connect(f, &SettingsWindow::anzeigeMonateGeaendert, m_dayList, [this](int monate) {
         m_dayList->umHeuteAufbauen(monate);
@@ -321,19 +354,16 @@ void MainWindowController::connectSettings()
         m_dayList->viewport()->update();
     });
     connect(f, &SettingsWindow::programmBeenden, qApp, &QApplication::quit);
-    connect(m_filterBar, &CategoryFilterBar::kategorienBearbeiten, this,
-            [this] { openSettings(SettingsWindow::KategorienSeite); });
-    connect(m_befehle.get(), &TerminBefehle::tagesNotizAngefordert, this, &MainWindowController::openDayNote);
 }
 
 void MainWindowController::openSettings(int seite)
 {
-    m_settingsWindow->oeffnen(static_cast<SettingsWindow::Seite>(seite));
+    m_settingsWindow->get().oeffnen(static_cast<SettingsWindow::Seite>(seite));
 }
 
 void MainWindowController::openSettings()
 {
-    m_settingsWindow->oeffnen();
+    m_settingsWindow->get().oeffnen();
 }
 
 void MainWindowController::heuteZeigen()
@@ -372,7 +402,11 @@ void MainWindowController::fillHooks(MainWindow& window)
         return m_designSelector->designListeLaden(dpi);
     };
     h.loadTodoNote = [this] { m_taskPanel->todoLaden(); };
-    h.readAutostartSetting = [this] { m_settingsWindow->autostartAusSystemLesen(); };
+    // A window built later reads the system's entry itself.
+    h.readAutostartSetting = [this] {
+        if (SettingsWindow* f = m_settingsWindow->ifBuilt())
+            f->autostartAusSystemLesen();
+    };
     h.applyDisplaySettings = [this] { applyDisplaySettings(); };
     h.minimizeOnClose = [this] { return m_einstellungen->werte().MinimizeOnClose; };
     h.startMinimized = [this] { return m_einstellungen->werte().startminimized; };
@@ -400,7 +434,7 @@ void MainWindowController::fillHooks(MainWindow& window)
     };
     h.showFirstPage = [this] { kalenderSeiteZeigen(); };
     h.showInfoWindow = [this] {
-        m_about->zeigenMitTimer();
+        about().zeigenMitTimer();
         kalenderFokusAufSeite();
     };
     h.goToToday = [this] { m_dayList->BitBtn2Click(); };

@@ -42,6 +42,7 @@ class KeyringBackend;
 class ReminderController;
 class SearchWindow;
 class SettingsWindow;
+class SettingsWindowHandle;
 class SeriesListTab;
 class TaskPanel;
 class YearlyListTab;
@@ -84,7 +85,8 @@ public:
     SearchWindow* searchWindow() const { return m_search; }
     // The program's options; the settings window edits them.
     SettingsModel& einstellungen() const { return *m_einstellungen; }
-    SettingsWindow* settingsWindow() const { return m_settingsWindow; }
+    // Built on first use.
+    SettingsWindow* settingsWindow() const;
     HelpWindow* helpWindow() const { return m_help; }
     ReminderController* reminders() const { return m_reminders.get(); }
     BackupController* backups() const { return m_backups.get(); }
@@ -106,7 +108,9 @@ private:
     void showTakenOverEntries();
     void showSyncedEntries();
     void openSearch(bool fortsetzen);
+    AboutWindow& about();
     void connectSettings();
+    void connectSettingsWindow(SettingsWindow& fenster);
     void openSettings(int seite);
     void openSettings(); // on the page shown last
     bool openDayNote(const QDate& tag);
@@ -153,9 +157,10 @@ private:
     YearlyListTab* m_yearlyTab = nullptr;
     SeriesListTab* m_seriesTab = nullptr;
     SearchWindow* m_search = nullptr;
-    SettingsWindow* m_settingsWindow = nullptr;
+    std::unique_ptr<SettingsWindowHandle> m_settingsWindow;
     HelpWindow* m_help = nullptr;
-    AboutWindow* m_about = nullptr;
+    AboutWindow* m_about = nullptr; // built on first use: see about()
+    ProgramWindows* m_windows = nullptr;
     DayNoteWindow* m_dayNote = nullptr;
     bool m_filterGelesen = false;
     QSplitter* m_splitter = nullptr;

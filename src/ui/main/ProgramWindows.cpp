@@ -36,14 +36,17 @@ const WindowInfo& ProgramWindows::info(WindowId id)
     return table().at(static_cast<int>(id));
 }
 
-ProgramWindows::ProgramWindows() : m_factories(table().size()) {}
+ProgramWindows::ProgramWindows() : m_factories(table().size()), m_creation(table().size(), Creation::AtStart)
+{
+}
 
 ProgramWindows::~ProgramWindows() = default;
 
-void ProgramWindows::setFactory(WindowId id, Factory factory)
+void ProgramWindows::setFactory(WindowId id, Factory factory, Creation creation)
 {
     Q_ASSERT(!m_main);
     m_factories[static_cast<int>(id)] = std::move(factory);
+    m_creation[static_cast<int>(id)] = creation;
 }
 
 void ProgramWindows::createAll()
@@ -52,19 +55,27 @@ void ProgramWindows::createAll()
         return;
     m_main = std::make_unique<MainWindow>();
     m_windows = {m_main.get()};
-    for (int i = 1; i < table().size(); ++i) {
-        const WindowInfo& info = table().at(i);
-        QWidget* window = m_factories.at(i) ? m_factories.at(i)(*m_main, info) : nullptr;
-        if (!window)
-            window = new PlaceholderWindow(info.objectName, info.caption, info.ownTopLevel, m_main.get());
-        m_windows << window;
-    }
+    for (int i = 1; i < table().size(); ++i)
+        m_windows << (m_creation.at(i) == Creation::AtStart ? create(i) : nullptr);
+}
+
+QWidget* ProgramWindows::create(int index) const
+{
+    const WindowInfo& info = table().at(index);
+    QWidget* window = m_factories.at(index) ? m_factories.at(index)(*m_main, info) : nullptr;
+    if (!window)
+        window = new PlaceholderWindow(info.objectName, info.caption, info.ownTopLevel, m_main.get());
+    return window;
 }
 
 QWidget* ProgramWindows::window(WindowId id) const
 {
     const int index = static_cast<int>(id);
-    return index < m_windows.size() ? m_windows.at(index) : nullptr;
+    if (index >= m_windows.size())
+        return nullptr;
+    if (!m_windows.at(index))
+        m_windows[index] = create(index);
+    return m_windows.at(index);
 }
 
 } // namespace tirsanel

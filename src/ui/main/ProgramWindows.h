@@ -11,10 +11,10 @@ namespace tirsanel {
 
 class MainWindow;
 
-// The windows of the calendar. Each is created once at start, in a fixed order (the main
-// window first, the settings window right after it, so that every later window may read
-// the settings), and reused for the whole run: a window keeps the state of its controls
-// between uses.
+// The windows of the calendar. Each is created once, at start in a fixed order (the main
+// window first, the settings window right after it) or, when its factory asks for it, the
+// first time it is needed; it is reused for the whole run: a window keeps the state of
+// its controls between uses.
 enum class WindowId
 {
     Main,
@@ -52,20 +52,31 @@ public:
     static const QList<WindowInfo>& table();
     static const WindowInfo& info(WindowId id);
 
+    enum class Creation
+    {
+        AtStart,
+        OnFirstUse, // nothing before the first paint pays for a window nobody opened yet
+    };
+
     // Replaces the placeholder of a window; only before createAll().
-    void setFactory(WindowId id, Factory factory);
-    // Creates all windows once; later calls change nothing.
+    void setFactory(WindowId id, Factory factory, Creation creation = Creation::AtStart);
+    // Creates all windows made at start once; later calls change nothing.
     void createAll();
 
     MainWindow& mainWindow() const { return *m_main; }
+    // The window, created now when it is made on first use and nobody needed it yet.
     QWidget* window(WindowId id) const;
     template <class T> T* windowAs(WindowId id) const { return qobject_cast<T*>(window(id)); }
+    // Indexed like table(); null for a window made on first use that is not there yet.
     const QList<QWidget*>& inCreationOrder() const { return m_windows; }
 
 private:
+    QWidget* create(int index) const;
+
     std::unique_ptr<MainWindow> m_main;
     QList<Factory> m_factories;
-    QList<QWidget*> m_windows; // indexed like table()
+    QList<Creation> m_creation;
+    mutable QList<QWidget*> m_windows; // indexed like table()
 };
 
 } // namespace tirsanel

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QSystemTrayIcon>
 #include <array>
+#include <utility>
 
 namespace tirsanel {
 
@@ -47,7 +48,6 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_tray(new QSystemTrayIco
 
     m_tray->setContextMenu(m_menu);
     m_tray->setToolTip(hint);
-    setDay(1);
 }
 
 TrayIcon::~TrayIcon()
@@ -124,17 +124,34 @@ QIcon TrayIcon::dayIcon(int dayOfMonth)
 void TrayIcon::setDay(int dayOfMonth)
 {
     m_day = clampDay(dayOfMonth);
-    m_tray->setIcon(dayIcon(m_day));
+    if (!m_held)
+        m_tray->setIcon(dayIcon(m_day));
 }
 
 QIcon TrayIcon::icon() const
 {
-    return m_tray->icon();
+    return m_tray->icon().isNull() ? dayIcon(m_day) : m_tray->icon();
 }
 
 void TrayIcon::show()
 {
+    if (m_held) {
+        m_showWanted = true;
+        return;
+    }
+    if (m_tray->icon().isNull())
+        m_tray->setIcon(dayIcon(m_day));
     m_tray->show();
+}
+
+void TrayIcon::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_tray->setIcon(dayIcon(m_day));
+    if (std::exchange(m_showWanted, false))
+        m_tray->show();
 }
 
 void TrayIcon::showBalloon(const QString& text)

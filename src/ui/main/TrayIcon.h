@@ -35,6 +35,11 @@ public:
     int day() const { return m_day; }
     QIcon icon() const;
     void show();
+    // Drawing the picture matches fonts, which a start should not wait for: while held,
+    // the day and a wish to show are only noted; release() draws and shows.
+    void hold() { m_held = true; }
+    void release();
+    bool held() const { return m_held; }
     void showBalloon(const QString& text);
 
     QMenu* menu() const { return m_menu; }
@@ -57,6 +62,8 @@ private:
     QAction* m_anzeigen;
     QAction* m_beenden;
     int m_day = 1;
+    bool m_held = false;
+    bool m_showWanted = false;
 };
 
 } // namespace tirsanel

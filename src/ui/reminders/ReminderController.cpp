@@ -20,6 +20,7 @@
 #include "ui/reminders/EggTimerWindow.h"
 #include "ui/reminders/MultimediaSound.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowHandle.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -132,11 +133,11 @@ QWidget* ReminderController::buildToolButtons(QWidget* parent)
 }
 
 void ReminderController::attach(MainWindow& window, SettingsModel& einstellungen,
-                                SettingsWindow& settingsWindow, DayList& dayList, TerminBefehle& befehle)
+                                SettingsWindowHandle& settingsWindow, DayList& dayList,
+                                TerminBefehle& befehle)
 {
     m_window = &window;
     m_einstellungen = &einstellungen;
-    m_settingsWindow = &settingsWindow;
     m_dayList = &dayList;
 
     connect(timer("WeckerTimer"), &QTimer::timeout, this, &ReminderController::WeckerTimerTimer);
@@ -148,15 +149,18 @@ void ReminderController::attach(MainWindow& window, SettingsModel& einstellungen
     connect(eieruhr, &QTimer::timeout, this, &ReminderController::EierUhrTimer);
     connect(m_eggTimer, &EggTimerWindow::startStoppGeklickt, this, &ReminderController::StartStoppClick);
 
-    // The alarm page shows the colours of the main window's category buttons.
-    settingsWindow.weckerSeite()->setKategorieFarben([&window] {
-        QList<QColor> farben;
-        const auto* leiste = window.findChild<CategoryFilterBar*>();
-        for (const char* name : {"ShowR", "ShowG", "ShowB", "ShowY"}) {
-            const QToolButton* k = leiste ? leiste->knopf(QString::fromLatin1(name)) : nullptr;
-            farben.append(k ? k->palette().color(QPalette::ButtonText) : QColor(Qt::black));
-        }
-        return farben;
+    settingsWindow.whenBuilt([this, &window](SettingsWindow& fenster) {
+        // The alarm page shows the colours of the main window's category buttons.
+        fenster.weckerSeite()->setKategorieFarben([&window] {
+            QList<QColor> farben;
+            const auto* leiste = window.findChild<CategoryFilterBar*>();
+            for (const char* name : {"ShowR", "ShowG", "ShowB", "ShowY"}) {
+                const QToolButton* k = leiste ? leiste->knopf(QString::fromLatin1(name)) : nullptr;
+                farben.append(k ? k->palette().color(QPalette::ButtonText) : QColor(Qt::black));
+            }
+            return farben;
+        });
+        connect(&fenster, &SettingsWindow::geschlossen, this, &ReminderController::WeckerActiveClick);
     });
     fillHooks();
     connectRearming(dayList, befehle);
@@ -184,7 +188,6 @@ void ReminderController::connectRearming(DayList& dayList, TerminBefehle& befehl
     connect(&befehle, &TerminBefehle::weckerNeuStellen, this, &ReminderController::WeckerActiveClick);
     if (auto* serien = m_window->findChild<SeriesListTab*>())
         connect(serien, &SeriesListTab::weckerNeuStellen, this, &ReminderController::WeckerActiveClick);
-    connect(m_settingsWindow, &SettingsWindow::geschlossen, this, &ReminderController::WeckerActiveClick);
 }
 
 Einstellungen ReminderController::einstellungen() const

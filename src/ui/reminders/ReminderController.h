@@ -22,7 +22,7 @@ class MainWindow;
 class ProgramWindows;
 class SettingsStore;
 class SettingsModel;
-class SettingsWindow;
+class SettingsWindowHandle;
 class TerminBefehle;
 struct Einstellungen;
 
@@ -56,7 +56,7 @@ public:
     // The alarm and egg-timer buttons for the main tool bar.
     QWidget* buildToolButtons(QWidget* parent);
     // After createAll(): timers, hooks of the show sequence and the re-arming signals.
-    void attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindow& settingsWindow,
+    void attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindowHandle& settingsWindow,
                 DayList& dayList, TerminBefehle& befehle);
 
     // Tests replace the sound output and the desktop notification.
@@ -115,7 +115,6 @@ private:
 
     MainWindow* m_window = nullptr;
     SettingsModel* m_einstellungen = nullptr;
-    SettingsWindow* m_settingsWindow = nullptr;
     DayList* m_dayList = nullptr;
     EggTimerWindow* m_eggTimer = nullptr;
     QToolButton* m_weckerKnopf = nullptr;

@@ -29,12 +29,22 @@ SubscriptionController::~SubscriptionController() = default;
 
 void SubscriptionController::attach(QWidget& settingsWindow)
 {
+    start();
+    bindPage(settingsWindow);
+}
+
+void SubscriptionController::start()
+{
     QString fehler;
     if (!m_verwaltung->laden(&fehler))
         UserDialogs::instance().message(fehler, UserDialogs::Icon::Warning);
+    m_verwaltung->zeitplanStarten(PruefIntervallMs);
+}
+
+void SubscriptionController::bindPage(QWidget& settingsWindow)
+{
     if (auto* seite = settingsWindow.findChild<SubscriptionSettingsPage*>())
         seite->setVerwaltung(m_verwaltung);
-    m_verwaltung->zeitplanStarten(PruefIntervallMs);
 }
 
 void SubscriptionController::abonnieren(QWidget* parent)

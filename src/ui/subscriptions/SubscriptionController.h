@@ -30,6 +30,9 @@ public:
     // Loads the kept copies, binds the settings window's page (found among its
     // children) and starts the schedule.
     void attach(QWidget& settingsWindow);
+    // The same in two steps, for a settings window that is built later.
+    void start();
+    void bindPage(QWidget& settingsWindow);
 
     AboVerwaltung& verwaltung() { return *m_verwaltung; }
 

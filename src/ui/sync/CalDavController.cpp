@@ -51,7 +51,13 @@ void CalDavController::verbinden(SyncController& sync, QObject* einstellungen)
     connect(m_lauf, &CalDavLauf::termineGeaendert, &sync, &SyncController::termineZusammengefuehrt);
     connect(m_lauf, &CalDavLauf::meldung, this,
             [](const QString& text) { UserDialogs::instance().message(text, UserDialogs::Icon::Warning); });
-    if (auto* seite = einstellungen ? einstellungen->findChild<CalDavSettingsPage*>() : nullptr)
+    if (einstellungen)
+        seiteVerbinden(sync, *einstellungen);
+}
+
+void CalDavController::seiteVerbinden(SyncController& sync, QObject& einstellungen)
+{
+    if (auto* seite = einstellungen.findChild<CalDavSettingsPage*>())
         connect(seite, &CalDavSettingsPage::jetztAbgleichen, &sync, &SyncController::BitBtn6Click);
 }
 

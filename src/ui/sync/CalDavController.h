@@ -32,6 +32,8 @@ public:
     // Log lines, conflicts, refreshed views and the end of the run go to `sync`; the
     // settings page's "Jetzt abgleichen" (a child of `einstellungen`) starts a run there.
     void verbinden(SyncController& sync, QObject* einstellungen);
+    // Only the page's button, for a settings window built after the rest.
+    void seiteVerbinden(SyncController& sync, QObject& einstellungen);
 
 public Q_SLOTS:
     // The own account's run has ended; the CalDAV run follows.

@@ -10,6 +10,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/TrayIcon.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowHandle.h"
 #include "ui/sync/SyncFortschritt.h"
 #include "ui/sync/SyncStatusPanel.h"
 
@@ -54,8 +55,9 @@ QPushButton* SyncController::buildToolButton(QWidget* parent)
     return m_knopf;
 }
 
-void SyncController::attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindow& settingsWindow,
-                            DayList& dayList, const QList<QWidget*>& andereFenster)
+void SyncController::attach(MainWindow& window, SettingsModel& einstellungen,
+                            SettingsWindowHandle& settingsWindow, DayList& dayList,
+                            const QList<QWidget*>& andereFenster)
 {
     m_window = &window;
     m_einstellungen = &einstellungen;
@@ -91,10 +93,14 @@ void SyncController::attach(MainWindow& window, SettingsModel& einstellungen, Se
     connect(syncro(), &QTimer::timeout, this, &SyncController::syncroTimer);
     connect(&m_kalender, &Kalender::syncAngefordert, this,
             [this] { syncroNeuStarten(MainWindow::syncQuickMs); });
-    // Switched on in the settings, the automatic run need not wait for a change or a restart.
-    connect(&settingsWindow, &SettingsWindow::geschlossen, this, [this] {
-        if (automatisch() && m_window->firstShowDone() && !syncro()->isActive())
-            syncroNeuStarten(MainWindow::syncQuickMs);
+    settingsWindow.whenBuilt([this](SettingsWindow& fenster) {
+        // Closing it counts as work like closing the other windows.
+        m_andereFenster.insert(0, &fenster);
+        // Switched on in the settings, the automatic run need not wait for a change or a restart.
+        connect(&fenster, &SettingsWindow::geschlossen, this, [this] {
+            if (automatisch() && m_window->firstShowDone() && !syncro()->isActive())
+                syncroNeuStarten(MainWindow::syncQuickMs);
+        });
     });
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), &window);
     f9->setContext(Qt::WindowShortcut);
@@ -267,8 +273,9 @@ void SyncController::logZeile(const QString& zeile)
 
 void SyncController::serverLogZeile(const QString& zeile)
 {
+    // The log is the settings window's: it is built for the first line it keeps.
     if (m_settingsWindow)
-        m_settingsWindow->letzteServerAntwort()->appendPlainText(zeile);
+        m_settingsWindow->get().letzteServerAntwort()->appendPlainText(zeile);
 }
 
 void SyncController::trayHinweis(const QString& text)
@@ -300,7 +307,8 @@ void SyncController::einstellungenNachLauf()
     if (!m_settingsWindow || m_window->exitSyncRunning())
         return;
     const bool syncSeite = m_einstellungenSeite == SyncLauf::SeiteSynchronisation;
-    QTimer::singleShot(0, m_settingsWindow, [fenster = m_settingsWindow, syncSeite] {
+    SettingsWindow* fenster = &m_settingsWindow->get();
+    QTimer::singleShot(0, fenster, [fenster, syncSeite] {
         if (syncSeite)
             fenster->oeffnen(SettingsWindow::Synchronisation);
         else

@@ -20,6 +20,7 @@ class SyncFortschritt;
 class SyncStatusPanel;
 class SettingsModel;
 class SettingsWindow;
+class SettingsWindowHandle;
 
 // Puts the sync into the main window: when a run starts by itself (after a change, once
 // the user has been idle for 5 seconds with no other window open, and hourly), the
@@ -56,7 +57,7 @@ public:
     QPushButton* buildToolButton(QWidget* parent);
     // Timers, hooks of the main window and F9. While one of `andereFenster` is visible
     // (or any modal dialog is open) the automatic run waits.
-    void attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindow& settingsWindow,
+    void attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindowHandle& settingsWindow,
                 DayList& dayList, const QList<QWidget*>& andereFenster);
 
     // The handlers of the main window.
@@ -111,7 +112,7 @@ private:
     LaufAbbrechen m_abbrechen;
     QPointer<MainWindow> m_window;
     SettingsModel* m_einstellungen = nullptr;
-    QPointer<SettingsWindow> m_settingsWindow;
+    SettingsWindowHandle* m_settingsWindow = nullptr;
     QPointer<DayList> m_dayList;
     QList<QWidget*> m_andereFenster;
     SyncStatusPanel* m_panel = nullptr;

@@ -6,6 +6,7 @@
 #include "sync/SyncLauf.h"
 #include "sync/SyncNeuverschluesselung.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowHandle.h"
 #include "ui/sync/CalDavController.h"
 #include "ui/sync/SyncController.h"
 #include "ui/sync/SyncSettingsPage.h"
@@ -15,7 +16,7 @@
 namespace tirsanel {
 
 SyncRunWiring::SyncRunWiring(Kalender& kalender, SettingsModel& einstellungen, SettingsStore& settings,
-                             SettingsWindow& settingsWindow, SyncController& sync,
+                             SettingsWindowHandle& settingsWindow, SyncController& sync,
                              std::shared_ptr<KeyringBackend> keyring, QObject* parent)
     : QObject(parent), m_kalender(kalender), m_einstellungen(einstellungen), m_settings(settings),
       m_settingsWindow(settingsWindow), m_sync(sync), m_lauf(std::make_unique<SyncLauf>(kalender))
@@ -29,9 +30,10 @@ SyncRunWiring::SyncRunWiring(Kalender& kalender, SettingsModel& einstellungen, S
         [lauf] { lauf->abbrechen(); });
     // The CalDAV calendar is synced with each run, after the own account's.
     auto* calDav = new CalDavController(m_kalender, m_settings, std::move(keyring), this);
-    m_sync.setLauf(calDav->verketten(m_sync.lauf(),
-                                     [this] { return !m_einstellungen.werte().ServerURL.trimmed().isEmpty(); }),
-                   [lauf] { lauf->abbrechen(); });
+    m_sync.setLauf(
+        calDav->verketten(m_sync.lauf(),
+                          [this] { return !m_einstellungen.werte().ServerURL.trimmed().isEmpty(); }),
+        [lauf] { lauf->abbrechen(); });
     connect(lauf, &SyncLauf::mitteilung, this, [](const Result& r) { UserDialogs::instance().tell(r); });
     connect(lauf, &SyncLauf::ledGeaendert, &m_sync, &SyncController::setSyncLED);
     connect(lauf, &SyncLauf::logZeile, &m_sync, &SyncController::logZeile);
@@ -40,14 +42,18 @@ SyncRunWiring::SyncRunWiring(Kalender& kalender, SettingsModel& einstellungen, S
     connect(lauf, &SyncLauf::trayHinweis, &m_sync, &SyncController::trayHinweis);
     connect(lauf, &SyncLauf::termineZusammengefuehrt, &m_sync, &SyncController::termineZusammengefuehrt);
     connect(lauf, &SyncLauf::beendet, calDav, &CalDavController::eigenerLaufBeendet);
-    calDav->verbinden(m_sync, &m_settingsWindow);
+    calDav->verbinden(m_sync, nullptr);
     connect(&m_sync, &SyncController::exitSyncRunningGeaendert, lauf, &SyncLauf::setExitSyncRunning);
 
     m_neuVerschluesselung = new SyncNeuverschluesselung(m_kalender, *m_lauf, this);
-    SyncSettingsPage* seite = m_settingsWindow.syncSeite();
-    connect(m_neuVerschluesselung, &SyncNeuverschluesselung::passwortGewechselt, seite,
-            &SyncSettingsPage::datenpasswortUebernehmen);
-    connect(seite, &SyncSettingsPage::neuVerschluesselnAngefordert, this, &SyncRunWiring::neuVerschluesseln);
+    m_settingsWindow.whenBuilt([this, calDav](SettingsWindow& fenster) {
+        calDav->seiteVerbinden(m_sync, fenster);
+        SyncSettingsPage* seite = fenster.syncSeite();
+        connect(m_neuVerschluesselung, &SyncNeuverschluesselung::passwortGewechselt, seite,
+                &SyncSettingsPage::datenpasswortUebernehmen);
+        connect(seite, &SyncSettingsPage::neuVerschluesselnAngefordert, this,
+                &SyncRunWiring::neuVerschluesseln);
+    });
     connect(m_neuVerschluesselung, &SyncNeuverschluesselung::beendet, this,
             [](SyncNeuverschluesselung::Ergebnis ergebnis, const QString& meldung) {
                 UserDialogs::instance().message(meldung, ergebnis == SyncNeuverschluesselung::Ergebnis::Fertig
@@ -61,9 +67,10 @@ SyncRunWiring::~SyncRunWiring() = default;
 SyncKonto SyncRunWiring::konto() const
 {
     SyncKonto konto = SyncKonto::aus(m_einstellungen.werte(), &m_settings);
-    konto.benutzerpasswort = m_settingsWindow.passwort(PasswortArt::Benutzerpasswort);
-    konto.datenpasswort = m_settingsWindow.passwort(PasswortArt::Datenpasswort);
-    konto.proxyPasswort = m_settingsWindow.passwort(PasswortArt::Proxypasswort);
+    const SettingsWindow& fenster = m_settingsWindow.get();
+    konto.benutzerpasswort = fenster.passwort(PasswortArt::Benutzerpasswort);
+    konto.datenpasswort = fenster.passwort(PasswortArt::Datenpasswort);
+    konto.proxyPasswort = fenster.passwort(PasswortArt::Proxypasswort);
     return konto;
 }
 
@@ -77,7 +84,7 @@ void SyncRunWiring::neuVerschluesseln(const QString& alt, const QString& neu)
     const SyncKonto k = konto();
     auto* fortschritt = new QProgressDialog(
         QStringLiteral("Die Termine werden mit dem neuen Passwort verschlüsselt übertragen..."),
-        QStringLiteral("Abbrechen"), 0, 0, m_settingsWindow.syncSeite()->window());
+        QStringLiteral("Abbrechen"), 0, 0, m_settingsWindow.get().syncSeite()->window());
     fortschritt->setObjectName(QStringLiteral("NeuVerschluesselnFortschritt"));
     fortschritt->setWindowTitle(QStringLiteral("Datenverschlüsselungspasswort ändern"));
     fortschritt->setWindowModality(Qt::WindowModal);

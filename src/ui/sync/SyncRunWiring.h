@@ -13,7 +13,7 @@ struct SyncKonto;
 class SyncLauf;
 class SyncNeuverschluesselung;
 class KeyringBackend;
-class SettingsWindow;
+class SettingsWindowHandle;
 
 // The sync run of the window: it works on the window's calendar with the account as the
 // options hold it at the start of each run, passwords included, and reports to the sync
@@ -24,8 +24,8 @@ class SyncRunWiring : public QObject
     Q_OBJECT
 public:
     SyncRunWiring(Kalender& kalender, SettingsModel& einstellungen, SettingsStore& settings,
-                  SettingsWindow& settingsWindow, SyncController& sync, std::shared_ptr<KeyringBackend> keyring,
-                  QObject* parent = nullptr);
+                  SettingsWindowHandle& settingsWindow, SyncController& sync,
+                  std::shared_ptr<KeyringBackend> keyring, QObject* parent = nullptr);
     ~SyncRunWiring() override;
 
 private:
@@ -35,7 +35,7 @@ private:
     Kalender& m_kalender;
     SettingsModel& m_einstellungen;
     SettingsStore& m_settings;
-    SettingsWindow& m_settingsWindow;
+    SettingsWindowHandle& m_settingsWindow;
     SyncController& m_sync;
     std::unique_ptr<SyncLauf> m_lauf;
     SyncNeuverschluesselung* m_neuVerschluesselung = nullptr;

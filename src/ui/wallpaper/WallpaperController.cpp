@@ -5,6 +5,8 @@
 #include "platform/UserDialogs.h"
 #include "storage/SettingsModel.h"
 #include "ui/main/MainWindow.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowHandle.h"
 #include "ui/wallpaper/WallpaperSettingsPage.h"
 #include "wallpaper/DesktopHintergrund.h"
 #include "wallpaper/WallpaperTemplate.h"
@@ -58,11 +60,11 @@ QSize WallpaperController::bildschirmGroesse()
 }
 
 void WallpaperController::attach(MainWindow& window, SettingsModel& einstellungen,
-                                 WallpaperSettingsPage& seite, std::function<ZeichenOptionen()> optionen)
+                                 SettingsWindowHandle& settingsWindow,
+                                 std::function<ZeichenOptionen()> optionen)
 {
     m_window = &window;
     m_settings = &einstellungen;
-    m_seite = &seite;
     m_optionen = std::move(optionen);
     MainWindow::Hooks& h = window.hooks();
     h.wallpaperActive = [this] { return m_settings->werte().DHGonMinimizing; };
@@ -70,12 +72,24 @@ void WallpaperController::attach(MainWindow& window, SettingsModel& einstellunge
     h.wallpaperAtExit = [this](bool mayHide) { FormClose(mayHide); };
     if (QTimer* t = window.timer(QStringLiteral("dhgtimer")))
         connect(t, &QTimer::timeout, this, &WallpaperController::dhgtimerTimer);
-    connect(&seite, &WallpaperSettingsPage::vorschauAngefordert, this, &WallpaperController::doDesktopHG);
-    connect(&seite, &WallpaperSettingsPage::vorlageAendernAngefordert, this,
-            &WallpaperController::Button1Click);
-    connect(&seite, &WallpaperSettingsPage::aktivierenGeaendert, this,
-            &WallpaperController::DHGonMinimizingClick);
-    seite.setVorschauBild(WallpaperTemplate(m_benutzerordner).vorschauPfad());
+    settingsWindow.whenBuilt([this](SettingsWindow& fenster) {
+        WallpaperSettingsPage& seite = *fenster.hintergrundSeite();
+        m_seite = &seite;
+        connect(&seite, &WallpaperSettingsPage::vorschauAngefordert, this, &WallpaperController::doDesktopHG);
+        connect(&seite, &WallpaperSettingsPage::vorlageAendernAngefordert, this,
+                &WallpaperController::Button1Click);
+        connect(&seite, &WallpaperSettingsPage::aktivierenGeaendert, this,
+                &WallpaperController::DHGonMinimizingClick);
+        vorschauZeigen();
+    });
+}
+
+// Until the settings window is built there is no preview to keep up to date; it shows
+// the current picture from the start.
+void WallpaperController::vorschauZeigen()
+{
+    if (m_seite)
+        m_seite->setVorschauBild(WallpaperTemplate(m_benutzerordner).vorschauPfad());
 }
 
 bool WallpaperController::vorlageVorhanden() const
@@ -106,7 +120,7 @@ bool WallpaperController::doDesktopHG()
         m_settings->uebernehmen(e);
     if (ok && m_window)
         m_window->setWallpaperOutdated(false);
-    m_seite->setVorschauBild(WallpaperTemplate(m_benutzerordner).vorschauPfad());
+    vorschauZeigen();
     return ok;
 }
 
@@ -150,7 +164,7 @@ void WallpaperController::Button1Click()
     UserDialogs::instance().tell(vorschau);
     if (!geaendert)
         UserDialogs::instance().message(fehler, UserDialogs::Icon::Error);
-    m_seite->setVorschauBild(WallpaperTemplate(m_benutzerordner).vorschauPfad());
+    vorschauZeigen();
 }
 
 void WallpaperController::DHGonMinimizingClick(bool aktiviert)

@@ -16,6 +16,7 @@ class DesktopWallpaper;
 class Kalender;
 class MainWindow;
 class SettingsModel;
+class SettingsWindowHandle;
 class WallpaperSettingsPage;
 struct ZeichenOptionen;
 
@@ -38,7 +39,7 @@ public:
     // The dialog DateiWahl shows unless replaced: "Bild öffnen..." for JPEG and PNG files.
     static std::unique_ptr<QFileDialog> vorlagenDialog(QWidget* eltern);
 
-    void attach(MainWindow& window, SettingsModel& einstellungen, WallpaperSettingsPage& seite,
+    void attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindowHandle& settingsWindow,
                 std::function<ZeichenOptionen()> optionen);
 
     DesktopHintergrund& hintergrund() { return *m_hg; }
@@ -54,6 +55,7 @@ public:
     static QSize bildschirmGroesse();
 
 private:
+    void vorschauZeigen();
     bool vorlageVorhanden() const;
     bool veraltet() const;
 
