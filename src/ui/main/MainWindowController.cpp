@@ -324,7 +324,6 @@ void MainWindowController::connectSettings()
     connect(m_filterBar, &CategoryFilterBar::kategorienBearbeiten, this,
             [this] { openSettings(SettingsWindow::KategorienSeite); });
     connect(m_befehle.get(), &TerminBefehle::tagesNotizAngefordert, this, &MainWindowController::openDayNote);
-    connect(m_dayList, &DayList::notizOeffnen, this, &MainWindowController::openDayNote);
 }
 
 void MainWindowController::connectSettingsWindow(SettingsWindow& fenster)
