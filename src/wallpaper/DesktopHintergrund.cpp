@@ -196,10 +196,17 @@ void DesktopHintergrund::doDesktopHGStarten(const Einstellungen& e, const QStrin
                 naechster();
                 return;
             }
-            setzenStarten(desktopPfad(), {}, [this, told, werte, fertig](const Result& r) {
+            // A change made while the desktop is still busy must leave the picture outdated.
+            const bool warVeraltet = m_kalender.wallpaperOutdated();
+            m_kalender.setWallpaperOutdated(false);
+            setzenStarten(desktopPfad(), {}, [this, told, werte, fertig, warVeraltet](const Result& r) {
                 Result alles = told;
-                if (alles.add(r).ok())
-                    gesetzt();
+                if (alles.add(r).ok()) {
+                    m_ersetzt = true;
+                    WallpaperHook(m_datenordner).starten();
+                } else if (warVeraltet) {
+                    m_kalender.setWallpaperOutdated(true);
+                }
                 fertig(alles, werte);
                 naechster();
             });

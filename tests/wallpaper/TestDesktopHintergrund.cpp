@@ -181,13 +181,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("antwort");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("taken") << QByteArray("ja") << true;
-        QTest::newRow("refused") << QByteArray("nein") << false;
+        QTest::addColumn<bool>("aenderungDazwischen"); // an entry changed while the desktop is busy
+        QTest::newRow("taken") << QByteArray("ja") << true << false;
+        QTest::newRow("refused") << QByteArray("nein") << false << false;
+        QTest::newRow("taken, changed meanwhile: still outdated") << QByteArray("ja") << true << true;
     }
     void startenWartetNichtAufDenDesktop()
     {
         QFETCH(QByteArray, antwort);
         QFETCH(bool, ok);
+        QFETCH(bool, aenderungDazwischen);
         Fixture f;
         f.vorlage();
         f.kalender.setWallpaperOutdated(true);
@@ -207,6 +210,8 @@ private Q_SLOTS:
         const QString bild = "'" + QFileInfo(hg.desktopPfad()).absoluteFilePath() + "'";
         QTRY_COMPARE_WITH_TIMEOUT(desktop.aufrufe(), QStringList{bild}, 20000);
         QVERIFY(ablauf.isEmpty());
+        if (aenderungDazwischen)
+            f.kalender.setWallpaperOutdated(true);
         desktop.antworten(antwort);
         QTRY_COMPARE_WITH_TIMEOUT(ablauf.size(), 1, 20000);
         if (ok)
@@ -215,7 +220,7 @@ private Q_SLOTS:
             QVERIFY2(ablauf.first().startsWith(QStringLiteral("Der Desktop MATE")),
                      qPrintable(ablauf.first()));
         QCOMPARE(hg.wallpaperReplaced(), ok);
-        QCOMPARE(f.kalender.wallpaperOutdated(), !ok);
+        QCOMPARE(f.kalender.wallpaperOutdated(), !ok || aenderungDazwischen);
 
         const QString vorlage = "'" + QFileInfo(f.pfad(QStringLiteral("hg.bmp"))).absoluteFilePath() + "'";
         QTRY_COMPARE_WITH_TIMEOUT(desktop.aufrufe(), (QStringList{bild, vorlage}), 20000);
