@@ -3,10 +3,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QPromise>
+#include <QThreadPool>
 #include <QUrl>
+#include <memory>
 
 namespace tirsanel {
 
@@ -73,12 +77,32 @@ DesktopAufruf programm(const QString& p, const QStringList& args, bool optional 
 
 const QString kXfceListe = QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image");
 
+// Runs `arbeit` on a pool thread and hands its value to `fertig` on the thread of
+// `kontext`; the watcher is the receiver, so a `kontext` that is gone drops the answer.
+template <typename T>
+void imHintergrund(QObject* kontext, std::function<T()> arbeit, std::function<void(const T&)> fertig)
+{
+    auto versprechen = std::make_shared<QPromise<T>>();
+    auto* beobachter = new QFutureWatcher<T>(kontext);
+    QObject::connect(beobachter, &QFutureWatcherBase::finished, beobachter,
+                     [beobachter, fertig = std::move(fertig)] {
+                         beobachter->deleteLater();
+                         fertig(beobachter->result());
+                     });
+    beobachter->setFuture(versprechen->future());
+    versprechen->start();
+    QThreadPool::globalInstance()->start([versprechen, arbeit = std::move(arbeit)] {
+        versprechen->addResult(arbeit());
+        versprechen->finish();
+    });
+}
+
 } // namespace
 
 DesktopWallpaper::DesktopWallpaper(DesktopArt art, Ausfuehrer ausfuehrer)
-    : m_art(art), m_ausfuehrer(std::move(ausfuehrer))
+    : m_art(art), m_echt(!ausfuehrer), m_ausfuehrer(std::move(ausfuehrer))
 {
-    if (!m_ausfuehrer) {
+    if (m_echt) {
         m_ausfuehrer = &DesktopWallpaper::ausfuehren;
         m_wurzelSetzer = &X11Wurzel::dateiSetzen;
     }
@@ -331,6 +355,41 @@ bool DesktopWallpaper::setzen(const QString& datei, QString* fehler, const QStri
         return false;
     }
     return true;
+}
+
+void DesktopWallpaper::setzenStarten(const QString& datei, QObject* kontext, Gesetzt fertig,
+                                     const QString& dunkel) const
+{
+    using Antwort = std::pair<bool, QString>;
+    // The worker has a copy of its own: nothing of this object is shared with it.
+    std::function<Antwort()> arbeit = [kopie = *this, datei, dunkel]() mutable {
+        QString fehler;
+        const bool ok = kopie.setzen(datei, &fehler, dunkel);
+        return Antwort{ok, fehler};
+    };
+    if (!m_echt) {
+        const Antwort a = arbeit();
+        fertig(a.first, a.second);
+        return;
+    }
+    imHintergrund<Antwort>(kontext, std::move(arbeit),
+                           [fertig = std::move(fertig)](const Antwort& a) { fertig(a.first, a.second); });
+}
+
+void DesktopWallpaper::lesenStarten(QObject* kontext, Gelesen fertig) const
+{
+    using Bilder = std::pair<QString, QString>;
+    std::function<Bilder()> arbeit = [kopie = *this]() mutable {
+        const QString bild = kopie.aktuellesBild();
+        return Bilder{bild, bild.isEmpty() ? QString() : kopie.aktuellesDunklesBild()};
+    };
+    if (!m_echt) {
+        const Bilder b = arbeit();
+        fertig(b.first, b.second);
+        return;
+    }
+    imHintergrund<Bilder>(kontext, std::move(arbeit),
+                          [fertig = std::move(fertig)](const Bilder& b) { fertig(b.first, b.second); });
 }
 
 DesktopAntwort DesktopWallpaper::ausfuehren(const DesktopAufruf& aufruf)

@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <functional>
 
+class QObject;
+
 namespace tirsanel {
 
 // The desktops whose wallpaper the program knows how to read and set.
@@ -71,6 +73,18 @@ public:
     // refuses, `fehler` gets a German sentence naming the desktop.
     bool setzen(const QString& datei, QString* fehler, const QString& dunkel = {});
 
+    // setzen() and the two readers without waiting for the desktop, which may take
+    // seconds to answer (or not at all): the running desktop is asked on a worker
+    // thread and `fertig` runs on the thread of `kontext` once it answered, never when
+    // `kontext` is gone by then. An injected executor answers at once, so `fertig` has
+    // run when these return.
+    using Gesetzt = std::function<void(bool ok, const QString& fehler)>;
+    void setzenStarten(const QString& datei, QObject* kontext, Gesetzt fertig,
+                       const QString& dunkel = {}) const;
+    // `dunkel` is only asked for when the desktop shows a picture at all.
+    using Gelesen = std::function<void(const QString& bild, const QString& dunkel)>;
+    void lesenStarten(QObject* kontext, Gelesen fertig) const;
+
     // The calls that set `datei` (for Xfce: on the listed properties).
     static QList<DesktopAufruf> setzenAufrufe(DesktopArt art, const QString& datei,
                                               const QStringList& xfceEigenschaften = {},
@@ -92,6 +106,7 @@ private:
     bool x11Setzen(const QString& datei, QString* fehler);
 
     DesktopArt m_art;
+    bool m_echt = false; // the desktop itself answers, not an injected executor
     Ausfuehrer m_ausfuehrer;
     WurzelSetzer m_wurzelSetzer;
 };

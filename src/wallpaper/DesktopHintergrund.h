@@ -8,6 +8,11 @@
 #include <QDate>
 #include <QSize>
 #include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QObject;
 
 namespace tirsanel {
 
@@ -22,6 +27,9 @@ public:
     // datenordner: data folder (the hook); benutzerordner: data folder + user subfolder.
     DesktopHintergrund(Kalender& kalender, DesignVerwaltung& designs, QString datenordner,
                        QString benutzerordner, DesktopWallpaper desktop);
+    ~DesktopHintergrund();
+    DesktopHintergrund(const DesktopHintergrund&) = delete;
+    DesktopHintergrund& operator=(const DesktopHintergrund&) = delete;
 
     void setZeichenOptionen(const ZeichenOptionen& o) { m_optionen = o; }
     void setBildschirm(const QSize& groesse) { m_bildschirm = groesse; }
@@ -39,6 +47,21 @@ public:
     // one in the desktop's settings.
     Result deaktiviert();
 
+    // The same three for a program with a window, which must not wait for the desktop:
+    // its picture is read and the new one set on a worker thread, the drawing happens
+    // here. `fertig` runs on this thread with the result (and, for doDesktopHG, the
+    // settings with the user's own wallpaper when one was found). Requests run one after
+    // the other in the order they were made; with an injected desktop each has finished
+    // when the call returns, unless an earlier one still waits.
+    using Gemalt = std::function<void(const Result&, const Einstellungen&)>;
+    using Fertig = std::function<void(const Result&)>;
+    void doDesktopHGStarten(const Einstellungen& e, const QString& notiz, Gemalt fertig);
+    void wiederherstellenStarten(const Einstellungen& e, Fertig fertig);
+    void deaktiviertStarten(Fertig fertig);
+    // `dann` runs once every request made before has finished.
+    void danach(std::function<void()> dann);
+    bool beschaeftigt() const { return m_laeuft; }
+
     bool wallpaperReplaced() const { return m_ersetzt; }
     // dhgtimerTimer's test: both pictures there, "keep" chosen and "hgdesktop.bmp"
     // written on another day than `heute`.
@@ -48,6 +71,17 @@ public:
 
 private:
     Result setzen(const QString& datei, const QString& dunkel = {});
+    void setzenStarten(const QString& datei, const QString& dunkel, Fertig fertig);
+    // doDesktopHG up to the picture on disk; `aktuell`/`aktuellDunkel`: the desktop's
+    // pictures, used when there is no template yet. A failure ends the run.
+    Result zeichnen(Einstellungen& e, const QString& notiz, const QString& aktuell,
+                    const QString& aktuellDunkel);
+    void gesetzt();
+    bool vorlageFehlt() const;
+    // The pictures wiederherstellen() puts back: the user's own, else the template.
+    std::pair<QString, QString> eigeneBilder(const Einstellungen& e) const;
+    void einreihen(std::function<void()> auftrag);
+    void naechster();
 
     Kalender& m_kalender;
     DesignVerwaltung& m_designs;
@@ -58,6 +92,10 @@ private:
     QSize m_bildschirm{1920, 1080};
     bool m_setzen = true;
     bool m_ersetzt = false;
+    // Receives the desktop's answers; gone with this object, so are answers still due.
+    std::unique_ptr<QObject> m_empfaenger;
+    std::deque<std::function<void()>> m_warteschlange;
+    bool m_laeuft = false;
 };
 
 } // namespace tirsanel

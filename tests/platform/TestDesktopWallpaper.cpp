@@ -7,7 +7,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <cstdio>
+#include <memory>
+#include <sys/stat.h>
 
 using namespace tirsanel;
 
@@ -167,6 +170,66 @@ private Q_SLOTS:
             fehler.startsWith(QStringLiteral("Der Desktop Cinnamon hat das neue Hintergrundbild abgelehnt")),
             qPrintable(fehler));
         QVERIFY(fehler.contains(QStringLiteral("Schlüssel gesperrt")));
+    }
+
+    // The window does not wait for the desktop: the call returns while the desktop's tool
+    // is still running, and its answer arrives through the event loop afterwards; a
+    // receiver that is gone by then gets nothing.
+    void setzenWartetNicht_data()
+    {
+        QTest::addColumn<QByteArray>("antwort");
+        QTest::addColumn<bool>("empfaengerWeg");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("accepted") << QByteArray("ja") << false << true;
+        QTest::newRow("refused") << QByteArray("nein") << false << false;
+        QTest::newRow("receiver gone before the answer") << QByteArray("ja") << true << false;
+    }
+    void setzenWartetNicht()
+    {
+        QFETCH(QByteArray, antwort);
+        QFETCH(bool, empfaengerWeg);
+        QFETCH(bool, ok);
+        FalscherPfad pfad;
+        const QByteArray ordner = QFile::encodeName(pfad.dir.path());
+        const QByteArray fifo = ordner + "/antwort";
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        // The tool answers only when the test hands it its answer through the pipe.
+        skript(pfad.dir.path(), QStringLiteral("gsettings"),
+               "#!/bin/sh\n: > '" + ordner + "/gestartet'\nread antwort < '" + fifo +
+                   "'\n[ \"$antwort\" = ja ] && exit 0\necho 'Schlüssel gesperrt' >&2\nexit 1\n");
+        auto empfaenger = std::make_unique<QObject>();
+        bool gemeldet = false;
+        bool gesetzt = false;
+        QString fehler;
+        DesktopWallpaper(DesktopArt::Cinnamon)
+            .setzenStarten(QStringLiteral("/tmp/c.bmp"), empfaenger.get(), [&](bool o, const QString& f) {
+                gemeldet = true;
+                gesetzt = o;
+                fehler = f;
+            });
+        QVERIFY(!gemeldet);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pfad.dir.filePath(QStringLiteral("gestartet"))), 20000);
+        QVERIFY(!gemeldet); // the event loop turned while the tool waits
+        if (empfaengerWeg)
+            empfaenger.reset();
+        {
+            QFile f(QFile::decodeName(fifo));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(antwort + '\n');
+        }
+        if (empfaengerWeg) {
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+            QCoreApplication::processEvents();
+            QVERIFY(!gemeldet);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(gemeldet, 20000);
+        QCOMPARE(gesetzt, ok);
+        if (!ok)
+            QVERIFY2(fehler.startsWith(QStringLiteral("Der Desktop Cinnamon hat das neue Hintergrundbild "
+                                                      "abgelehnt")) &&
+                         fehler.contains(QStringLiteral("Schlüssel gesperrt")),
+                     qPrintable(fehler));
     }
 
     // Without the desktop's tool the X server is asked directly; where it cannot take the

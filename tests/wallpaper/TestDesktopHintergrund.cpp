@@ -6,8 +6,11 @@
 #include "wallpaper/WallpaperFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <sys/stat.h>
 
 using namespace tirsanel;
 
@@ -22,7 +25,8 @@ struct Fixture : test::KalenderFixture
     Fixture() : KalenderFixture(QDateTime(QDate(2026, 3, 17), QTime(10, 0)))
     {
         // Every check below draws with the shipped design; without it they mean nothing.
-        if (const Result design = designs.setDesignFromFile(QStringLiteral("Standard"), designs.hauptDesign());
+        if (const Result design =
+                designs.setDesignFromFile(QStringLiteral("Standard"), designs.hauptDesign());
             !design)
             qFatal("%s", qPrintable(design.text()));
         hg.setBildschirm(kBildschirm);
@@ -48,6 +52,46 @@ struct Fixture : test::KalenderFixture
         bild.fill(Qt::darkGreen);
         QVERIFY(bild.save(pfad(QStringLiteral("hg.bmp")), "BMP"));
     }
+};
+
+// A gsettings of the test's own, alone on PATH: it notes each call's value and waits
+// until the test lets it answer, so the desktop's answer comes exactly when the test
+// says.
+class LangsamerDesktop
+{
+public:
+    LangsamerDesktop() : m_pfad(qgetenv("PATH"))
+    {
+        const QByteArray ordner = QFile::encodeName(m_dir.path());
+        if (::mkfifo(QByteArray(ordner + "/antwort").constData(), 0600) != 0)
+            qFatal("mkfifo failed");
+        test::writeAll(m_dir.filePath(QStringLiteral("gsettings")),
+                       "#!/bin/sh\necho \"$4\" >> '" + ordner + "/aufrufe'\nread a < '" + ordner +
+                           "/antwort'\n[ \"$a\" = ja ] && exit 0\necho gesperrt >&2\nexit 1\n");
+        QFile(m_dir.filePath(QStringLiteral("gsettings")))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", ordner);
+    }
+    ~LangsamerDesktop() { qputenv("PATH", m_pfad); }
+
+    // The values set so far, one per call, the last one maybe still waiting.
+    QStringList aufrufe() const
+    {
+        return QString::fromUtf8(test::readAll(m_dir.filePath(QStringLiteral("aufrufe"))))
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Lets the call under way answer.
+    void antworten(const QByteArray& antwort)
+    {
+        QFile f(m_dir.filePath(QStringLiteral("antwort")));
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("answer pipe");
+        f.write(antwort + '\n');
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_pfad;
 };
 
 } // namespace
@@ -128,6 +172,62 @@ private Q_SLOTS:
         QVERIFY(!f.hg.wallpaperReplaced());
         QCOMPARE(r.texts().size(), 1);
         QVERIFY(r.text().startsWith(QStringLiteral("Der Desktop MATE")));
+    }
+
+    // With the running desktop nothing waits for its answer: the picture is drawn at
+    // once, counts as set only once the desktop took it, and a request made meanwhile
+    // (unchecking "Aktivieren") waits its turn, so the template goes up after the calendar.
+    void startenWartetNichtAufDenDesktop_data()
+    {
+        QTest::addColumn<QByteArray>("antwort");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("aenderungDazwischen"); // an entry changed while the desktop is busy
+        QTest::newRow("taken") << QByteArray("ja") << true << false;
+        QTest::newRow("refused") << QByteArray("nein") << false << false;
+        QTest::newRow("taken, changed meanwhile: still outdated") << QByteArray("ja") << true << true;
+    }
+    void startenWartetNichtAufDenDesktop()
+    {
+        QFETCH(QByteArray, antwort);
+        QFETCH(bool, ok);
+        QFETCH(bool, aenderungDazwischen);
+        Fixture f;
+        f.vorlage();
+        f.kalender.setWallpaperOutdated(true);
+        LangsamerDesktop desktop;
+        DesktopHintergrund hg{f.kalender, f.designs, f.ordner(), f.ordner(),
+                              DesktopWallpaper(DesktopArt::Mate)};
+        hg.setBildschirm(kBildschirm);
+        QStringList ablauf;
+        hg.doDesktopHGStarten(Einstellungen(), QString(), [&](const Result& r, const Einstellungen&) {
+            ablauf << (r ? QStringLiteral("gemalt") : r.text());
+        });
+        hg.deaktiviertStarten([&](const Result& r) { ablauf << (r ? QStringLiteral("Vorlage") : r.text()); });
+        QCOMPARE(QImage(hg.desktopPfad()).size(), kBildschirm);
+        QVERIFY(hg.beschaeftigt());
+        QVERIFY(!hg.wallpaperReplaced());
+
+        const QString bild = "'" + QFileInfo(hg.desktopPfad()).absoluteFilePath() + "'";
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.aufrufe(), QStringList{bild}, 20000);
+        QVERIFY(ablauf.isEmpty());
+        if (aenderungDazwischen)
+            f.kalender.setWallpaperOutdated(true);
+        desktop.antworten(antwort);
+        QTRY_COMPARE_WITH_TIMEOUT(ablauf.size(), 1, 20000);
+        if (ok)
+            QCOMPARE(ablauf.first(), QStringLiteral("gemalt"));
+        else
+            QVERIFY2(ablauf.first().startsWith(QStringLiteral("Der Desktop MATE")),
+                     qPrintable(ablauf.first()));
+        QCOMPARE(hg.wallpaperReplaced(), ok);
+        QCOMPARE(f.kalender.wallpaperOutdated(), !ok || aenderungDazwischen);
+
+        const QString vorlage = "'" + QFileInfo(f.pfad(QStringLiteral("hg.bmp"))).absoluteFilePath() + "'";
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.aufrufe(), (QStringList{bild, vorlage}), 20000);
+        desktop.antworten("ja");
+        QTRY_COMPARE_WITH_TIMEOUT(ablauf.size(), 2, 20000);
+        QCOMPARE(ablauf.last(), QStringLiteral("Vorlage"));
+        QVERIFY(!hg.beschaeftigt());
     }
 
     // A template made for another screen (or put in by the user) is fitted at every

@@ -11,6 +11,7 @@
 #include "wallpaper/DesktopHintergrund.h"
 #include "wallpaper/WallpaperTemplate.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -102,9 +103,9 @@ bool WallpaperController::veraltet() const
     return m_kalender.wallpaperOutdated() || (m_window && m_window->wallpaperOutdated());
 }
 
-bool WallpaperController::doDesktopHG()
+void WallpaperController::doDesktopHG()
 {
-    Einstellungen e = m_settings->werte();
+    const Einstellungen e = m_settings->werte();
     const QStringList eigenesVorher{e.EigenesHintergrundbild, e.EigenesHintergrundbildDunkel};
     m_hg->setBildschirm(bildschirmGroesse());
     if (m_optionen)
@@ -113,15 +114,42 @@ bool WallpaperController::doDesktopHG()
     const std::optional<QStringList> notiz =
         e.TodoOnDHG ? m_kalender.seitendateien().loadTodo(&gelesen) : std::optional<QStringList>();
     UserDialogs::instance().tell(gelesen);
-    const Result gemalt = m_hg->doDesktopHG(e, notiz ? notiz->join(QStringLiteral("\r\n")) : QString());
-    UserDialogs::instance().tell(gemalt);
-    const bool ok = gemalt.ok();
-    if (QStringList{e.EigenesHintergrundbild, e.EigenesHintergrundbildDunkel} != eigenesVorher)
-        m_settings->uebernehmen(e);
-    if (ok && m_window)
+    m_hg->doDesktopHGStarten(e, notiz ? notiz->join(QStringLiteral("\r\n")) : QString(),
+                             [this, eigenesVorher](const Result& ergebnis, const Einstellungen& werte) {
+                                 gemalt(ergebnis, werte, eigenesVorher);
+                             });
+}
+
+void WallpaperController::gemalt(const Result& ergebnis, const Einstellungen& e,
+                                 const QStringList& eigenesVorher)
+{
+    UserDialogs::instance().tell(ergebnis);
+    // Only the user's own pictures come from the run; other settings may have changed since.
+    if (QStringList{e.EigenesHintergrundbild, e.EigenesHintergrundbildDunkel} != eigenesVorher) {
+        Einstellungen jetzt = m_settings->werte();
+        jetzt.EigenesHintergrundbild = e.EigenesHintergrundbild;
+        jetzt.EigenesHintergrundbildDunkel = e.EigenesHintergrundbildDunkel;
+        m_settings->uebernehmen(jetzt);
+    }
+    if (ergebnis.ok() && m_window)
         m_window->setWallpaperOutdated(false);
     vorschauZeigen();
-    return ok;
+}
+
+// The program ends once the exit steps return: the desktop's answer is awaited here,
+// so the picture is set and a refusal still told. The window is hidden by then.
+void WallpaperController::abwarten()
+{
+    if (!m_hg->beschaeftigt())
+        return;
+    QEventLoop schleife;
+    bool fertig = false;
+    m_hg->danach([&] {
+        fertig = true;
+        schleife.quit();
+    });
+    if (!fertig)
+        schleife.exec();
 }
 
 void WallpaperController::dhgtimerTimer()
@@ -148,8 +176,15 @@ void WallpaperController::FormClose(bool mayHideWindow)
             m_window->hide();
         doDesktopHG();
     }
-    if (vorlageVorhanden() && e.DHGClearOnClose && !e.DHGonClose && m_hg->wallpaperReplaced())
-        UserDialogs::instance().tell(m_hg->wiederherstellen(m_settings->werte()));
+    if (vorlageVorhanden() && e.DHGClearOnClose && !e.DHGonClose) {
+        // Only once the runs still under way have answered is it known whether one of
+        // them put the calendar up.
+        abwarten();
+        if (m_hg->wallpaperReplaced())
+            m_hg->wiederherstellenStarten(m_settings->werte(),
+                                          [](const Result& r) { UserDialogs::instance().tell(r); });
+    }
+    abwarten();
 }
 
 void WallpaperController::Button1Click()
@@ -170,7 +205,7 @@ void WallpaperController::Button1Click()
 void WallpaperController::DHGonMinimizingClick(bool aktiviert)
 {
     if (!aktiviert)
-        UserDialogs::instance().tell(m_hg->deaktiviert());
+        m_hg->deaktiviertStarten([](const Result& r) { UserDialogs::instance().tell(r); });
 }
 
 } // namespace tirsanel

@@ -11,6 +11,8 @@ class QWidget;
 namespace tirsanel {
 
 class DesignVerwaltung;
+class Result;
+struct Einstellungen;
 class DesktopHintergrund;
 class DesktopWallpaper;
 class Kalender;
@@ -44,7 +46,9 @@ public:
 
     DesktopHintergrund& hintergrund() { return *m_hg; }
 
-    bool doDesktopHG();
+    // Draws the calendar and hands it to the desktop; the desktop's answer (and any
+    // failure the user is told) arrives later, the window goes on meanwhile.
+    void doDesktopHG();
     void dhgtimerTimer();
     void ApplicationMinimize();
     void FormClose(bool mayHideWindow);
@@ -58,6 +62,8 @@ private:
     void vorschauZeigen();
     bool vorlageVorhanden() const;
     bool veraltet() const;
+    void gemalt(const Result& ergebnis, const Einstellungen& e, const QStringList& eigenesVorher);
+    void abwarten();
 
     Kalender& m_kalender;
     DesignVerwaltung& m_designs;
