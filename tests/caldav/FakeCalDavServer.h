@@ -3,6 +3,8 @@
 // Header-only: a CalDAV collection on loopback that answers sync-collection in pages of
 // a set size, as servers with many changes do, and can be told to get stuck.
 
+#include "support/TestHttpAnfrage.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
@@ -64,31 +66,8 @@ private:
 
     void annehmen(QTcpSocket* s)
     {
-        auto* puffer = new QByteArray;
-        connect(s, &QTcpSocket::disconnected, s, [s, puffer] {
-            delete puffer;
-            s->deleteLater();
-        });
-        connect(s, &QTcpSocket::readyRead, s, [this, s, puffer] {
-            puffer->append(s->readAll());
-            const qsizetype ende = puffer->indexOf("\r\n\r\n");
-            if (ende < 0)
-                return;
-            const QList<QByteArray> zeilen = puffer->left(ende).split('\n');
-            QHash<QByteArray, QByteArray> kopf;
-            for (qsizetype i = 1; i < zeilen.size(); ++i) {
-                const qsizetype p = zeilen.at(i).indexOf(':');
-                if (p > 0)
-                    kopf.insert(zeilen.at(i).left(p).trimmed().toLower(), zeilen.at(i).mid(p + 1).trimmed());
-            }
-            const qsizetype laenge = kopf.value("content-length").toLongLong();
-            if (puffer->size() < ende + 4 + laenge)
-                return;
-            const QList<QByteArray> erste = zeilen.value(0).trimmed().split(' ');
-            const QByteArray body = puffer->mid(ende + 4, laenge);
-            puffer->clear();
-            s->write(
-                beantworten(erste.value(0), QUrl::fromPercentEncoding(erste.value(1)).toUtf8(), kopf, body));
+        testHttpAnnehmen(s, [this](QTcpSocket* s, const TestHttpAnfrage& a) {
+            s->write(beantworten(a.methode, QUrl::fromPercentEncoding(a.pfad).toUtf8(), a.kopf, a.body));
             s->disconnectFromHost();
         });
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestHttpAnfrage.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -58,27 +60,8 @@ public:
 private:
     void annehmen(QTcpSocket* s)
     {
-        auto* puffer = new QByteArray;
-        connect(s, &QTcpSocket::disconnected, s, [s, puffer] {
-            delete puffer;
-            s->deleteLater();
-        });
-        connect(s, &QTcpSocket::readyRead, s, [this, s, puffer] {
-            puffer->append(s->readAll());
-            const qsizetype ende = puffer->indexOf("\r\n\r\n");
-            if (ende < 0)
-                return;
-            const QList<QByteArray> zeilen = puffer->left(ende).split('\n');
-            puffer->clear();
-            Anfrage a;
-            const QList<QByteArray> erste = zeilen.value(0).trimmed().split(' ');
-            a.pfad = erste.value(1);
-            for (qsizetype i = 1; i < zeilen.size(); ++i) {
-                const qsizetype p = zeilen.at(i).indexOf(':');
-                if (p > 0)
-                    a.kopf.insert(zeilen.at(i).left(p).trimmed().toLower(),
-                                  zeilen.at(i).mid(p + 1).trimmed());
-            }
+        testHttpAnnehmen(s, [this](QTcpSocket* s, const TestHttpAnfrage& t) {
+            const Anfrage a{t.pfad, t.kopf};
             anfragen.append(a);
             beantworten(s, a);
         });
