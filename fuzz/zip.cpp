@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Datenuebernahme uebernahme(daten);
         uebernahme.setGrenzen(grenzen);
-        const bool offen = uebernahme.archivOeffnen(archiv);
+        const bool offen = uebernahme.archivOeffnen(archiv).ok();
         const QString temp = uebernahme.tempOrdner();
         if (offen) {
             for (int seite = 0; seite < Datenuebernahme::SeitenAnzahl; ++seite)

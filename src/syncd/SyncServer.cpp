@@ -18,7 +18,7 @@ namespace tirsanel::syncd {
 
 namespace {
 
-constexpr int kLingerMs = 1000;
+constexpr int kBusyLingerMs = 1000;
 constexpr int kTlsHandshakeMs = 10000;
 constexpr int kBusyRetrySeconds = 2;
 // After this many connections at once, memory is handed back to the system when the
@@ -237,7 +237,7 @@ void SyncServer::accept(QTcpServer* listener)
             socket->write(httpAnswer(busy, false, true));
             connect(socket, &QIODevice::readyRead, socket, [socket] { socket->readAll(); });
             connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-            QTimer::singleShot(kLingerMs, socket, [socket] { socket->disconnectFromHost(); });
+            QTimer::singleShot(kBusyLingerMs, socket, [socket] { socket->disconnectFromHost(); });
             writeLog(address, QString(), "-", "-", busy.status, busy.body.size(), 0);
             continue;
         }
