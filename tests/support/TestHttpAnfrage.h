@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QTcpSocket>
-
 #include <functional>
 #include <memory>
 
@@ -24,7 +23,8 @@ struct TestHttpAnfrage
 
 // Calls `beantworten` once the whole request has arrived on `s`; the socket goes when
 // the client hangs up.
-inline void testHttpAnnehmen(QTcpSocket* s, std::function<void(QTcpSocket*, const TestHttpAnfrage&)> beantworten)
+inline void testHttpAnnehmen(QTcpSocket* s,
+                             std::function<void(QTcpSocket*, const TestHttpAnfrage&)> beantworten)
 {
     auto puffer = std::make_shared<QByteArray>();
     QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);

@@ -4,11 +4,11 @@
 
 #include "TestDayListFixture.h"
 #include "calendar/JahresuebersichtLogik.h"
+#include "platform/GermanFormats.h"
 #include "support/TestSupport.h"
 #include "ui/accessibility/Accessibility.h"
 #include "ui/main/MonthStrip.h"
 #include "ui/main/YearOverviewWindow.h"
-#include "platform/GermanFormats.h"
 #include "view/DesignDatei.h"
 #include "view/Schrift.h"
 #include "view/Textfaktor.h"
@@ -213,9 +213,11 @@ void TestLargeText::monthStripFitsItsNames()
     leiste.resize(leiste.width(), 720);
     const int designBreite = leiste.width();
 
+    // The change reaches the widgets through the event loop.
     const auto zurueck = textGroesse(faktor);
-    QTRY_VERIFY(leiste.width() >= QFontMetrics(leiste.font()).height());
-    QVERIFY(leiste.width() >= qRound(MonthStrip::kBreite * faktor));
+    QTRY_VERIFY2(leiste.width() >= qRound(MonthStrip::kBreite * faktor),
+                 qPrintable(QString::number(leiste.width())));
+    QVERIFY(leiste.width() >= QFontMetrics(leiste.font()).height());
     if (faktor == 1.0)
         QCOMPARE(leiste.width(), designBreite);
     const int monatsHoehe = leiste.height() / 12;

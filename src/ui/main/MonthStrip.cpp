@@ -7,6 +7,7 @@
 #include "ui/accessibility/MonthStripAccessible.h"
 #include "view/Textfaktor.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -42,15 +43,16 @@ MonthStrip::MonthStrip(DayList& liste, QWidget* parent) : QWidget(parent), m_lis
 void MonthStrip::breiteAnpassen()
 {
     const int breite =
-        std::max(qRound(kBreite * textFaktor(font().pointSizeF())), fontMetrics().height() + 2);
+        std::max(qRound(kBreite * textFaktor(QApplication::font().pointSizeF())), fontMetrics().height() + 2);
     setFixedWidth(breite);
 }
 
-void MonthStrip::changeEvent(QEvent* event)
+bool MonthStrip::event(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    const bool erledigt = QWidget::event(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
         breiteAnpassen();
-    QWidget::changeEvent(event);
+    return erledigt;
 }
 
 void MonthStrip::setMarkierterMonat(int monat)
