@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 #include "ui/accessibility/Accessibility.h"
 #include "ui/main/MonthStrip.h"
+#include "ui/main/TaskPanelList.h"
 #include "ui/main/YearOverviewWindow.h"
 #include "view/DesignDatei.h"
 #include "view/Schrift.h"
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void yearOverviewCellsFitTheirText();
     void monthStripFitsItsNames_data() { dayListRowsFitTheirText_data(); }
     void monthStripFitsItsNames();
+    void taskRowsFitTheirText_data() { dayListRowsFitTheirText_data(); }
+    void taskRowsFitTheirText();
 };
 
 void TestLargeText::factorFromFont_data()
@@ -225,6 +228,30 @@ void TestLargeText::monthStripFitsItsNames()
         const QString name = german::shortMonthName(monat);
         QVERIFY2(QFontMetrics(leiste.font()).horizontalAdvance(name) < monatsHoehe, qPrintable(name));
     }
+}
+
+// The task panel's rows are measured from their text's font, which grows as well.
+void TestLargeText::taskRowsFitTheirText()
+{
+    QFETCH(double, faktor);
+    TerminListe termine;
+    auto aufgabe = std::make_shared<TTermin>();
+    aufgabe->Typ = TerminTyp::Aufgabe;
+    aufgabe->Text = QStringLiteral("Steuererklärung");
+    termine.append(aufgabe);
+    TaskPanelList liste([&termine](int index) { return termine.value(index); });
+    liste.resize(300, 400);
+    liste.fuellen({AufgabenZeile{1, 0}});
+    liste.show();
+    const int designHoehe = liste.zeilenHoehe(0);
+
+    const auto zurueck = textGroesse(faktor);
+    QTRY_COMPARE(liste.font().pointSizeF(), 10 * faktor);
+    const int textHoehe = QFontMetrics(TaskPanelListDelegate::schrift()).height();
+    QVERIFY2(liste.zeilenHoehe(0) >= textHoehe, qPrintable(QString::number(liste.zeilenHoehe(0))));
+    QTRY_VERIFY(liste.visualItemRect(liste.item(0)).height() >= textHoehe);
+    if (faktor == 1.0)
+        QCOMPARE(liste.zeilenHoehe(0), designHoehe);
 }
 
 QTEST_MAIN(TestLargeText)

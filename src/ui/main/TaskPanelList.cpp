@@ -3,7 +3,9 @@
 #include "ui/accessibility/AccessibleTexts.h"
 #include "ui/accessibility/FocusFrame.h"
 #include "view/Symbole.h"
+#include "view/Textfaktor.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -121,6 +123,17 @@ void TaskPanelList::fuellen(const QList<AufgabenZeile>& zeilen)
         setCurrentRow(ausgewaehlt);
 }
 
+bool TaskPanelList::event(QEvent* event)
+{
+    const bool erledigt = QListWidget::event(event);
+    if (event->type() == QEvent::ApplicationFontChange) {
+        setFont(TaskPanelListDelegate::schrift());
+        // The rows' heights come from the text's font: measured anew.
+        scheduleDelayedItemsLayout();
+    }
+    return erledigt;
+}
+
 int TaskPanelList::terminIndex(int zeile) const
 {
     const QListWidgetItem* it = item(zeile);
@@ -218,9 +231,12 @@ TaskPanelListDelegate::TaskPanelListDelegate(TaskPanelList* liste)
 {
 }
 
+// The tasks' own font, grown with the desktop's large text like the painted views.
 QFont TaskPanelListDelegate::schrift()
 {
-    return QFont(QStringLiteral("Tahoma"), 10);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(10 * textFaktor(QApplication::font().pointSizeF()));
+    return f;
 }
 
 void TaskPanelListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
