@@ -10,6 +10,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <utility>
 
@@ -101,6 +103,12 @@ int kanal(int start, int ende, int i, int schritte)
     return static_cast<int>(start + static_cast<double>(ende - start) * i / schritte);
 }
 
+// The pixels a text really covers, drawn with its top at y.
+QRect tinte(const QFontMetrics& fm, const QString& text, int x, int y)
+{
+    return fm.tightBoundingRect(text).translated(x, y + fm.ascent());
+}
+
 } // namespace
 
 QString eintragsText(const TTermin& t, const QString& text, bool syncKontoGesetzt, bool nurAndeuten)
@@ -125,6 +133,20 @@ QString feiertagKurztext(const QString& text)
     return text.left(8) + QChar(0x2026);
 }
 
+QString feiertagKurztext(const QString& text, const QFontMetrics& fm, int platz)
+{
+    QString kurz = feiertagKurztext(text);
+    if (kurz.isEmpty() || fm.horizontalAdvance(kurz) <= platz)
+        return kurz;
+    constexpr int kMindestens = 3;
+    for (qsizetype n = kurz.size() - 2; n >= kMindestens; --n) {
+        kurz = text.left(n).trimmed() + QChar(0x2026);
+        if (kurz.size() > kMindestens && fm.horizontalAdvance(kurz) <= platz)
+            return kurz;
+    }
+    return QString();
+}
+
 struct TagZeichner::Zeile
 {
     int l = 0, t = 0, r = 0, b = 0;
@@ -134,6 +156,8 @@ struct TagZeichner::Zeile
     int o = Tagesart::Wochentag;
     bool feiertag = false;
     QString H;
+    // Where texts went in a row with a holiday hint, which keeps clear of them.
+    QVarLengthArray<QRect, 8> belegt;
     int randversatz = 0;
     TColor B = 0;
     // What entry texts stand on: the ends of the row's gradient or the flat selection colour.
@@ -232,12 +256,12 @@ void TagZeichner::FarbVerlaufPinseln(QPainter& p, TColor col, const QRect& rect,
     }
 }
 
-void TagZeichner::EinzelelementTexten(QPainter& p, const NDEinzelTagInfos& e, int orientation,
-                                      const QString& t, int xoff, const QRect& rect,
-                                      std::initializer_list<TColor> gruende) const
+QRect TagZeichner::EinzelelementTexten(QPainter& p, const NDEinzelTagInfos& e, int orientation,
+                                       const QString& t, int xoff, const QRect& rect,
+                                       std::initializer_list<TColor> gruende) const
 {
     if (!e.B_Sichtbar)
-        return;
+        return {};
     Schrift s = schrift(p, e.F_Font);
     s.orientierung = orientation;
     // A design's day texts are chosen for its own rows; the year overview puts them on the
@@ -268,6 +292,10 @@ void TagZeichner::EinzelelementTexten(QPainter& p, const NDEinzelTagInfos& e, in
         text(p, schatten, x + e.I_SchattenBreite + xoff, y + e.I_SchattenBreite, t);
     }
     text(p, s, x + xoff, y, t);
+    const QRect zeile = orientation != 0 ? QRect(x + xoff, y, h, w) : QRect(x + xoff, y, w, h);
+    if (m_belegt)
+        m_belegt->append(orientation != 0 ? zeile : tinte(s.fm, t, x + xoff, y));
+    return zeile;
 }
 
 TColor TagZeichner::KategorieFarbeEintrag(const TTermin& t, TColor schriftfarbe) const
@@ -320,6 +348,11 @@ void TagZeichner::CDrawItem(QPainter& p, const QRect& zeile, qint64 d, const Zei
     if (zustand.monatsUeberschrift)
         monatsKopf(p, z);
     hintergrund(p, z);
+    // Only a row with a holiday hint needs to know where its texts went.
+    m_belegt = !z.H.isEmpty() && m_k.design->EinzelTagInfos.ETI_BerechneteFeiertage.I_NurAndeuten == 1
+                   ? &z.belegt
+                   : nullptr;
+    const auto belegtEnde = qScopeGuard([this] { m_belegt = nullptr; });
     tagesfarben(p, z);
 
     const NDEinzelTagInfoListe& e = m_k.design->EinzelTagInfos;
@@ -730,6 +763,28 @@ void TagZeichner::mehrMarke(QPainter& p, const Zeile& z) const
     TextRechtsbuendig(p, s, z.r + z.randversatz - 3, z.b - 2 - s.fm.height(), text);
 }
 
+// In a narrow cell (the year overview, large text in a small window) the hint is shortened,
+// or left out, rather than drawn over the texts already in the row.
+void TagZeichner::feiertagAndeuten(QPainter& p, const Zeile& z) const
+{
+    const QString voll = feiertagKurztext(z.H);
+    if (voll.isEmpty())
+        return;
+    Schrift kurz = leinwandSchrift(p);
+    kurz.farbe = kFeiertagKurz;
+    const int rechtsX = z.r + z.randversatz - 4;
+    const int oben = z.t - 1;
+    const QRect band = tinte(kurz.fm, voll, rechtsX - kurz.fm.horizontalAdvance(voll), oben);
+    int links = z.l;
+    for (const QRect& r : z.belegt) {
+        if (r.top() <= band.bottom() && r.bottom() >= band.top() && r.left() < rechtsX)
+            links = std::max(links, r.right() + 3);
+    }
+    const QString text = feiertagKurztext(z.H, kurz.fm, rechtsX - links);
+    if (!text.isEmpty())
+        TextRechtsbuendig(p, kurz, rechtsX, oben, text);
+}
+
 void TagZeichner::feiertage(QPainter& p, Zeile& z) const
 {
     const NDEinzelTagInfos& e = m_k.design->EinzelTagInfos.ETI_BerechneteFeiertage;
@@ -737,10 +792,8 @@ void TagZeichner::feiertage(QPainter& p, Zeile& z) const
         if (e.I_NurAndeuten == 0) {
             EinzelelementTexten(p, e, 0, z.H, z.randversatz, rechteck(z.l, z.t, z.r, z.t),
                                 {z.textGrund[0], z.textGrund[1]});
-        } else if (e.I_NurAndeuten == 1 && !feiertagKurztext(z.H).isEmpty()) {
-            Schrift kurz = leinwandSchrift(p);
-            kurz.farbe = kFeiertagKurz;
-            TextRechtsbuendig(p, kurz, z.r + z.randversatz - 4, z.t - 1, feiertagKurztext(z.H));
+        } else if (e.I_NurAndeuten == 1) {
+            feiertagAndeuten(p, z);
         }
     }
     if (e.I_NurAndeuten != 0)
@@ -875,6 +928,11 @@ void TagZeichner::ListeEinzelelementTexten(QPainter& p, const NDTermineInfos& l,
     schriftart.farbe = mitBox ? lesbareFarbe(Farbe(schriftart.farbe), {Farbe(kAuswahlBox)})
                               : lesbareFarbe(Farbe(schriftart.farbe), {z.textGrund[0], z.textGrund[1]});
     this->text(p, schriftart, x + c, y, s);
+    if (m_belegt) {
+        m_belegt->append(tinte(fm, s, x + c, y));
+        if (c > 0)
+            m_belegt->append(rechteck(x, y + 3, x + 10, y + 13));
+    }
 
     if (!t.Links.isEmpty())
         p.drawImage(x + c + w + 3, y + 2, linkSymbol(m_k.optionen.Graustufenmodus));

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QStaticText>
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -85,6 +86,9 @@ QString eintragsText(const TTermin& t, const QString& text, bool syncKontoGesetz
 // The holiday text of the hint mode: its first 8 characters and "…"; empty (not
 // drawn) for texts of 8 characters or fewer.
 QString feiertagKurztext(const QString& text);
+// The same within `platz` pixels of `fm`: shortened further where the 8 characters do not
+// fit, and empty where fewer than three of them would be left.
+QString feiertagKurztext(const QString& text, const QFontMetrics& fm, int platz);
 
 // The mark at the bottom right of a row whose entries do not all fit: "+3" for three
 // entries outside it; empty when all fit.
@@ -115,8 +119,9 @@ public:
 
     // One single text element; orientation -900 turns the text 90° clockwise.
     // Its colour is made to stand out from `gruende`, the backgrounds it is drawn on.
-    void EinzelelementTexten(QPainter& p, const NDEinzelTagInfos& e, int orientation, const QString& text,
-                             int xoff, const QRect& rect, std::initializer_list<TColor> gruende = {}) const;
+    // Returns where the text went; empty when the element is hidden.
+    QRect EinzelelementTexten(QPainter& p, const NDEinzelTagInfos& e, int orientation, const QString& text,
+                              int xoff, const QRect& rect, std::initializer_list<TColor> gruende = {}) const;
 
     // Category font colour of an entry's text (entry form) or of a bar label.
     TColor KategorieFarbeEintrag(const TTermin& t, TColor schriftfarbe) const;
@@ -161,10 +166,14 @@ private:
     void jaehrlicheTermine(QPainter& p, Zeile& z);
     int mehrtaegigeBalken(QPainter& p, Zeile& z);
     void normaleTermine(QPainter& p, Zeile& z, int einzug);
+    void feiertagAndeuten(QPainter& p, const Zeile& z) const;
     void feiertage(QPainter& p, Zeile& z) const;
     void mehrMarke(QPainter& p, const Zeile& z) const;
 
     int freieEbene(const TTermin& t) const;
+
+    // While a row with a holiday hint is painted: where its texts went (see Zeile::belegt).
+    QVarLengthArray<QRect, 8>* m_belegt = nullptr;
     bool istAusgewaehlt(const Zeile& z, int index, const TTermin& t) const;
     void ListeEinzelelementTexten(QPainter& p, const NDTermineInfos& l, bool ausgewaehlt, TTermin& t,
                                   int spalte, int reihe, const QString& text, const QRect& r, Zeile& z);

@@ -131,13 +131,14 @@ struct Umgebung
         return TagZeichner(k);
     }
 
-    QImage zeichne(const QDate& tag, const ZeilenZustand& zustand = {}, int hoehe = kHoehe)
+    QImage zeichne(const QDate& tag, const ZeilenZustand& zustand = {}, int hoehe = kHoehe,
+                   int breite = kBreite)
     {
-        QImage bild(kBreite, hoehe, QImage::Format_RGB32);
+        QImage bild(breite, hoehe, QImage::Format_RGB32);
         bild.fill(Qt::white);
         QPainter p(&bild);
         TagZeichner z = zeichner();
-        z.CDrawItem(p, QRect(0, 0, kBreite, hoehe), nummer(tag), zustand);
+        z.CDrawItem(p, QRect(0, 0, breite, hoehe), nummer(tag), zustand);
         return bild;
     }
 
@@ -519,6 +520,81 @@ private Q_SLOTS:
                     !hatFarbe(mit, QRect(0, 0, kBreite - 80, 15), 8388608));
             QVERIFY(mit.copy(kBreite - 4, 0, 4, 15) == ohne.copy(kBreite - 4, 0, 4, 15));
         }
+    }
+
+    void holidayHintKeepsClearOfTheDayTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("kurzer Anfang") << QStringLiteral("Tag der Deutschen Einheit");
+        QTest::newRow("langes Wort") << QStringLiteral("Reformationstag");
+    }
+    // Narrow cells, as in the year overview with large text: the hint gets shorter, then
+    // goes, but never runs into the day's number and weekday at the left.
+    void holidayHintKeepsClearOfTheDayTexts()
+    {
+        QFETCH(QString, text);
+        Umgebung u;
+        u.design.EinzelTagInfos.ETI_BerechneteFeiertage.I_NurAndeuten = 1;
+        for (NDEinzelTagInfos* e :
+             {&u.design.EinzelTagInfos.ETI_TageszahlMoFr, &u.design.EinzelTagInfos.ETI_WochentagMoFr}) {
+            e->B_Sichtbar = true;
+            e->I_randY = 0;
+        }
+        u.design.EinzelTagInfos.ETI_TageszahlMoFr.I_randX = 2;
+        u.design.EinzelTagInfos.ETI_WochentagMoFr.I_randX = 2 + textBreite(QStringLiteral("30")) + 2;
+        const int hoehe = 20;
+        bool einmalGezeigt = false;
+        bool einmalWeggelassen = false;
+        for (int breite = 40; breite <= 240; breite += 4) {
+            const QImage ohne = u.zeichne(kMittwoch, {}, hoehe, breite);
+            u.tage.feiertag(kMittwoch, text);
+            const QImage mit = u.zeichne(kMittwoch, {}, hoehe, breite);
+            u.tage = test::Tage();
+            // The day texts end where the row's plain colour begins.
+            int tintenEnde = -1;
+            int hinweisAnfang = breite;
+            for (int y = 0; y < hoehe; ++y) {
+                for (int x = 0; x < breite; ++x) {
+                    if (ohne.pixel(x, y) != ohne.pixel(breite - 1, y))
+                        tintenEnde = std::max(tintenEnde, x);
+                    if (mit.pixel(x, y) != ohne.pixel(x, y))
+                        hinweisAnfang = std::min(hinweisAnfang, x);
+                }
+            }
+            QVERIFY(tintenEnde > 0);
+            QVERIFY2(hinweisAnfang > tintenEnde,
+                     qPrintable(QStringLiteral("Breite %1: Hinweis ab %2, Tagestexte bis %3")
+                                    .arg(breite)
+                                    .arg(hinweisAnfang)
+                                    .arg(tintenEnde)));
+            (hinweisAnfang < breite ? einmalGezeigt : einmalWeggelassen) = true;
+        }
+        QVERIFY(einmalGezeigt);
+        QVERIFY(einmalWeggelassen);
+    }
+
+    void holidayHintShortens_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("platz");
+        QTest::addColumn<QString>("kurz");
+        const QFontMetrics fm(schriftFuer(schrift(), 96));
+        const QString voll = QStringLiteral("Tag der …");
+        QTest::newRow("genug Platz") << "Tag der Deutschen Einheit" << fm.horizontalAdvance(voll) << voll;
+        QTest::newRow("Leerzeichen am Ende fällt weg")
+            << "Tag der Deutschen Einheit" << fm.horizontalAdvance(voll) - 1 << QStringLiteral("Tag der…");
+        QTest::newRow("drei Zeichen")
+            << "Reformationstag" << fm.horizontalAdvance(QStringLiteral("Ref…")) << QStringLiteral("Ref…");
+        QTest::newRow("zu eng") << "Reformationstag" << fm.horizontalAdvance(QStringLiteral("Ref…")) - 1
+                                << QString();
+        QTest::newRow("kurzer Name bleibt ohne Hinweis") << "Ostern" << 500 << QString();
+    }
+    void holidayHintShortens()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, platz);
+        QFETCH(QString, kurz);
+        QCOMPARE(feiertagKurztext(text, QFontMetrics(schriftFuer(schrift(), 96)), platz), kurz);
     }
 
     void moonHidesDayOfYear()
