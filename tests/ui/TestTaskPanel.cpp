@@ -108,6 +108,8 @@ private Q_SLOTS:
     void popupOnlyOnAnItem();
     void subscribedTasksAreReadOnly();
     void rowHeights();
+    void rowHoldsItsTextExactly_data();
+    void rowHoldsItsTextExactly();
     void storedPanelState();
     void heightsAfterTheFirstLayout_data();
     void heightsAfterTheFirstLayout();
@@ -367,6 +369,45 @@ void TestTaskPanel::rowHeights()
     const int breit = offen->zeilenHoehe(1);
     f.panel->resize(180, 800);
     QVERIFY(offen->zeilenHoehe(1) > breit);
+}
+
+void TestTaskPanel::rowHoldsItsTextExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("link");
+    QTest::newRow("eine Zeile") << QStringLiteral("Geburtstagskarte schreiben") << false;
+    QTest::newRow("eine Zeile mit Link") << QStringLiteral("Geburtstagskarte schreiben") << true;
+    QTest::newRow("zwei Zeilen mit Link")
+        << QStringLiteral("Angebot an Müller & Söhne schicken und nachfragen") << true;
+}
+
+// Across the widths where the text's last word just fits or just wraps, the row is as tall
+// as the text drawn into it: no blank line under it, no line cut off at its bottom.
+void TestTaskPanel::rowHoldsItsTextExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, link);
+    Fixture f;
+    f.kalender.termine().at(2)->Text = text;
+    if (link)
+        f.kalender.termine().at(2)->Links = QStringLiteral("https://example.org/");
+    f.panel->AufgabenRefresh();
+    TaskPanelList* offen = f.panel->offeneListe();
+    const QFontMetrics fm(TaskPanelListDelegate::schrift());
+    const int textBreite = fm.horizontalAdvance(text);
+    for (int rand = -8; rand <= 8; ++rand) {
+        offen->resize(textBreite / 2 + rand + 60, 400);
+        const int breite = offen->viewport()->width() - 20 - (link ? 14 : 0);
+        const int gezeichnet = fm.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, text).height();
+        QCOMPARE(offen->zeilenHoehe(1), std::max(20, gezeichnet + 4));
+        offen->resize(textBreite + rand + 20 + (link ? 14 : 0) + offen->width() - offen->viewport()->width(),
+                      400);
+        const int einzeilig =
+            fm.boundingRect(QRect(0, 0, offen->viewport()->width() - 20 - (link ? 14 : 0), 100000),
+                            Qt::TextWordWrap, text)
+                .height();
+        QCOMPARE(offen->zeilenHoehe(1), std::max(20, einzeilig + 4));
+    }
 }
 
 void TestTaskPanel::storedPanelState()

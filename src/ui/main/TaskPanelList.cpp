@@ -18,7 +18,6 @@ namespace {
 const QColor kAuswahlFarbe(242, 200, 142);
 const QColor kTrennlinie(216, 216, 216);
 constexpr int kTextLinks = 20;
-constexpr int kMessLinks = 22;
 constexpr int kLinkBreite = 14;
 
 // A subscribed task carries the mark of the subscribed entries in the day rows.
@@ -152,9 +151,15 @@ int TaskPanelList::zeilenHoehe(int zeile) const
     if (!t)
         return 19;
     const QFontMetrics fm(TaskPanelListDelegate::schrift());
-    const int breite = std::max(1, viewport()->width() - 1 - kMessLinks);
-    const QRect r = fm.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, eintragsText(t));
+    // Measured in the very width the text is drawn in: a narrower one left a blank line
+    // under texts that just fit, a wider one cut the last line of a task with a link.
+    const QRect r = fm.boundingRect(QRect(0, 0, textBreite(*t), 100000), Qt::TextWordWrap, eintragsText(t));
     return std::max(20, r.height() + 4);
+}
+
+int TaskPanelList::textBreite(const TTermin& t) const
+{
+    return std::max(1, viewport()->width() - kTextLinks - (t.Links.isEmpty() ? 0 : kLinkBreite));
 }
 
 QRect TaskPanelList::linkRect(const QRect& zeile) const
@@ -252,8 +257,8 @@ void TaskPanelListDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     const bool mitLink = t && !t->Links.isEmpty();
     p->setFont(schrift());
     p->setPen(t && t->abo ? aboFarbe(*t->abo) : QColor(Qt::black));
-    const QRect textRect(QPoint(r.left() + kTextLinks, r.top() + 1),
-                         QPoint(r.right() - (mitLink ? kLinkBreite : 0), r.bottom()));
+    const QRect textRect(r.left() + kTextLinks, r.top() + 1, t ? m_liste->textBreite(*t) : r.width(),
+                         r.height() - 1);
     p->drawText(textRect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, eintragsText(t));
 
     // A box that cannot be ticked is drawn dotted.

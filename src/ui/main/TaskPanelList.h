@@ -34,6 +34,8 @@ public:
 
     // The measured height of a row (text height + 4, at least 20; 19 for a lost entry).
     int zeilenHoehe(int zeile) const;
+    // How wide an entry's text is laid out: the row right of the box, less the link symbol.
+    int textBreite(const TTermin& t) const;
     // Where the link symbol of a row is drawn.
     QRect linkRect(const QRect& zeile) const;
 
