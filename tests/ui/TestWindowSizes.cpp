@@ -207,6 +207,40 @@ private Q_SLOTS:
         QVERIFY2(zuKlein.isEmpty(), qPrintable(zuKlein.join(u'\n')));
         window->hide();
     }
+
+    // Texts that a window sets in a font of its own grow with the desktop's large text as
+    // well: none is smaller than the smallest design size (8 pt) times the text factor.
+    void textsGrowWithTheFont_data() { smallestSizeShowsEverything_data(); }
+    void textsGrowWithTheFont()
+    {
+        QFETCH(int, id);
+        QWidget* window = m_programm->windows().window(WindowId(id));
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const double faktor = m_textFaktor > 0 ? m_textFaktor : 1.0;
+        const double kleinste = 8 * faktor * window->logicalDpiY() / 72.0 - 1;
+        QStringList zuKlein;
+        const auto pruefen = [&](QWidget* w, const QString& text) {
+            if (text.trimmed().isEmpty() || !w->isVisibleTo(window) || w->property("miniatur").toBool())
+                return;
+            const int pixel = QFontInfo(w->font()).pixelSize();
+            if (pixel < kleinste)
+                zuKlein << QStringLiteral("%1 %2 \"%3\": %4 px, mindestens %5")
+                               .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                                    text.left(30))
+                               .arg(pixel)
+                               .arg(kleinste, 0, 'f', 1);
+        };
+        for (QLabel* l : window->findChildren<QLabel*>())
+            pruefen(l, l->text());
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            pruefen(b, b->text());
+        for (QLineEdit* e : window->findChildren<QLineEdit*>())
+            pruefen(e, e->text() + e->placeholderText() + QStringLiteral("x"));
+        QVERIFY2(zuKlein.isEmpty(), qPrintable(zuKlein.join(u'\n')));
+        window->hide();
+    }
 };
 
 QTEST_MAIN(TestWindowSizes)

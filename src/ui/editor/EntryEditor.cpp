@@ -6,6 +6,7 @@
 #include "ui/common/CircumflexKey.h"
 #include "ui/common/DatumFeld.h"
 #include "ui/common/KlappListenTasten.h"
+#include "ui/common/TextGroesse.h"
 #include "ui/common/TimeEdit.h"
 #include "ui/editor/CategoryCombo.h"
 
@@ -67,7 +68,7 @@ void hintergrund(QWidget* w, const QColor& farbe)
 QFont grosseSchrift()
 {
     QFont f(kSchrift);
-    f.setPointSize(12);
+    f.setPointSizeF(textgroesse::skaliert(12.0));
     return f;
 }
 
@@ -88,10 +89,10 @@ EntryEditor::EntryEditor(QWidget* parent, SettingsStore* settings) : QDialog(par
     setObjectName(Fenstername);
     setWindowTitle(QStringLiteral("Termin bearbeiten..."));
     QFont f(kSchrift);
-    f.setPointSize(8);
+    f.setPointSizeF(textgroesse::skaliert(8.0));
     setFont(f);
     hintergrund(this, kCreme);
-    setFixedSize(840, 441);
+    setFixedSize(textgroesse::skaliert(QSize(840, 441)));
     aufbauen();
     einstellungenLaden();
 
@@ -105,7 +106,7 @@ QLabel* EntryEditor::titel(const QString& text)
 {
     auto* l = new QLabel(text);
     QFont f = l->font();
-    f.setPixelSize(21);
+    f.setPixelSize(textgroesse::skaliert(21));
     l->setFont(f);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, kHotLight);
@@ -167,7 +168,7 @@ void EntryEditor::aufbauen()
 
     Auswahl = new QStackedWidget;
     Auswahl->setObjectName(QStringLiteral("Auswahl"));
-    Auswahl->setFixedSize(829, 322);
+    Auswahl->setFixedSize(textgroesse::skaliert(QSize(829, 322)));
     Auswahl->addWidget(seiteJaehrlich());
     Auswahl->addWidget(seiteSerie());
     Auswahl->addWidget(seiteAufgabe());
@@ -179,7 +180,7 @@ void EntryEditor::aufbauen()
     auto* katZeile = new QHBoxLayout;
     CBKat = new CategoryCombo;
     CBKat->setObjectName(QStringLiteral("CBKat"));
-    CBKat->setMinimumWidth(260);
+    CBKat->setMinimumWidth(textgroesse::skaliert(260));
     katZeile->addWidget(CBKat);
     Panel1 = new QLabel(QStringLiteral("(Strg.+1,2,3... Bild hoch/runter,  §,$,%,&)"));
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -2,6 +2,7 @@
 
 #include "platform/WebLinks.h"
 #include "storage/WindowSections.h"
+#include "ui/common/TextGroesse.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,9 +19,13 @@ namespace tirsanel {
 
 namespace {
 
-const QString kUeberschrift =
-    QStringLiteral("font-family: Tahoma; font-size: 16px; font-weight: bold; color: #368bd1;");
-const QString kText = QStringLiteral("font-family: Tahoma; font-size: 12px; color: #000059;");
+// A Tahoma style of `pixel` designed pixels, grown with large text.
+QString stil(int pixel, const QString& rest)
+{
+    return QStringLiteral("font-family: Tahoma; font-size: %1px; %2")
+        .arg(textgroesse::skaliert(pixel))
+        .arg(rest);
+}
 
 QLabel* zeile(const QString& text, const QString& stil, const QString& hinweis = {})
 {
@@ -37,7 +42,7 @@ QLabel* verweis(const QString& ziel, const QString& text, int pixel, const QStri
                          QStringLiteral("\" style=\"color:#535353; text-decoration: underline;\">") +
                          text.toHtmlEscaped() + QStringLiteral("</a>"));
     l->setObjectName(ziel);
-    l->setStyleSheet(QStringLiteral("font-family: Tahoma; font-size: %1px;").arg(pixel));
+    l->setStyleSheet(stil(pixel, QString()));
     l->setCursor(Qt::PointingHandCursor);
     l->setToolTip(hinweis);
     l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
@@ -182,7 +187,8 @@ AboutWindow::AboutWindow(const QString& host, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Info"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
-    setFixedSize(621, 571);
+    const QString kUeberschrift = stil(16, QStringLiteral("font-weight: bold; color: #368bd1;"));
+    const QString kText = stil(12, QStringLiteral("color: #000059;"));
 
     m_closeTimer = new QTimer(this);
     m_closeTimer->setObjectName(QStringLiteral("closeTimer"));
@@ -194,9 +200,8 @@ AboutWindow::AboutWindow(const QString& host, QWidget* parent) : QDialog(parent)
     layout->setContentsMargins(24, 18, 24, 14);
     layout->setSpacing(5);
 
-    auto* titel =
-        zeile(QStringLiteral("Tirsanel V.6 ist \"Happyware\""),
-              QStringLiteral("font-family: Tahoma; font-size: 27px; font-weight: bold; color: #ff8040;"));
+    auto* titel = zeile(QStringLiteral("Tirsanel V.6 ist \"Happyware\""),
+                        stil(27, QStringLiteral("font-weight: bold; color: #ff8040;")));
     auto* kopf = new QHBoxLayout;
     kopf->addWidget(titel, 1);
     kopf->addWidget(bildLabel(Motiv::Herz, QSize(44, 40), QStringLiteral("Haben Sie Tirsanel auch gern?"),
@@ -208,7 +213,7 @@ AboutWindow::AboutWindow(const QString& host, QWidget* parent) : QDialog(parent)
         zeile(QStringLiteral(
                   "Wer Tirsanel gern nutzt, trägt mit einem Betrag seiner Wahl zur Entwicklung bei. Tirsanel "
                   "läuft für immer, ohne Einschränkungen und ohne Registrierung."),
-              QStringLiteral("font-family: Tahoma; font-size: 12px; color: black;")));
+              stil(12, QStringLiteral("color: black;"))));
     layout->addSpacing(6);
 
     // The product picture opens the home page.
@@ -304,6 +309,15 @@ AboutWindow::AboutWindow(const QString& host, QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &AboutWindow::schliessen);
     unten->addWidget(ok);
     layout->addLayout(unten);
+
+    // With large text the lines grow wider, and the window only as tall as its text needs,
+    // so that it still fits a small screen.
+    if (textgroesse::faktor() == 1.0) {
+        setFixedSize(621, 571);
+    } else {
+        const int breite = textgroesse::skaliert(821);
+        setFixedSize(breite, std::max(571, layout->totalHeightForWidth(breite)));
+    }
 
     for (QLabel* l : findChildren<QLabel*>())
         connect(l, &QLabel::linkActivated, this, &AboutWindow::linkOeffnen);

@@ -4,6 +4,7 @@
 #include "calendar/MarkierteTageText.h"
 #include "platform/Clock.h"
 #include "storage/SettingsStore.h"
+#include "ui/common/TextGroesse.h"
 #include "view/DesignVerwaltung.h"
 #include "view/ZeilenHoehe.h"
 
@@ -46,7 +47,7 @@ QLabel* grosseBeschriftung(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
-    f.setPointSize(12);
+    f.setPointSizeF(textgroesse::skaliert(12.0));
     l->setFont(f);
     return l;
 }
@@ -96,10 +97,12 @@ SearchWindow::SearchWindow(Kalender& kalender, DesignVerwaltung& designs, QWidge
 {
     setObjectName(Fenster);
     setWindowTitle(Titel);
-    resize(735, 500);
+    resize(textgroesse::skaliert(QSize(735, 500)));
     // Room for the search options and a few lines of results.
-    setMinimumSize(560, 360);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setMinimumSize(textgroesse::skaliert(QSize(560, 360)));
+    QFont schrift(QStringLiteral("Tahoma"));
+    schrift.setPointSizeF(textgroesse::skaliert(8.0));
+    setFont(schrift);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kFensterFarbe);
