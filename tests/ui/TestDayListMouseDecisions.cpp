@@ -5,62 +5,17 @@
 
 #include "ui/main/DayListMouse.h"
 
+#include <QMetaEnum>
 #include <QtTest>
 
 using namespace tirsanel;
 
 namespace {
 
-using Aktion = DayListMouse::TerminAktion;
-using Menue = DayListMouse::Menue;
-
-QString name(Aktion a)
+// The value's name, as the table writes it.
+template <class E> QString name(E wert)
 {
-    switch (a) {
-    case Aktion::Nichts:
-        return "Nichts";
-    case Aktion::VerschiebungStarten:
-        return "VerschiebungStarten";
-    case Aktion::Waehlen:
-        return "Waehlen";
-    case Aktion::Menue:
-        return "Menue";
-    case Aktion::LinkOeffnen:
-        return "LinkOeffnen";
-    case Aktion::Abhaken:
-        return "Abhaken";
-    case Aktion::Abwaehlen:
-        return "Abwaehlen";
-    }
-    return "?";
-}
-
-QString name(Menue m)
-{
-    switch (m) {
-    case Menue::Keins:
-        return "Keins";
-    case Menue::Jahresuebersicht:
-        return "Jahresuebersicht";
-    case Menue::Termin:
-        return "Termin";
-    case Menue::Tag:
-        return "Tag";
-    }
-    return "?";
-}
-
-QString name(DayListMouse::Doppelklick d)
-{
-    switch (d) {
-    case DayListMouse::Doppelklick::NeuerTermin:
-        return "NeuerTermin";
-    case DayListMouse::Doppelklick::TerminAendern:
-        return "TerminAendern";
-    case DayListMouse::Doppelklick::DuplikatAnlegen:
-        return "DuplikatAnlegen";
-    }
-    return "?";
+    return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(static_cast<int>(wert)));
 }
 
 Qt::MouseButton taste(const QString& t)

@@ -2,6 +2,7 @@
 
 #include "calendar/InteraktionLogik.h"
 
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <Qt>
@@ -16,6 +17,7 @@ namespace tirsanel {
 // nothing of rows or painting, the list passes in what it sees under the pointer.
 class DayListMouse
 {
+    Q_GADGET
 public:
     // What a press does to the entries of the current day.
     enum class TerminAktion
@@ -28,6 +30,7 @@ public:
         Abhaken,             // selected, and its check box toggled
         Abwaehlen,           // a left press beside the entries drops the selection
     };
+    Q_ENUM(TerminAktion)
 
     // What the current day shows under a press.
     struct TerminLage
@@ -46,6 +49,7 @@ public:
         Termin,           // beside the selected entry
         Tag,
     };
+    Q_ENUM(Menue)
 
     // What a double click does, after the entry under it became the selected one.
     enum class Doppelklick
@@ -54,6 +58,7 @@ public:
         TerminAendern,
         DuplikatAnlegen,
     };
+    Q_ENUM(Doppelklick)
 
     // A press of `taste` at `pos` (row `zeile`, -1 below the last) at `ms`; true when the
     // row is marked and made current before the entries are looked at, as a left press does.
