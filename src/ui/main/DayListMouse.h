@@ -90,7 +90,8 @@ public:
     static QPoint nebenTermin(const QRect& displayRect, const std::vector<EintragsFlaeche>& flaechen,
                               int gewaehlt);
 
-    // Rows the wheel scrolls by for `winkel` eighths of a degree (positive: up, fewer rows).
+    // Rows the wheel scrolls by for `winkel` eighths of a degree, whole notches only; the
+    // wheel turned up (a positive angle) goes back to earlier rows.
     static int radZeilen(int winkel);
 
 private:
