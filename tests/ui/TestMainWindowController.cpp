@@ -264,6 +264,12 @@ private Q_SLOTS:
         QCOMPARE(m_fenster->mainWindow().hooks().unset(), QStringList{});
     }
 
+    // Every window is built by its feature; one without a factory would simply be missing.
+    void everyWindowHasAFactory()
+    {
+        QCOMPARE(m_fenster->withoutFactory(), QStringList{});
+    }
+
     // The change of day starts the rows afresh: yesterday's day records are gone, and the
     // "Heute" button had the focus on the way, as the list has it at the end.
     void dayChangeClearsTheDayRecords()

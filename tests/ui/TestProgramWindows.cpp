@@ -7,6 +7,28 @@
 
 using namespace tirsanel;
 
+namespace {
+
+// A plain dialog for every window, named and titled from its line of the table, as the
+// program's factories do.
+void jedesFensterEinfach(ProgramWindows& windows)
+{
+    for (const WindowInfo& info : ProgramWindows::table()) {
+        if (info.id == WindowId::Main)
+            continue;
+        windows.setFactory(info.id, [](MainWindow& main, const WindowInfo& i) {
+            auto* w = new QDialog(&main);
+            w->setObjectName(i.objectName);
+            w->setWindowTitle(i.caption);
+            if (i.ownTopLevel)
+                w->setWindowFlags(Qt::Window);
+            return w;
+        });
+    }
+}
+
+} // namespace
+
 class TestProgramWindows : public QObject
 {
     Q_OBJECT
@@ -14,6 +36,8 @@ private Q_SLOTS:
     void allWindowsExistOnceInTheirOrder()
     {
         ProgramWindows windows;
+        jedesFensterEinfach(windows);
+        QCOMPARE(windows.withoutFactory(), QStringList{});
         windows.createAll();
         const QList<QWidget*>& created = windows.inCreationOrder();
         QCOMPARE(created.size(), 13);
@@ -54,6 +78,7 @@ private Q_SLOTS:
     void windowsKeepTheirStateBetweenUses()
     {
         ProgramWindows windows;
+        jedesFensterEinfach(windows);
         windows.createAll();
         auto* search = windows.windowAs<QDialog>(WindowId::Search);
         QVERIFY(search);
@@ -64,9 +89,10 @@ private Q_SLOTS:
                  QStringLiteral("Zahnarzt"));
     }
 
-    void factoryReplacesThePlaceholder()
+    void laterWindowsFindTheEarlierOnes()
     {
         ProgramWindows windows;
+        jedesFensterEinfach(windows);
         QWidget* settingsSeen = nullptr;
         windows.setFactory(WindowId::Settings, [](MainWindow& main, const WindowInfo& info) {
             auto* w = new QDialog(&main);
@@ -76,14 +102,26 @@ private Q_SLOTS:
             return w;
         });
         // A later window may rely on the settings window being there already.
-        windows.setFactory(WindowId::Info, [&settingsSeen](MainWindow& main, const WindowInfo&) -> QWidget* {
+        windows.setFactory(WindowId::Info, [&settingsSeen](MainWindow& main, const WindowInfo& info) {
             settingsSeen = main.findChild<QWidget*>(QStringLiteral("Form3"));
-            return nullptr; // keeps the placeholder
+            auto* w = new QDialog(&main);
+            w->setWindowTitle(info.caption);
+            return w;
         });
         windows.createAll();
         QVERIFY(windows.window(WindowId::Settings)->property("real").toBool());
         QCOMPARE(settingsSeen, windows.window(WindowId::Settings));
         QCOMPARE(windows.window(WindowId::Info)->windowTitle(), QStringLiteral("Info"));
+    }
+
+    // Which windows still lack a factory: the program's suite checks that none does.
+    void windowsWithoutFactoryAreNamed()
+    {
+        ProgramWindows windows;
+        QCOMPARE(windows.withoutFactory().size(), ProgramWindows::table().size() - 1);
+        jedesFensterEinfach(windows);
+        windows.setFactory(WindowId::EggTimer, {});
+        QCOMPARE(windows.withoutFactory(), QStringList{ProgramWindows::info(WindowId::EggTimer).objectName});
     }
 };
 

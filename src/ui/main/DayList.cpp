@@ -22,15 +22,12 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <utility>
 
 namespace tirsanel {
 
 namespace {
 
 constexpr int kScrollMs = 100;
-constexpr int kRadZeilen = 3;
 
 ZeichenKontext kontextFuer(Kalender& kalender, DesignVerwaltung& designs, const Kategorien& kategorien,
                            const Sichtbarkeit& sicht, TagPtr* auswahl)
@@ -764,7 +761,7 @@ void DayList::tasteAusfuehren(const daylistkeys::Befehl& befehl, Qt::KeyboardMod
         terminLoeschenUndNachruecken();
         break;
     case Aktion::Kontextmenue:
-        CContextPopup(rowRect(m_current).center());
+        menueOeffnen(m_maus.kontextMenue(ausgewaehlterTermin() != nullptr), rowRect(m_current).center());
         break;
     case Aktion::AlleMarkieren:
         selectAll();
@@ -777,65 +774,67 @@ void DayList::tasteAusfuehren(const daylistkeys::Befehl& befehl, Qt::KeyboardMod
 void DayList::mousePressEvent(QMouseEvent* e)
 {
     const QPoint pos = e->position().toPoint();
+    const Qt::MouseButton taste = e->button();
     const int row = rowAt(pos.y());
     setFocus();
-    if (e->button() == Qt::LeftButton && row >= 0) {
+    if (m_maus.druecken(taste, pos, jetztMs(), row)) {
         zeileMarkieren(row, e->modifiers());
         CClick();
     }
-    m_druckMs = jetztMs();
-    m_druckPos = pos;
-    if (e->button() == Qt::RightButton) {
-        m_popupBeimDruck = false;
-        m_rechtsDruckMs = m_druckMs;
-        m_rechtsDruckPos = pos;
-        m_rechtsDistanz = 0;
+    const DayListMouse::TerminLage lage = terminLage(pos);
+    const DayListMouse::TerminAktion aktion = m_maus.aufTermine(taste, lage);
+    if (aktion == DayListMouse::TerminAktion::VerschiebungStarten) {
+        m_move.starten(m_aktuellerTag->termine.at(lage.treffer.index), row, aktuellesDatum(), true);
+        return;
     }
-
-    bool getroffen = false;
-    if (m_aktuellerTag && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)) {
-        const Treffer t = trefferTest(flaechen(dayNumber(m_aktuellerTag->date)), pos);
-        if (t.index >= 0 && t.index < m_aktuellerTag->termine.size()) {
-            getroffen = true;
-            const TerminPtr termin = m_aktuellerTag->termine.at(t.index);
-            if (e->button() == Qt::LeftButton && t.index == m_aktuellerTag->selectedTermin &&
-                t.zone != TrefferZone::Link) {
-                m_move.starten(termin, row, aktuellesDatum(), true);
-                return;
-            }
-            setAusgewaehlterTermin(t.index);
-            if (e->button() == Qt::RightButton) {
-                m_popupBeimDruck = true;
-                Q_EMIT terminKontextMenue(termin, e->globalPosition().toPoint());
-            } else if (t.zone == TrefferZone::Link) {
-                if (!m_linkOeffner(termin->Links))
-                    UserDialogs::instance().message(QStringLiteral("Fehler e5953"), UserDialogs::Icon::Error);
-            } else if (t.zone == TrefferZone::Haken) {
-                abhaken(termin);
-            }
-        }
-    }
-    if (!getroffen && e->button() == Qt::LeftButton && m_aktuellerTag) {
-        m_aktuellerTag->selectedTermin = -1;
-        viewport()->update();
-    }
-    if (e->button() == Qt::RightButton && row >= 0 && selectedCount() < 2) {
+    terminDruckAusfuehren(aktion, lage.treffer.index, e->globalPosition().toPoint());
+    if (DayListMouse::zeileUebernehmen(taste, row, selectedCount())) {
         setCurrentRow(row, true);
         CClick();
+    }
+}
+
+DayListMouse::TerminLage DayList::terminLage(const QPoint& pos) const
+{
+    DayListMouse::TerminLage lage;
+    if (!m_aktuellerTag)
+        return lage;
+    lage.hatTag = true;
+    lage.treffer = trefferTest(flaechen(dayNumber(m_aktuellerTag->date)), pos);
+    lage.gewaehlt = m_aktuellerTag->selectedTermin;
+    lage.anzahl = static_cast<int>(m_aktuellerTag->termine.size());
+    return lage;
+}
+
+void DayList::terminDruckAusfuehren(DayListMouse::TerminAktion aktion, int index, const QPoint& global)
+{
+    using Aktion = DayListMouse::TerminAktion;
+    if (aktion == Aktion::Nichts || aktion == Aktion::VerschiebungStarten)
+        return;
+    if (aktion == Aktion::Abwaehlen) {
+        m_aktuellerTag->selectedTermin = -1;
+        viewport()->update();
+        return;
+    }
+    const TerminPtr termin = m_aktuellerTag->termine.at(index);
+    setAusgewaehlterTermin(index);
+    if (aktion == Aktion::Menue) {
+        Q_EMIT terminKontextMenue(termin, global);
+    } else if (aktion == Aktion::LinkOeffnen) {
+        if (!m_linkOeffner(termin->Links))
+            UserDialogs::instance().message(QStringLiteral("Fehler e5953"), UserDialogs::Icon::Error);
+    } else if (aktion == Aktion::Abhaken) {
+        abhaken(termin);
     }
 }
 
 void DayList::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint pos = e->position().toPoint();
-    if (m_rechtsDruckMs > 0 && jetztMs() - m_rechtsDruckMs <= kRechtsZugMs)
-        m_rechtsDistanz = std::abs(pos.x() - m_rechtsDruckPos.x()) + std::abs(pos.y() - m_rechtsDruckPos.y());
-    if (m_move.aktiv() && m_move.mitMaus()) {
-        if (m_move.zielSetzen(rowAt(pos.y())))
-            viewport()->update();
-        m_move.hinweisZeigen(e->globalPosition().toPoint());
-        viewport()->setCursor(Qt::DragMoveCursor);
-    }
+    m_maus.bewegt(pos, jetztMs());
+    if (m_move.aktiv() && m_move.mitMaus() &&
+        m_move.mausZiehen(rowAt(pos.y()), e->globalPosition().toPoint()))
+        viewport()->update();
 }
 
 void DayList::mouseReleaseEvent(QMouseEvent* e)
@@ -843,13 +842,7 @@ void DayList::mouseReleaseEvent(QMouseEvent* e)
     const QPoint pos = e->position().toPoint();
     moveHint()->verbergen();
     if (e->button() == Qt::RightButton) {
-        const qint64 dauer = jetztMs() - m_rechtsDruckMs;
-        if (m_rechtsDruckMs > 0 && rechtsZugOeffnetJahresuebersicht(dauer, m_rechtsDruckPos, pos))
-            Q_EMIT jahresuebersichtOeffnen();
-        else
-            CContextPopup(pos);
-        m_rechtsDruckMs = 0;
-        m_rechtsDistanz = 0;
+        menueOeffnen(m_maus.rechtsLoslassen(pos, jetztMs(), ausgewaehlterTermin() != nullptr), pos);
         return;
     }
     if (e->button() != Qt::LeftButton)
@@ -859,36 +852,27 @@ void DayList::mouseReleaseEvent(QMouseEvent* e)
     m_move.abbrechen();
     viewport()->unsetCursor();
     if (m_aktuellerTag && m_aktuellerTag->notizfileavailable) {
-        const QRect zeile = rowRect(m_current);
         const NDTagGenerell& g = m_designs.hauptDesign().TagGenerell;
-        // The symbol lies where the design puts it, in the design's pixels of the row.
-        const double f = textFaktor();
-        const QPoint imDesign(static_cast<int>(std::floor(pos.x() / f)),
-                              static_cast<int>(std::floor((pos.y() - zeile.top()) / f)));
-        if (!zeile.isEmpty() && notizsymbolGetroffen(imDesign, 0, g.I_NotizsymbolX, g.I_NotizsymbolY)) {
+        if (DayListMouse::notizsymbol(pos, rowRect(m_current), textFaktor(), g.I_NotizsymbolX,
+                                      g.I_NotizsymbolY)) {
             Q_EMIT notizOeffnen(aktuellesDatum());
             ausfuehren(m_befehle.notizOeffnen, aktuellesDatum());
         }
     }
 }
 
-void DayList::CContextPopup(const QPoint& viewportPos)
+void DayList::menueOeffnen(DayListMouse::Menue menue, const QPoint& viewportPos)
 {
-    if (const TerminPtr t = ausgewaehlterTermin()) {
-        // The entry popup opened on the press already; the release must not open it twice.
-        if (std::exchange(m_popupBeimDruck, false))
-            return;
-        // Beside the entry where it was drawn.
-        QRect wo = t->DisplayRect;
-        for (const EintragsFlaeche& f : flaechen(dayNumber(m_aktuellerTag->date)))
-            if (f.index == m_aktuellerTag->selectedTermin)
-                wo = f.rect;
-        Q_EMIT terminKontextMenue(t, viewport()->mapToGlobal(QPoint(wo.right() + 45, wo.top() + 90)));
-        return;
+    if (menue == DayListMouse::Menue::Jahresuebersicht) {
+        Q_EMIT jahresuebersichtOeffnen();
+    } else if (menue == DayListMouse::Menue::Tag) {
+        Q_EMIT tagesKontextMenue(viewport()->mapToGlobal(viewportPos));
+    } else if (menue == DayListMouse::Menue::Termin) {
+        const TerminPtr t = ausgewaehlterTermin();
+        const QPoint neben = DayListMouse::nebenTermin(
+            t->DisplayRect, flaechen(dayNumber(m_aktuellerTag->date)), m_aktuellerTag->selectedTermin);
+        Q_EMIT terminKontextMenue(t, viewport()->mapToGlobal(neben));
     }
-    if (m_rechtsDistanz > kKontextMenueSperrDistanz)
-        return;
-    Q_EMIT tagesKontextMenue(viewport()->mapToGlobal(viewportPos));
 }
 
 void DayList::mouseDoubleClickEvent(QMouseEvent* e)
@@ -905,18 +889,18 @@ void DayList::CDblClick(const QPoint& pos)
     viewport()->unsetCursor();
     if (!m_aktuellerTag)
         return;
-    if (jetztMs() - m_druckMs <= kDoppelklickMs) {
-        const Treffer t = trefferTest(flaechen(dayNumber(m_aktuellerTag->date)), pos);
-        if (t.index >= 0)
-            m_aktuellerTag->selectedTermin = t.index;
+    if (m_maus.doppelklickTrifftTermin(jetztMs())) {
+        if (const int i = terminLage(pos).treffer.index; i >= 0)
+            m_aktuellerTag->selectedTermin = i;
     }
     const QDate datum = aktuellesDatum();
-    if (m_duplizierModus) {
+    const TerminPtr t = ausgewaehlterTermin();
+    switch (DayListMouse::doppelklick(m_duplizierModus, t != nullptr)) {
+    case DayListMouse::Doppelklick::DuplikatAnlegen:
         Q_EMIT duplikatAnlegen(datum);
         ausfuehren(m_befehle.duplikatAnlegen, datum);
-        return;
-    }
-    if (const TerminPtr t = ausgewaehlterTermin()) {
+        break;
+    case DayListMouse::Doppelklick::TerminAendern: {
         Q_EMIT terminAendern(t, datum);
         const bool geaendert = ausfuehren(m_befehle.terminAendern, t, datum);
         m_aktuellerTag->selectedTermin = -1;
@@ -925,17 +909,19 @@ void DayList::CDblClick(const QPoint& pos)
         m_aktuellerTag = m_kalender.GetTag(datum);
         m_aktuellerTag->selectedTermin = -1;
         viewport()->update();
-        return;
+        break;
     }
-    Q_EMIT neuerTermin(datum);
-    ausfuehren(m_befehle.neuerTermin, datum);
+    case DayListMouse::Doppelklick::NeuerTermin:
+        Q_EMIT neuerTermin(datum);
+        ausfuehren(m_befehle.neuerTermin, datum);
+        break;
+    }
 }
 
 void DayList::wheelEvent(QWheelEvent* e)
 {
-    const int stufen = e->angleDelta().y() / 120;
-    if (stufen != 0)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - stufen * kRadZeilen);
+    if (const int zeilen = DayListMouse::radZeilen(e->angleDelta().y()))
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + zeilen);
     e->accept();
 }
 

@@ -4,6 +4,7 @@
 #include "calendar/NavigationLogik.h"
 #include "model/TTag.h"
 #include "ui/main/DayListCommands.h"
+#include "ui/main/DayListMouse.h"
 #include "ui/main/EntryMove.h"
 #include "ui/main/RowGeometry.h"
 #include "ui/main/RowSelection.h"
@@ -33,9 +34,10 @@ struct Befehl;
 // The calendar list `C`: one row per day of the shown range, rows of varying height drawn
 // by the row painter, extended multiple selection of rows, and one selected entry of the
 // current day. Where the rows lie is the RowGeometry's, which rows are marked the
-// RowSelection's, what a key means is decided in DayListKeys, and a running move of an
-// entry is the EntryMove's. The commands behind the gestures live elsewhere (the
-// DayListCommands); the list runs them and afterwards re-establishes its own state.
+// RowSelection's, what a key means is decided in DayListKeys and what the mouse means in
+// DayListMouse, and a running move of an entry is the EntryMove's. The commands behind the
+// gestures live elsewhere (the DayListCommands); the list runs them and afterwards
+// re-establishes its own state.
 //
 // The rows follow the desktop's text size: with large text the design is drawn larger as
 // a whole (row heights, texts, columns), at the usual text size pixel for pixel.
@@ -206,7 +208,9 @@ private:
     void terminLoeschenUndNachruecken();
     void tastaturVerschiebung(int richtung);
     void verschiebungAblegen(int ziel);
-    void CContextPopup(const QPoint& viewportPos);
+    DayListMouse::TerminLage terminLage(const QPoint& pos) const;
+    void terminDruckAusfuehren(DayListMouse::TerminAktion aktion, int index, const QPoint& global);
+    void menueOeffnen(DayListMouse::Menue menue, const QPoint& viewportPos);
     void CDblClick(const QPoint& pos);
     void zeileZeichnen(QPainter& p, int row, const QRect& zeile);
 
@@ -228,12 +232,7 @@ private:
     QTimer* m_scrollTimer;
     int m_scrollRichtung = 0;
 
-    qint64 m_druckMs = 0;
-    QPoint m_druckPos;
-    qint64 m_rechtsDruckMs = 0;
-    QPoint m_rechtsDruckPos;
-    int m_rechtsDistanz = 0;
-    bool m_popupBeimDruck = false;
+    DayListMouse m_maus;
 
     QDateTime m_letzteAktivitaet;
     int m_heuteYOffset = 3;

@@ -31,6 +31,14 @@ bool EntryMove::zielSetzen(int zeile)
     return true;
 }
 
+bool EntryMove::mausZiehen(int zeile, const QPoint& global)
+{
+    const bool neu = zielSetzen(zeile);
+    hinweisZeigen(global);
+    m_viewport->setCursor(Qt::DragMoveCursor);
+    return neu;
+}
+
 void EntryMove::hinweisZeigen(const QPoint& global) const
 {
     if (m_termin)

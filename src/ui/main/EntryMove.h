@@ -39,6 +39,9 @@ public:
     void starten(const TerminPtr& termin, int zeile, const QDate& datum, bool mitMaus);
     // The row under the pointer or the focused row; true when the target changed.
     bool zielSetzen(int zeile);
+    // The pointer drags the entry over row `zeile` (-1: none) at the screen point `global`:
+    // the row becomes the target, the hint follows; true when the target changed.
+    bool mausZiehen(int zeile, const QPoint& global);
     // Shows the entry's text at the screen point `global`.
     void hinweisZeigen(const QPoint& global) const;
     // Ends the move on row `ziel` (-1: nowhere). A drop back on the start row moves nothing.

@@ -189,12 +189,12 @@ void MainWindowController::attach(ProgramWindows& windows)
     m_befehle = std::make_unique<TerminBefehle>(m_kalender, *m_editor);
     m_window->setCentralContent(buildCentralContent(*m_window));
     connectTopBar();
-    m_menus = new EntryMenus(m_kalender, *m_dayList, *m_befehle, *m_exchange, this);
-    m_toggles = new CategoryToggles(m_kalender.sichtbarkeit(), *m_filterBar, this);
+    m_menus = new EntryMenus(m_kalender, *m_layout->dayList(), *m_befehle, *m_exchange, this);
+    m_toggles = new CategoryToggles(m_kalender.sichtbarkeit(), *m_layout->filterBar(), this);
     connect(m_toggles, &CategoryToggles::umgeschaltet, this, [this] {
-        m_dayList->CneuFuellenClick();
-        m_taskPanel->fillCBListe();
-        m_taskPanel->AufgabenRefresh();
+        m_layout->dayList()->CneuFuellenClick();
+        m_layout->taskPanel()->fillCBListe();
+        m_layout->taskPanel()->AufgabenRefresh();
     });
     fillHooks(*m_window);
     connectDayList();
@@ -203,19 +203,20 @@ void MainWindowController::attach(ProgramWindows& windows)
     connect(m_outside, &OutsideChanges::uebernommen, this, &MainWindowController::showTakenOverEntries);
     connect(&m_kalender, &Kalender::kategorienVonAussenGeaendert, this, [this] {
         applyCategories();
-        m_filterBar->zustandUebernehmen();
+        m_layout->filterBar()->zustandUebernehmen();
     });
     connectSettings();
-    m_reminders->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_dayList, *m_befehle);
-    m_backups->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_taskPanel);
-    m_exchange->attach(*m_window, *m_dayList, *m_befehle, *m_settingsWindow, *m_taskPanel);
-    m_exchange->connectYearlyTab(*m_yearlyTab);
+    m_reminders->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_layout->dayList(), *m_befehle);
+    m_backups->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_layout->taskPanel());
+    m_exchange->attach(*m_window, *m_layout->dayList(), *m_befehle, *m_settingsWindow,
+                       *m_layout->taskPanel());
+    m_exchange->connectYearlyTab(*m_layout->yearlyTab());
     m_wallpaper->attach(*m_window, *m_einstellungen, *m_settingsWindow,
-                        [this] { return m_dayList->zeichenOptionen(); });
+                        [this] { return m_layout->dayList()->zeichenOptionen(); });
     QList<QWidget*> andereFenster = windows.inCreationOrder();
     andereFenster.removeOne(m_window);
     andereFenster.removeAll(nullptr); // the settings window joins once it is built
-    m_sync->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_dayList, andereFenster);
+    m_sync->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_layout->dayList(), andereFenster);
     m_syncRun = std::make_unique<SyncRunWiring>(m_kalender, *m_einstellungen, m_settings, *m_settingsWindow,
                                                 *m_sync, m_keyring);
     connect(m_sync.get(), &SyncController::kalenderNeuAnzeigen, this,
@@ -248,19 +249,23 @@ QWidget* MainWindowController::buildCentralContent(MainWindow& window)
     w.austausch = [this](QWidget* p) { return m_exchange->buildToolButton(p); };
     w.sync = [this](QWidget* p) { return m_sync->buildToolButton(p); };
     w.syncStatus = [this](QWidget* p) { return m_sync->buildStatusPanel(p); };
-    QWidget* content = m_layout->bauen(window, m_goTo, m_fensterZustand->seitenleisteBreite(), w);
-    m_dayList = m_layout->dayList();
-    m_monthStrip = m_layout->monthStrip();
-    m_datePanel = m_layout->datePanel();
-    m_designSelector = m_layout->designSelector();
-    m_filterBar = m_layout->filterBar();
-    m_taskPanel = m_layout->taskPanel();
-    m_pages = m_layout->pages();
-    m_yearlyTab = m_layout->yearlyTab();
-    m_seriesTab = m_layout->seriesTab();
-    m_splitter = m_layout->splitter();
-    m_einstellungenKnopf = m_layout->einstellungenKnopf();
-    return content;
+    return m_layout->bauen(window, m_goTo, m_fensterZustand->seitenleisteBreite(), w);
+}
+
+// The layout owns the widgets; before attach() there are none.
+DayList* MainWindowController::dayList() const
+{
+    return m_layout ? m_layout->dayList() : nullptr;
+}
+
+TaskPanel* MainWindowController::taskPanel() const
+{
+    return m_layout ? m_layout->taskPanel() : nullptr;
+}
+
+QTabWidget* MainWindowController::pages() const
+{
+    return m_layout ? m_layout->pages() : nullptr;
 }
 
 void MainWindowController::connectTopBar()
@@ -281,7 +286,8 @@ void MainWindowController::connectTopBar()
 
 MainWindowState::Teile MainWindowController::fensterTeile() const
 {
-    return {m_taskPanel, m_yearlyTab, m_datePanel, m_yearOverview, m_search, m_filterBar, m_splitter};
+    return {m_layout->taskPanel(), m_layout->yearlyTab(), m_layout->datePanel(), m_yearOverview, m_search,
+            m_layout->filterBar(), m_layout->splitter()};
 }
 
 int MainWindowController::anzeigeMonate() const
@@ -301,7 +307,7 @@ void MainWindowController::applyDisplaySettings()
     const QString spezial = m_kalender.feiertage().spezialFlags();
     for (int i = 0; i < 4; ++i)
         o.mondphasen[i] = Feiertage::flag(spezial, 5 + i);
-    m_dayList->setZeichenOptionen(o);
+    m_layout->dayList()->setZeichenOptionen(o);
     m_yearOverview->setZeichenOptionen(o);
     m_search->setZeichenOptionen(o);
     m_kalender.setSyncAutomatisch(e.SynchronisationAktiv);
@@ -321,7 +327,7 @@ SettingsWindow* MainWindowController::settingsWindow() const
 void MainWindowController::connectSettings()
 {
     m_settingsWindow->whenBuilt([this](SettingsWindow& fenster) { connectSettingsWindow(fenster); });
-    connect(m_filterBar, &CategoryFilterBar::kategorienBearbeiten, this,
+    connect(m_layout->filterBar(), &CategoryFilterBar::kategorienBearbeiten, this,
             [this] { openSettings(SettingsWindow::KategorienSeite); });
     connect(m_befehle.get(), &TerminBefehle::tagesNotizAngefordert, this, &MainWindowController::openDayNote);
 }
@@ -330,27 +336,28 @@ void MainWindowController::connectSettingsWindow(SettingsWindow& fenster)
 {
     SettingsWindow* f = &fenster;
     f->setAlteTermineLoeschen([this](int monate) { return m_befehle->deleteOldTermins(monate); });
-    connect(f, &SettingsWindow::anzeigeMonateGeaendert, m_dayList, [this](int monate) {
-        m_dayList->umHeuteAufbauen(monate);
-        m_dayList->BitBtn2Click();
+    connect(f, &SettingsWindow::anzeigeMonateGeaendert, m_layout->dayList(), [this](int monate) {
+        m_layout->dayList()->umHeuteAufbauen(monate);
+        m_layout->dayList()->BitBtn2Click();
     });
-    connect(f, &SettingsWindow::heuteYOffsetGeaendert, m_dayList, [this](int offset) {
-        m_dayList->setHeuteYOffset(offset);
-        m_dayList->BitBtn2Click();
+    connect(f, &SettingsWindow::heuteYOffsetGeaendert, m_layout->dayList(), [this](int offset) {
+        m_layout->dayList()->setHeuteYOffset(offset);
+        m_layout->dayList()->BitBtn2Click();
     });
     connect(f, &SettingsWindow::darstellungGeaendert, this, [this] { applyDisplaySettings(); });
     connect(f, &SettingsWindow::feiertageNeuGeladen, this, [this] {
         applyDisplaySettings();
-        m_dayList->CneuFuellenClick();
+        m_layout->dayList()->CneuFuellenClick();
     });
-    connect(f, &SettingsWindow::kategorienBearbeitet, m_dayList->viewport(), qOverload<>(&QWidget::update));
+    connect(f, &SettingsWindow::kategorienBearbeitet, m_layout->dayList()->viewport(),
+            qOverload<>(&QWidget::update));
     connect(f, &SettingsWindow::kategorienUebernommen, this, [this] { applyCategories(); });
-    connect(f, &SettingsWindow::syncInformationZurueckgesetzt, m_dayList,
-            [this] { m_dayList->CneuFuellenClick(); });
+    connect(f, &SettingsWindow::syncInformationZurueckgesetzt, m_layout->dayList(),
+            [this] { m_layout->dayList()->CneuFuellenClick(); });
     connect(f, &SettingsWindow::hilfeAngefordert, m_help, &HelpWindow::zeigen);
     connect(f, &SettingsWindow::geschlossen, this, [this] {
         applyDisplaySettings();
-        m_dayList->viewport()->update();
+        m_layout->dayList()->viewport()->update();
     });
     connect(f, &SettingsWindow::programmBeenden, qApp, &QApplication::quit);
 }
@@ -368,20 +375,21 @@ void MainWindowController::openSettings()
 void MainWindowController::heuteZeigen()
 {
     kalenderSeiteZeigen();
-    m_dayList->BitBtn2Click();
+    m_layout->dayList()->BitBtn2Click();
 }
 
 void MainWindowController::geheZuOeffnen()
 {
     kalenderSeiteZeigen();
-    m_goTo->dxButton6Click(*m_dayList);
+    m_goTo->dxButton6Click(*m_layout->dayList());
 }
 
 // After the help or the about window the user goes on in the calendar, when it is showing.
 void MainWindowController::kalenderFokusAufSeite()
 {
-    if (m_pages->currentIndex() == 0 && m_dayList->isEnabled() && m_dayList->isVisible())
-        m_dayList->setFocus();
+    if (m_layout->pages()->currentIndex() == 0 && m_layout->dayList()->isEnabled() &&
+        m_layout->dayList()->isVisible())
+        m_layout->dayList()->setFocus();
 }
 
 bool MainWindowController::openDayNote(const QDate& tag)
@@ -389,7 +397,7 @@ bool MainWindowController::openDayNote(const QDate& tag)
     const bool geaendert =
         OpenTagesNotiz(m_kalender, tag, m_kalender.GetTag(tag),
                        [this](const TagesNotizInhalt& inhalt) { m_dayNote->bearbeiten(inhalt); });
-    m_dayList->viewport()->update();
+    m_layout->dayList()->viewport()->update();
     return geaendert;
 }
 
@@ -398,9 +406,9 @@ void MainWindowController::fillHooks(MainWindow& window)
     MainWindow::Hooks& h = window.hooks();
     h.loadDesigns = [this] {
         const int dpi = m_window->screen() ? qRound(m_window->screen()->logicalDotsPerInch()) : 96;
-        return m_designSelector->designListeLaden(dpi);
+        return m_layout->designSelector()->designListeLaden(dpi);
     };
-    h.loadTodoNote = [this] { m_taskPanel->todoLaden(); };
+    h.loadTodoNote = [this] { m_layout->taskPanel()->todoLaden(); };
     // A window built later reads the system's entry itself.
     h.readAutostartSetting = [this] {
         if (SettingsWindow* f = m_settingsWindow->ifBuilt())
@@ -418,7 +426,7 @@ void MainWindowController::fillHooks(MainWindow& window)
         UserDialogs::instance().tell(m_kalender.KategorienLaden());
         applyCategories();
         m_kalender.sichtbarkeit().weitereAusHint(marken);
-        m_filterBar->zustandUebernehmen();
+        m_layout->filterBar()->zustandUebernehmen();
     };
     h.termineLaden = [this] {
         m_kalender.FeiertageLaden(m_kalender.gespeicherteFeiertagsEinstellungen());
@@ -428,23 +436,23 @@ void MainWindowController::fillHooks(MainWindow& window)
         m_kalender.aenderungenBeobachten();
     };
     h.rebuildDayList = [this] {
-        m_dayList->setHeuteYOffset(heuteYOffset());
-        m_dayList->umHeuteAufbauen(anzeigeMonate());
+        m_layout->dayList()->setHeuteYOffset(heuteYOffset());
+        m_layout->dayList()->umHeuteAufbauen(anzeigeMonate());
     };
     h.showFirstPage = [this] { kalenderSeiteZeigen(); };
     h.showInfoWindow = [this] {
         about().zeigenMitTimer();
         kalenderFokusAufSeite();
     };
-    h.goToToday = [this] { m_dayList->BitBtn2Click(); };
-    h.rebuildMonthPopup = [this] { m_monthStrip->setPopupMonths(); };
-    h.saveTodoIfChanged = [this] { m_taskPanel->todoSpeichernWennGeaendert(); };
+    h.goToToday = [this] { m_layout->dayList()->BitBtn2Click(); };
+    h.rebuildMonthPopup = [this] { m_layout->monthStrip()->setPopupMonths(); };
+    h.saveTodoIfChanged = [this] { m_layout->taskPanel()->todoSpeichernWennGeaendert(); };
     h.refreshTaskPanel = [this] {
-        m_taskPanel->fillCBListe();
-        m_taskPanel->AufgabenRefresh();
+        m_layout->taskPanel()->fillCBListe();
+        m_layout->taskPanel()->AufgabenRefresh();
     };
     h.storeWindowSettings = [this] { m_fensterZustand->speichern(fensterTeile()); };
-    h.focusDayList = [this] { m_dayList->setFocus(); };
+    h.focusDayList = [this] { m_layout->dayList()->setFocus(); };
     m_fensterZustand->hooksFuellen(window);
     h.focusTodayButton = [this, &window] {
         if (auto* heute = window.findChild<QPushButton*>(QStringLiteral("BitBtn2")))
@@ -478,11 +486,11 @@ void MainWindowController::mouseRestoreCheck()
 
 void MainWindowController::applyCategories()
 {
-    m_filterBar->kategorienAnwenden();
+    m_layout->filterBar()->kategorienAnwenden();
     // The stored filter states and check marks are read once, after the first
     // application of the list: later applications must not undo the user's toggles.
     if (!m_filterGelesen) {
-        m_filterBar->einstellungenLesen(m_settings);
+        m_layout->filterBar()->einstellungenLesen(m_settings);
         m_filterGelesen = true;
     }
     m_editor->setKategorien(m_kalender.kategorien());
@@ -510,24 +518,27 @@ void MainWindowController::connectDayList()
     };
     befehle.duplikatAnlegen = [b](const QDate& tag) { return b->DuplikatAnlegen(tag) != nullptr; };
     befehle.notizOeffnen = [this](const QDate& tag) { return openDayNote(tag); };
-    m_dayList->setCommands(std::move(befehle));
-    connect(m_dayList, &DayList::tagesKontextMenue, m_menus, &EntryMenus::tagesMenueZeigen);
-    connect(m_dayList, &DayList::terminKontextMenue, this, [this](const TerminPtr&, const QPoint& global) {
-        m_menus->befehlsstandSetzen();
-        m_menus->terminMenueZeigen(global);
-    });
-    connect(m_dayList, &DayList::jahresuebersichtOeffnen, this, [this] { m_yearOverview->show(); });
-    connect(m_yearOverview, &YearOverviewWindow::tagAnspringen, m_dayList,
-            [this](qint64 tag) { m_dayList->JumpToDate(tag); });
-    connect(m_designSelector, &DesignSelector::hauptDesignGeladen, m_dayList, &DayList::designGeaendert);
-    connect(m_designSelector, &DesignSelector::jahresDesignGeladen, m_yearOverview,
+    m_layout->dayList()->setCommands(std::move(befehle));
+    connect(m_layout->dayList(), &DayList::tagesKontextMenue, m_menus, &EntryMenus::tagesMenueZeigen);
+    connect(m_layout->dayList(), &DayList::terminKontextMenue, this,
+            [this](const TerminPtr&, const QPoint& global) {
+                m_menus->befehlsstandSetzen();
+                m_menus->terminMenueZeigen(global);
+            });
+    connect(m_layout->dayList(), &DayList::jahresuebersichtOeffnen, this, [this] { m_yearOverview->show(); });
+    connect(m_yearOverview, &YearOverviewWindow::tagAnspringen, m_layout->dayList(),
+            [this](qint64 tag) { m_layout->dayList()->JumpToDate(tag); });
+    connect(m_layout->designSelector(), &DesignSelector::hauptDesignGeladen, m_layout->dayList(),
+            &DayList::designGeaendert);
+    connect(m_layout->designSelector(), &DesignSelector::jahresDesignGeladen, m_yearOverview,
             qOverload<>(&QWidget::update));
-    m_designSelector->setJahresuebersichtSichtbar([this] { return m_yearOverview->isVisible(); });
-    connect(m_filterBar, &CategoryFilterBar::filterGeaendert, this,
-            [this] { m_dayList->CneuFuellenClick(); });
-    connect(b, &TerminBefehle::kalenderNeuZeichnen, m_dayList->viewport(), qOverload<>(&QWidget::update));
-    connect(b, &TerminBefehle::kalenderFokus, m_dayList, qOverload<>(&QWidget::setFocus));
-    connect(b, &TerminBefehle::duplizierModusGeaendert, m_dayList, &DayList::setDuplizierModus);
+    m_layout->designSelector()->setJahresuebersichtSichtbar([this] { return m_yearOverview->isVisible(); });
+    connect(m_layout->filterBar(), &CategoryFilterBar::filterGeaendert, this,
+            [this] { m_layout->dayList()->CneuFuellenClick(); });
+    connect(b, &TerminBefehle::kalenderNeuZeichnen, m_layout->dayList()->viewport(),
+            qOverload<>(&QWidget::update));
+    connect(b, &TerminBefehle::kalenderFokus, m_layout->dayList(), qOverload<>(&QWidget::setFocus));
+    connect(b, &TerminBefehle::duplizierModusGeaendert, m_layout->dayList(), &DayList::setDuplizierModus);
     connect(b, &TerminBefehle::heuteLabelSetzen, this, [this](const QString& text, bool gelb) {
         m_window->todayLabel()->setText(text);
         m_window->todayLabel()->setStyleSheet(gelb ? QStringLiteral("background: yellow;") : QString());
@@ -542,21 +553,21 @@ void MainWindowController::installShortcuts(MainWindow& window)
         s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, aktion);
     };
-    kurz(QKeySequence(Qt::Key_F2), [this] { m_designSelector->naechstesDesign(); });
+    kurz(QKeySequence(Qt::Key_F2), [this] { m_layout->designSelector()->naechstesDesign(); });
     kurz(QKeySequence(Qt::Key_F4), [this] { geheZuOeffnen(); });
     kurz(QKeySequence(Qt::Key_F5), [this] { heuteZeigen(); });
-    kurz(QKeySequence(Qt::Key_F8), [this] { m_taskPanel->todo()->setFocus(); });
-    kurz(QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { m_taskPanel->BtnNewTaskClick(); });
+    kurz(QKeySequence(Qt::Key_F8), [this] { m_layout->taskPanel()->todo()->setFocus(); });
+    kurz(QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { m_layout->taskPanel()->BtnNewTaskClick(); });
     kurz(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openSearch(false); });
     kurz(QKeySequence(Qt::Key_F3), [this] { openSearch(m_search->hatErgebnisse()); });
     kurz(QKeySequence(Qt::Key_F12), [this] { m_yearOverview->show(); });
     kurz(QKeySequence(Qt::Key_F1), [this] { m_help->zeigen(); });
     kurz(QKeySequence(Qt::Key_F10), [this] {
-        m_einstellungenKnopf->setFocus();
+        m_layout->einstellungenKnopf()->setFocus();
         openSettings();
     });
     kurz(QKeySequence(Qt::Key_F11), [this] { openSettings(); });
-    kurz(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { m_dayList->selectAll(); });
+    kurz(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { m_layout->dayList()->selectAll(); });
     kurz(QKeySequence(Qt::Key_F6), [this] { ordnerOeffnen(m_kalender.datenordner()); });
     kurz(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ordnerOeffnen(m_programFolder); });
 
@@ -565,11 +576,11 @@ void MainWindowController::installShortcuts(MainWindow& window)
         // An open drop-down list (list or design selector) takes Esc for itself.
         if (klappListeSchliessen() || KlappListenTasten::gehoertKlappListe(Qt::Key_Escape))
             return;
-        if (m_dayList->verschiebungAbbrechen())
+        if (m_layout->dayList()->verschiebungAbbrechen())
             return;
         if (m_befehle->DuplizierenBeenden())
             return;
-        if (m_dayList->hasFocus() && m_dayList->terminAuswahlAufheben())
+        if (m_layout->dayList()->hasFocus() && m_layout->dayList()->terminAuswahlAufheben())
             return;
         m_window->close();
     });
@@ -590,64 +601,67 @@ void MainWindowController::connectPanels()
     TerminBefehle* b = m_befehle.get();
     auto aendern = [b](const TerminPtr& t, const QString& titel) { return b->TerminAendern(t, titel); };
     auto loeschen = [b](const TerminPtr& t, const QDate& tag) { return b->TerminLoeschen(t, tag); };
-    m_taskPanel->setTerminAendern(aendern);
-    m_taskPanel->setAktuellesDatum([b] { return b->aktuellesDatum(); });
-    m_taskPanel->setStandardKategorie([this] { return m_kalender.kategorien().standard(); });
-    m_yearlyTab->setTerminAendern(aendern);
-    m_yearlyTab->setTerminLoeschen(loeschen);
-    m_seriesTab->setTerminAendern(aendern);
-    m_seriesTab->setTerminLoeschen(loeschen);
+    m_layout->taskPanel()->setTerminAendern(aendern);
+    m_layout->taskPanel()->setAktuellesDatum([b] { return b->aktuellesDatum(); });
+    m_layout->taskPanel()->setStandardKategorie([this] { return m_kalender.kategorien().standard(); });
+    m_layout->yearlyTab()->setTerminAendern(aendern);
+    m_layout->yearlyTab()->setTerminLoeschen(loeschen);
+    m_layout->seriesTab()->setTerminAendern(aendern);
+    m_layout->seriesTab()->setTerminLoeschen(loeschen);
 
-    connect(m_taskPanel, &TaskPanel::kalenderNeuFuellen, m_dayList,
-            [this] { m_dayList->CneuFuellenClick(); });
-    connect(m_taskPanel, &TaskPanel::kalenderNeuZeichnen, m_dayList->viewport(),
+    connect(m_layout->taskPanel(), &TaskPanel::kalenderNeuFuellen, m_layout->dayList(),
+            [this] { m_layout->dayList()->CneuFuellenClick(); });
+    connect(m_layout->taskPanel(), &TaskPanel::kalenderNeuZeichnen, m_layout->dayList()->viewport(),
             qOverload<>(&QWidget::update));
-    connect(m_taskPanel, &TaskPanel::kalenderFokus, m_dayList, qOverload<>(&QWidget::setFocus));
-    connect(m_taskPanel, &TaskPanel::terminPopupAngefordert, this, [this](int index, const QPoint& global) {
-        m_menus->befehlsstandSetzen();
-        m_befehle->setPopupZiel(index);
-        m_menus->terminMenueZeigen(global);
+    connect(m_layout->taskPanel(), &TaskPanel::kalenderFokus, m_layout->dayList(),
+            qOverload<>(&QWidget::setFocus));
+    connect(m_layout->taskPanel(), &TaskPanel::terminPopupAngefordert, this,
+            [this](int index, const QPoint& global) {
+                m_menus->befehlsstandSetzen();
+                m_befehle->setPopupZiel(index);
+                m_menus->terminMenueZeigen(global);
+            });
+    connect(b, &TerminBefehle::aufgabenGeaendert, m_layout->taskPanel(), [this] {
+        m_layout->taskPanel()->fillCBListe();
+        m_layout->taskPanel()->AufgabenRefresh();
     });
-    connect(b, &TerminBefehle::aufgabenGeaendert, m_taskPanel, [this] {
-        m_taskPanel->fillCBListe();
-        m_taskPanel->AufgabenRefresh();
+    connect(m_layout->dayList(), &DayList::terminAbgehakt, m_layout->taskPanel(),
+            &TaskPanel::AufgabenRefresh);
+    connect(b, &TerminBefehle::jaehrlicheGeaendert, m_layout->yearlyTab(), [this] {
+        if (m_layout->yearlyTab()->isVisible())
+            m_layout->yearlyTab()->TabSheet3Show();
     });
-    connect(m_dayList, &DayList::terminAbgehakt, m_taskPanel, &TaskPanel::AufgabenRefresh);
-    connect(b, &TerminBefehle::jaehrlicheGeaendert, m_yearlyTab, [this] {
-        if (m_yearlyTab->isVisible())
-            m_yearlyTab->TabSheet3Show();
+    connect(m_layout->yearlyTab(), &YearlyListTab::neuAngefordert, b, [b] { b->dxButton9Click(false); });
+    connect(m_layout->seriesTab(), &SeriesListTab::neuAngefordert, b, [b] { b->NeuerSerientermin1Click(); });
+    auto neuFuellen = [this] { m_layout->dayList()->CneuFuellenClick(); };
+    connect(m_layout->yearlyTab(), &YearlyListTab::termineGeaendert, m_layout->dayList(), neuFuellen);
+    connect(m_layout->seriesTab(), &SeriesListTab::termineGeaendert, m_layout->dayList(), neuFuellen);
+    connect(m_layout->filterBar(), &CategoryFilterBar::filterGeaendert, m_layout->taskPanel(), [this] {
+        m_layout->taskPanel()->fillCBListe();
+        m_layout->taskPanel()->AufgabenRefresh();
     });
-    connect(m_yearlyTab, &YearlyListTab::neuAngefordert, b, [b] { b->dxButton9Click(false); });
-    connect(m_seriesTab, &SeriesListTab::neuAngefordert, b, [b] { b->NeuerSerientermin1Click(); });
-    auto neuFuellen = [this] { m_dayList->CneuFuellenClick(); };
-    connect(m_yearlyTab, &YearlyListTab::termineGeaendert, m_dayList, neuFuellen);
-    connect(m_seriesTab, &SeriesListTab::termineGeaendert, m_dayList, neuFuellen);
-    connect(m_filterBar, &CategoryFilterBar::filterGeaendert, m_taskPanel, [this] {
-        m_taskPanel->fillCBListe();
-        m_taskPanel->AufgabenRefresh();
-    });
-    connect(m_monthStrip, &MonthStrip::kalenderSeiteAnfordern, this,
+    connect(m_layout->monthStrip(), &MonthStrip::kalenderSeiteAnfordern, this,
             &MainWindowController::kalenderSeiteZeigen);
-    connect(m_datePanel, &DatePanel::kalenderSeiteAnfordern, this,
+    connect(m_layout->datePanel(), &DatePanel::kalenderSeiteAnfordern, this,
             &MainWindowController::kalenderSeiteZeigen);
-    m_datePanel->setKalenderSeiteAktiv([this] { return m_pages->currentIndex() == 0; });
+    m_layout->datePanel()->setKalenderSeiteAktiv([this] { return m_layout->pages()->currentIndex() == 0; });
     connect(m_search, &SearchWindow::trefferGewaehlt, this, [this](qint64 tag, int index) {
         kalenderSeiteZeigen();
-        m_dayList->JumpToDate(tag);
+        m_layout->dayList()->JumpToDate(tag);
         const TagPtr t = m_kalender.GetTag(dateOfDay(tag));
-        m_dayList->setAusgewaehlterTermin(trefferImTag(*t, m_kalender.mitAbonnierten(), index));
+        m_layout->dayList()->setAusgewaehlterTermin(trefferImTag(*t, m_kalender.mitAbonnierten(), index));
     });
 }
 
 void MainWindowController::showTakenOverEntries()
 {
-    m_dayList->CneuFuellenClick();
-    m_taskPanel->fillCBListe();
-    m_taskPanel->AufgabenRefresh();
-    if (m_yearlyTab->isVisible())
-        m_yearlyTab->TabSheet3Show();
-    if (m_seriesTab->isVisible())
-        m_seriesTab->TabSheet2Show();
+    m_layout->dayList()->CneuFuellenClick();
+    m_layout->taskPanel()->fillCBListe();
+    m_layout->taskPanel()->AufgabenRefresh();
+    if (m_layout->yearlyTab()->isVisible())
+        m_layout->yearlyTab()->TabSheet3Show();
+    if (m_layout->seriesTab()->isVisible())
+        m_layout->seriesTab()->TabSheet2Show();
 }
 
 // The merge put new objects in the place of the entries it received: every view and
@@ -661,15 +675,15 @@ void MainWindowController::showSyncedEntries()
 
 void MainWindowController::kalenderSeiteZeigen()
 {
-    m_pages->setCurrentIndex(0);
+    m_layout->pages()->setCurrentIndex(0);
 }
 
 void MainWindowController::openSearch(bool fortsetzen)
 {
-    m_dayList->setSuchfensterOffen(true);
+    m_layout->dayList()->setSuchfensterOffen(true);
     m_search->oeffnen(fortsetzen);
-    m_dayList->setSuchfensterOffen(false);
-    m_dayList->viewport()->update();
+    m_layout->dayList()->setSuchfensterOffen(false);
+    m_layout->dayList()->viewport()->update();
 }
 
 void MainWindowController::ordnerOeffnen(const QString& ordner)

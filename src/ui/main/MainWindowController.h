@@ -11,26 +11,20 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QPushButton;
 class QTimer;
-class QSplitter;
 class QTabWidget;
 
 namespace tirsanel {
 
-class CategoryFilterBar;
 class CategoryToggles;
 class EntryMenus;
 class OutsideChanges;
 class SyncRunWiring;
 class DataFolder;
-class DatePanel;
 class DayList;
-class DesignSelector;
 class GoToDateDialog;
 class MainWindow;
 class MainWindowLayout;
-class MonthStrip;
 class ProgramWindows;
 class AboutWindow;
 class BackupController;
@@ -43,9 +37,7 @@ class ReminderController;
 class SearchWindow;
 class SettingsWindow;
 class SettingsWindowHandle;
-class SeriesListTab;
 class TaskPanel;
-class YearlyListTab;
 class SettingsModel;
 class SettingsStore;
 class SyncController;
@@ -76,12 +68,12 @@ public:
     Kalender& kalender() { return m_kalender; }
     SubscriptionController& abonnements() { return *m_abos; }
     DesignVerwaltung& designs() { return m_designs; }
-    DayList* dayList() const { return m_dayList; }
+    DayList* dayList() const;
     TerminBefehle* befehle() const { return m_befehle.get(); }
     YearOverviewWindow* yearOverview() const { return m_yearOverview; }
     EntryEditor* editor() const { return m_editor; }
-    TaskPanel* taskPanel() const { return m_taskPanel; }
-    QTabWidget* pages() const { return m_pages; }
+    TaskPanel* taskPanel() const;
+    QTabWidget* pages() const;
     SearchWindow* searchWindow() const { return m_search; }
     // The program's options; the settings window edits them.
     SettingsModel& einstellungen() const { return *m_einstellungen; }
@@ -147,15 +139,6 @@ private:
 
     MainWindow* m_window = nullptr;
     MainWindowLayout* m_layout = nullptr;
-    DayList* m_dayList = nullptr;
-    MonthStrip* m_monthStrip = nullptr;
-    DatePanel* m_datePanel = nullptr;
-    DesignSelector* m_designSelector = nullptr;
-    CategoryFilterBar* m_filterBar = nullptr;
-    TaskPanel* m_taskPanel = nullptr;
-    QTabWidget* m_pages = nullptr;
-    YearlyListTab* m_yearlyTab = nullptr;
-    SeriesListTab* m_seriesTab = nullptr;
     SearchWindow* m_search = nullptr;
     std::unique_ptr<SettingsWindowHandle> m_settingsWindow;
     HelpWindow* m_help = nullptr;
@@ -163,8 +146,6 @@ private:
     ProgramWindows* m_windows = nullptr;
     DayNoteWindow* m_dayNote = nullptr;
     bool m_filterGelesen = false;
-    QSplitter* m_splitter = nullptr;
-    QPushButton* m_einstellungenKnopf = nullptr;
     QLabel* m_heuteLabel = nullptr;
     GoToDateDialog* m_goTo = nullptr;
     YearOverviewWindow* m_yearOverview = nullptr;

@@ -2,7 +2,6 @@
 
 #include "storage/WindowSections.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/PlaceholderWindow.h"
 
 namespace tirsanel {
 
@@ -59,13 +58,20 @@ void ProgramWindows::createAll()
         m_windows << (m_creation.at(i) == Creation::AtStart ? create(i) : nullptr);
 }
 
+QStringList ProgramWindows::withoutFactory() const
+{
+    QStringList names;
+    for (int i = 1; i < table().size(); ++i)
+        if (!m_factories.at(i))
+            names << table().at(i).objectName;
+    return names;
+}
+
 QWidget* ProgramWindows::create(int index) const
 {
-    const WindowInfo& info = table().at(index);
-    QWidget* window = m_factories.at(index) ? m_factories.at(index)(*m_main, info) : nullptr;
-    if (!window)
-        window = new PlaceholderWindow(info.objectName, info.caption, info.ownTopLevel, m_main.get());
-    return window;
+    const Factory& factory = m_factories.at(index);
+    Q_ASSERT_X(factory, "ProgramWindows::create", "a window without a factory");
+    return factory ? factory(*m_main, table().at(index)) : nullptr;
 }
 
 QWidget* ProgramWindows::window(WindowId id) const

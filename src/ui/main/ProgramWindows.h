@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -58,8 +59,11 @@ public:
         OnFirstUse, // nothing before the first paint pays for a window nobody opened yet
     };
 
-    // Replaces the placeholder of a window; only before createAll().
+    // How a window is built; every window but the main one needs one, set before createAll().
     void setFactory(WindowId id, Factory factory, Creation creation = Creation::AtStart);
+    // The object names of the windows that have no factory; none once the program is put
+    // together (a window without one would be null, and so would its feature).
+    QStringList withoutFactory() const;
     // Creates all windows made at start once; later calls change nothing.
     void createAll();
 
