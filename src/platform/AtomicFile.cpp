@@ -105,12 +105,14 @@ int openNamed(const QString& target, const QString& suffix, QString& path)
                 continue;
             return -1;
         }
-        // A cleaner may have taken the file between open() and flock(): then it is no
-        // longer the file at the path, and another name is tried.
+        // A cleaner may have taken the file between open() and flock(): then it holds
+        // the file or it is no longer the file at the path, and another name is tried.
+        // A file system without locks cannot tell living writers anyway; the file is
+        // written unheld there rather than not at all.
+        const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         struct stat opened, atPath;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 ||
-            ::lstat(encoded.constData(), &atPath) != 0 || opened.st_ino != atPath.st_ino ||
-            opened.st_dev != atPath.st_dev) {
+        if (busy || ::fstat(fd, &opened) != 0 || ::lstat(encoded.constData(), &atPath) != 0 ||
+            opened.st_ino != atPath.st_ino || opened.st_dev != atPath.st_dev) {
             ::close(fd);
             continue;
         }
@@ -222,11 +224,10 @@ bool AtomicFile::createTemporary()
     struct stat old;
     const bool replacing = ::stat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
     m_fd = openNameless(QFileInfo(m_target).absolutePath());
-    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (m_fd < 0)
+    // Nobody else can hold a file without a name; this fails only without lock support.
+    if (m_fd >= 0)
+        (void)::flock(m_fd, LOCK_EX | LOCK_NB);
+    else
         m_fd = openNamed(m_target, m_options.temporarySuffix, m_temporaryPath);
     if (m_fd < 0) {
         const int error = errno;
