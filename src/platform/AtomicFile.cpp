@@ -306,6 +306,10 @@ bool AtomicFile::commit()
     if (!m_direct) {
         if (!nameTemporary())
             return false;
+#ifndef Q_OS_UNIX
+        // Windows renames no file that is open; without flock there is nothing to hold.
+        m_file->close();
+#endif
         if (m_options.verify) {
             QString why;
             if (!m_options.verify(m_temporaryPath, why))
