@@ -3,8 +3,10 @@
 #include "platform/FolderLock.h"
 
 #include <QByteArrayView>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tirsanel {
@@ -19,17 +21,29 @@ struct AtomicFileOptions
     // processes writing the same data folder do not take turns in the middle.
     bool folderLock = false;
     int lockTimeoutMs = FolderLock::DefaultTimeoutMs;
-    // Removes the temporary files that killed writers left beside the target.
-    // Only safe where no living writer can own them: under the folder lock.
+    // Removes the temporary files that killed writers left beside the target, once
+    // they are old; meant for writers that hold the folder lock.
     bool removeLeftovers = false;
-    // On file systems without an atomic rename (some network shares) writes in
-    // place rather than not at all.
+    // Where no temporary file can be made beside the target (a folder without write
+    // permission for a file that has it) writes in place rather than not at all.
     bool directWriteFallback = false;
+    // Looks at the complete temporary file before it takes the target's name, e.g. reads
+    // it back; false with a German reason drops the write and leaves the target as it
+    // was. Rules out the direct-write fallback.
+    std::function<bool(const QString& temporaryPath, QString& reason)> verify = {};
+    // Appended to the temporary file's name ("<target>.XXXXXX<suffix>"), for writers
+    // whose leftovers are found by their suffix; see SaveFileLeftovers::removeUnheld().
+    QString temporarySuffix = {};
 };
 
 // Replaces a file as a whole: readers and a process killed in the middle see the old
 // content or the new one, never a mixture. The content goes to a temporary file beside
-// the target, which takes the target's name only at commit().
+// the target, which takes the target's name only at commit(). The temporary file is
+// nameless where the system allows and gets its name only at commit(), and it is held
+// under an exclusive flock for as long as its writer lives: what a killed writer left is
+// told from a living writer's file by any process, without the folder lock. A symbolic
+// link at the path is followed; the file it names is replaced. A replaced file's
+// permissions are kept; a new file gets what the umask allows.
 class AtomicFile
 {
 public:
@@ -66,11 +80,18 @@ public:
 
 private:
     bool fail(const QString& reason);
+    bool createTemporary();
+    bool nameTemporary();
+    void closeFile();
 
     QString m_path;
+    QString m_target; // m_path with symbolic links followed
     Options m_options;
     std::optional<FolderLock> m_lock;
-    std::optional<QSaveFile> m_file;
+    std::unique_ptr<QFile> m_file;
+    QString m_temporaryPath; // empty while the temporary file has no name
+    bool m_direct = false;   // writing the target in place
+    int m_fd = -1;
     QString m_reason;
 };
 

@@ -1,32 +1,26 @@
 #include "ZipArchiv.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/SaveFileLeftovers.h"
 #include "platform/SystemError.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
 #include <zip.h>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
-#include <system_error>
 
 namespace tirsanel::ZipArchiv {
 
@@ -274,138 +268,6 @@ bool pruefen(const QString& pfad, const QList<Mitglied>& mitglieder, QString& fe
     return true;
 }
 
-bool ersetzen(const QString& von, const QString& nach, QString& fehler)
-{
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(lokalerPfad(von).toStdString()),
-                            std::filesystem::path(lokalerPfad(nach).toStdString()), ec);
-    if (!ec)
-        return true;
-    fehler = SystemError::text(ec.value());
-    return false;
-}
-
-const QRegularExpression& teilMuster()
-{
-    static const QRegularExpression muster(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.teil$"));
-    return muster;
-}
-
-QString zufallsTeil()
-{
-    static const char zeichen[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString s;
-    for (int i = 0; i < 6; ++i)
-        s += QLatin1Char(zeichen[QRandomGenerator::global()->bounded(62)]);
-    return s;
-}
-
-// The temporary archive beside the target. While it is written its writer holds an
-// exclusive flock on it, which tells teilResteEntfernen() of any process that it is
-// alive; the permissions are those of the archive it replaces, or what the umask leaves.
-class TeilDatei
-{
-public:
-    explicit TeilDatei(const QString& ziel) : m_ziel(ziel) {}
-    ~TeilDatei()
-    {
-        if (!m_pfad.isEmpty() && !m_umbenannt)
-            QFile::remove(m_pfad);
-#ifdef Q_OS_UNIX
-        if (m_fd >= 0)
-            ::close(m_fd);
-#endif
-    }
-    const QString& pfad() const
-    {
-        return m_pfad;
-    }
-
-    bool schreiben(const QByteArray& bytes, QString& fehler)
-    {
-#ifdef Q_OS_UNIX
-        struct stat alt;
-        const bool ersetzt = ::stat(QFile::encodeName(m_ziel).constData(), &alt) == 0 && S_ISREG(alt.st_mode);
-        for (int versuch = 0; versuch < 100 && m_fd < 0; ++versuch) {
-            const QString pfad = m_ziel + u'.' + zufallsTeil() + QStringLiteral(".teil");
-            const QByteArray p = QFile::encodeName(pfad);
-            const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST)
-                    continue;
-                fehler = SystemError::text(errno);
-                return false;
-            }
-            // A cleaner may have taken the file between open() and flock(): then it is
-            // no longer the file at the path, and another name is tried.
-            struct stat offen, amPfad;
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &offen) != 0 ||
-                ::lstat(p.constData(), &amPfad) != 0 || offen.st_ino != amPfad.st_ino ||
-                offen.st_dev != amPfad.st_dev) {
-                ::close(fd);
-                continue;
-            }
-            m_fd = fd;
-            m_pfad = pfad;
-        }
-        if (m_fd < 0) {
-            fehler = QStringLiteral("Die temporäre Datei konnte nicht angelegt werden");
-            return false;
-        }
-        if (ersetzt)
-            (void)::fchmod(m_fd, alt.st_mode & 07777);
-        qsizetype geschrieben = 0;
-        while (geschrieben < bytes.size()) {
-            const ssize_t n =
-                ::write(m_fd, bytes.constData() + geschrieben, size_t(bytes.size() - geschrieben));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                fehler = SystemError::text(n < 0 ? errno : ENOSPC);
-                return false;
-            }
-            geschrieben += n;
-        }
-        if (::fsync(m_fd) != 0) {
-            fehler = SystemError::text(errno);
-            return false;
-        }
-        return true;
-#else
-        const QString pfad = m_ziel + u'.' + zufallsTeil() + QStringLiteral(".teil");
-        QFile datei(pfad);
-        errno = 0;
-        if (!datei.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            fehler = SystemError::fileText(datei, errno);
-            return false;
-        }
-        m_pfad = pfad;
-        if (datei.write(bytes) != bytes.size() || !datei.flush()) {
-            fehler = SystemError::fileText(datei, errno);
-            return false;
-        }
-        return true;
-#endif
-    }
-
-    bool umbenennen(QString& fehler)
-    {
-        if (!ersetzen(m_pfad, m_ziel, fehler))
-            return false;
-        m_umbenannt = true;
-        AtomicFile::syncFolder(QFileInfo(m_ziel).absolutePath());
-        return true;
-    }
-
-private:
-    QString m_ziel;
-    QString m_pfad;
-    bool m_umbenannt = false;
-#ifdef Q_OS_UNIX
-    int m_fd = -1;
-#endif
-};
-
 bool mitgliedLesen(const QDir& ordner, const QString& rel, Mitglied& m, QString& fehler)
 {
     const QString pfad = ordner.filePath(rel);
@@ -447,14 +309,16 @@ Geschrieben schreiben(const QString& ziel, const QList<Mitglied>& mitglieder, co
     QString fehler;
     if (!imSpeicherPacken(mitglieder, fortschritt, archiv, fehler))
         return scheitern(fehler);
-    TeilDatei teil(zielPfad);
-    if (!teil.schreiben(archiv, fehler))
-        return scheitern(fehler);
-    archiv = QByteArray(); // the check below reads the file, not the memory
-    if (!pruefen(teil.pfad(), mitglieder, fehler))
-        return scheitern(fehler);
-    if (!teil.umbenennen(fehler))
-        return scheitern(fehler);
+    // The archive is checked as it lies on the disk before it takes the final name.
+    AtomicFile datei(zielPfad, {.sync = true,
+                                .verify = [&](const QString& pfad,
+                                              QString& grund) { return pruefen(pfad, mitglieder, grund); },
+                                .temporarySuffix = QStringLiteral(".teil")});
+    if (!datei.open() || !datei.write(archiv))
+        return scheitern(datei.reason());
+    archiv = QByteArray(); // the check reads the file, not the memory
+    if (!datei.commit())
+        return scheitern(datei.reason());
     g.ok = true;
     g.dateien = int(mitglieder.size());
     g.bytes = QFileInfo(zielPfad).size();
@@ -490,28 +354,7 @@ bool dateiLesen(const QString& basis, const QString& relativerPfad, Mitglied& mi
 
 int teilResteEntfernen(const QString& ordner)
 {
-    int entfernt = 0;
-    const QDir dir(ordner);
-    for (const QString& name :
-         dir.entryList({QStringLiteral("*.teil")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (!teilMuster().match(name).hasMatch())
-            continue;
-        const QString pfad = dir.filePath(name);
-#ifdef Q_OS_UNIX
-        const QByteArray p = QFile::encodeName(pfad);
-        const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(p.constData()) == 0)
-            ++entfernt;
-        ::close(fd);
-#else
-        // Without flock: only what nobody has written to for an hour.
-        if (QFileInfo(pfad).lastModified().secsTo(QDateTime::currentDateTime()) > 3600 && QFile::remove(pfad))
-            ++entfernt;
-#endif
-    }
-    return entfernt;
+    return SaveFileLeftovers::removeUnheld(ordner, QStringLiteral(".teil"));
 }
 
 Verzeichnis lesen(const QString& archiv)

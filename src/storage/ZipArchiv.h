@@ -32,12 +32,14 @@ struct Mitglied
 };
 
 // Writes the members into a new archive at `ziel`. The archive is built in memory,
-// written under a temporary name beside `ziel` ("<ziel>.XXXXXX.teil"), read back and
-// compared member by member with the bytes given, and only then renamed over `ziel`:
+// written to a temporary file beside `ziel`, read back under its temporary name
+// ("<ziel>.XXXXXX.teil") and compared member by member with the bytes given, and only
+// then renamed over `ziel`:
 // a full disk, a crash or a damaged write never leaves a broken archive (or no archive
 // in place of an older one) under the final name, and success is only reported for an
 // archive that reads back completely. A new archive gets the permissions the umask
-// allows; one that replaces an archive keeps that archive's permissions.
+// allows; one that replaces an archive keeps that archive's permissions. An archive
+// without write permission is not replaced; a symbolic link at `ziel` is followed.
 Geschrieben schreiben(const QString& ziel, const QList<Mitglied>& mitglieder,
                       const Fortschritt& fortschritt = {});
 

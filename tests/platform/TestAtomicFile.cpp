@@ -1,10 +1,12 @@
 #include "platform/AtomicFile.h"
 #include "platform/FolderLock.h"
+#include "platform/SaveFileLeftovers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -12,7 +14,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -72,6 +77,17 @@ int childMain(const QStringList& args)
             return 0;
         std::fputs(reason.toUtf8().constData(), stdout);
         return 1;
+    }
+    if (args.value(1) == QLatin1String("--held")) {
+        // Stops with the complete temporary file named, until a line comes or it is killed.
+        AtomicFile file(path, {.verify =
+                                   [](const QString& temporaryPath, QString&) {
+                                       std::cout << temporaryPath.toStdString() << std::endl;
+                                       std::string line;
+                                       return bool(std::getline(std::cin, line));
+                                   },
+                               .temporarySuffix = args.value(3)});
+        return file.open() && file.write("neu") && file.commit() ? 0 : 1;
     }
     return 4;
 }
@@ -196,6 +212,169 @@ private Q_SLOTS:
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("datei")});
     }
 
+    // The check sees the whole new content under the temporary name; when it fails the
+    // write is dropped as if it never began.
+    void checkBeforeCommitDecides_data()
+    {
+        QTest::addColumn<bool>("oldFile");
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("replaces after the check") << true << true << QString();
+        QTest::newRow("first file after the check") << false << true << QStringLiteral(".teil");
+        QTest::newRow("failed check keeps the old file") << true << false << QStringLiteral(".teil");
+        QTest::newRow("failed check makes no file") << false << false << QString();
+    }
+    void checkBeforeCommitDecides()
+    {
+        QFETCH(bool, oldFile);
+        QFETCH(bool, passes);
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sicherung.zip"));
+        if (oldFile)
+            writePlain(path, "alt");
+        QString seenPath;
+        QByteArray seen;
+        QStringList seenFolder;
+        const AtomicFile::Options options{.sync = true,
+                                          .verify =
+                                              [&](const QString& temporaryPath, QString& reason) {
+                                                  seenPath = temporaryPath;
+                                                  seen = readAll(temporaryPath);
+                                                  seenFolder = filesIn(dir.path());
+                                                  reason = QStringLiteral("Inhalt weicht ab");
+                                                  return passes;
+                                              },
+                                          .temporarySuffix = suffix};
+        AtomicFile file(path, options);
+        QVERIFY(file.open());
+        QVERIFY(file.write("neu "));
+        QVERIFY(file.device()->write("Inhalt") == 6);
+        QCOMPARE(file.commit(), passes);
+
+        QCOMPARE(seen, QByteArray("neu Inhalt"));
+        QCOMPARE(QFileInfo(seenPath).absolutePath(), QFileInfo(path).absolutePath());
+        QVERIFY2(seenPath.startsWith(path + u'.') && seenPath.endsWith(suffix) &&
+                     seenPath.size() == path.size() + 7 + suffix.size(),
+                 qPrintable(seenPath));
+        QVERIFY(seenFolder.contains(QFileInfo(seenPath).fileName()));
+        QStringList expected;
+        if (oldFile || passes)
+            expected << QStringLiteral("sicherung.zip");
+        QCOMPARE(filesIn(dir.path()), expected);
+        if (passes) {
+            QVERIFY(file.reason().isEmpty());
+            QCOMPARE(readAll(path), QByteArray("neu Inhalt"));
+        } else {
+            QCOMPARE(file.reason(), QStringLiteral("Inhalt weicht ab"));
+            QVERIFY(file.errorText().contains(QDir::toNativeSeparators(path)));
+            QCOMPARE(readAll(path), oldFile ? QByteArray("alt") : QByteArray());
+        }
+    }
+
+    // Any process may clear the temporary files of killed writers without the folder
+    // lock, at any age: a living writer holds its file, so its file stays.
+    void livingWritersTemporaryOutlastsCleanup_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("archive, writer killed") << QStringLiteral(".teil") << true;
+        QTest::newRow("archive, writer finishes") << QStringLiteral(".teil") << false;
+        QTest::newRow("plain name, writer killed") << QString() << true;
+        QTest::newRow("plain name, writer finishes") << QString() << false;
+    }
+    void livingWritersTemporaryOutlastsCleanup()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, killed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sicherung.zip"));
+        writePlain(path, "alt");
+        // Plain names are cleared by age as well; suffixed ones by holding alone.
+        auto cleanup = [&] {
+            return suffix.isEmpty() ? SaveFileLeftovers::remove(path, 0)
+                                    : SaveFileLeftovers::removeUnheld(dir.path(), suffix);
+        };
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--held"), path, suffix});
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), 60000);
+        const QString temporary = QString::fromLocal8Bit(child.readLine().trimmed());
+        QVERIFY(QFileInfo::exists(temporary));
+
+        QCOMPARE(cleanup(), 0);
+        QVERIFY(QFileInfo::exists(temporary));
+        if (killed) {
+            child.kill();
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(cleanup(), 1);
+            QCOMPARE(readAll(path), QByteArray("alt"));
+        } else {
+            child.write("weiter\n");
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitCode(), 0);
+            QCOMPARE(cleanup(), 0);
+            QCOMPARE(readAll(path), QByteArray("neu"));
+        }
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("sicherung.zip")});
+    }
+
+    // What is replaced keeps its permissions and stays where links lead to it; a new
+    // file gets what the umask allows.
+    void replacingKeepsPermissionsAndLinks_data()
+    {
+        QTest::addColumn<int>("oldMode"); // -1: no old file
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<int>("newMode");
+        QTest::newRow("new file") << -1 << false << 0644;
+        QTest::newRow("private file") << 0600 << false << 0600;
+        QTest::newRow("group may read") << 0640 << false << 0640;
+        QTest::newRow("through a link") << 0640 << true << 0640;
+        QTest::newRow("new file through a dangling link") << -1 << true << 0644;
+    }
+    void replacingKeepsPermissionsAndLinks()
+    {
+        QFETCH(int, oldMode);
+        QFETCH(bool, throughLink);
+        QFETCH(int, newMode);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("daten/termine.dat"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("daten")));
+        if (oldMode >= 0) {
+            writePlain(target, "alt");
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(oldMode)) == 0);
+        }
+        const QString path = throughLink ? dir.filePath(QStringLiteral("verweis")) : target;
+        if (throughLink)
+            QVERIFY(QFile::link(QStringLiteral("daten/termine.dat"), path));
+
+        const mode_t umaskBefore = ::umask(022);
+        const bool written = AtomicFile::write(path, "neu", {.sync = true});
+        ::umask(umaskBefore);
+        QVERIFY(written);
+        QCOMPARE(readAll(target), QByteArray("neu"));
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), newMode);
+        QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+        QCOMPARE(filesIn(dir.filePath(QStringLiteral("daten"))), QStringList{QStringLiteral("termine.dat")});
+    }
+
+    void fileWithoutWritePermissionIsNotReplaced()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes every file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.txt"));
+        writePlain(path, "alt");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        QString reason;
+        QVERIFY(!AtomicFile::write(path, "neu", {}, &reason));
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(readAll(path), QByteArray("alt"));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("a.txt")});
+    }
+
     void readOnlyFolderKeepsTheOldFile()
     {
         if (::geteuid() == 0)
@@ -295,7 +474,8 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 2 && (std::strcmp(argv[1], "--alternate") == 0 || std::strcmp(argv[1], "--limited") == 0))
+    if (argc > 2 && (std::strcmp(argv[1], "--alternate") == 0 || std::strcmp(argv[1], "--limited") == 0 ||
+                     std::strcmp(argv[1], "--held") == 0))
         return childMain(app.arguments());
     TestAtomicFile test;
     return QTest::qExec(&test, argc, argv);
