@@ -170,6 +170,20 @@ private Q_SLOTS:
         QVERIFY2(baum.contains(QStringLiteral("[page tab] 'Kalender' selected\n")), qPrintable(baum));
         QVERIFY(baum.contains(QStringLiteral("[check box] 'Normale Termine' checked")));
         QVERIFY(baum.contains(QStringLiteral("[label] 'Markiertes Datum: %1'").arg(datum(m_heute))));
+
+        // Whatever the keys can reach or act on is named, without the blanks a caption may
+        // carry for its looks.
+        const QRegularExpression bedienbar(QStringLiteral(
+            "\\[(push button|toggle button|check box|radio button|combo box|text|list|page tab|spin button)\\] "
+            "(?:'([^'\\n]*)'|\"([^\"\\n]*)\")"));
+        QStringList ohneNamen;
+        for (auto it = bedienbar.globalMatch(baum); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString name = m.captured(2).isNull() ? m.captured(3) : m.captured(2);
+            if (name.isEmpty() || name != name.trimmed())
+                ohneNamen << m.captured(0);
+        }
+        QVERIFY2(ohneNamen.isEmpty(), qPrintable(ohneNamen.join(u'\n')));
     }
 
     // Keys move the focus; the reader hears the next day, then the entry chosen in it.

@@ -158,7 +158,7 @@ private Q_SLOTS:
         const Runde runden[] =
             {
                 {"Hauptfenster", WindowId::Main, -1,
-                 u"-Alle- | Erledigte Aufgaben | Legt eine neue Aufgabe an | Offene Aufgaben | Drucken | To-do-Liste | Normale Termine | Kategorie 1: Rot | Kategorie 2: Grün | Kategorie 3: Blau | Kategorie 4: Gelb | Weitere Kategorien | Serie | Jährl. | Mehrt. | Wecker | Eieruhr | Im-/Export | Synchronisieren ² | Jahr | Heute | Gehe zu... | Einstellungen | Hilfe | Info | Kalender | Monatsleiste | Kalender"_s},
+                 u"-Alle- | Erledigte Aufgaben | Legt eine neue Aufgabe an | Offene Aufgaben | Drucken | To-do-Liste | Normale Termine | Kategorie 1: Rot | Kategorie 2: Grün | Kategorie 3: Blau | Kategorie 4: Gelb | Weitere Kategorien | Serie | Jährl. | Mehrt. | Wecker | Eieruhr | Im-/Export | Synchronisieren | Jahr | Heute | Gehe zu... | Einstellungen | Hilfe | Info | Kalender | Monatsleiste | Kalender"_s},
                 {"Info", WindowId::Info, -1,
                  u"Tirsanel-Startseite im Browser | Bezahlen (Startseite im Browser) | OK"_s},
                 {"Gehe zu", WindowId::GoTo, -1, u"Ok | Abbrechen | Datum"_s},

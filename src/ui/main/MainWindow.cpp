@@ -149,6 +149,7 @@ void MainWindow::takeToday()
     m_startdatum = Clock::instance().currentDateTime();
     m_today = m_startdatum.date();
     m_todayLabel->setText(todayText(m_today));
+    m_todayLabel->setAccessibleName(todayText(m_today).trimmed());
     m_tray->setDay(m_today.day());
     if (!m_tray->held())
         setWindowIcon(TrayIcon::dayIcon(m_today.day()));

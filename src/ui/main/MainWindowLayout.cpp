@@ -113,6 +113,8 @@ QWidget* MainWindowLayout::buildTopBar(QWidget* parent, const Werkzeuge& werkzeu
     });
     auto* einstellungen = new QPushButton(QStringLiteral(" Einstellungen"), bar);
     einstellungen->setObjectName(QStringLiteral("dxButton3"));
+    // The caption's leading space only spaces it from its icon.
+    einstellungen->setAccessibleName(QStringLiteral("Einstellungen"));
     einstellungen->setToolTip(QStringLiteral("Öffnet das Einstellungen-Fenster.[F11]"));
     connect(einstellungen, &QPushButton::clicked, this, &MainWindowLayout::einstellungenAngefordert);
     m_einstellungenKnopf = einstellungen;

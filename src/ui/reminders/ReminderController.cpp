@@ -390,8 +390,9 @@ void ReminderController::StartStoppClick()
 void ReminderController::weckerKnopfBenennen()
 {
     const QString anzahl = m_wecker.beschriftung();
-    m_weckerKnopf->setAccessibleName(anzahl.isEmpty()
-                                         ? QStringLiteral("Wecker")
+    m_weckerKnopf->setAccessibleName(anzahl.isEmpty() ? QStringLiteral("Wecker")
+                                     : anzahl == QLatin1String("1")
+                                         ? QStringLiteral("Wecker, 1 anstehender Termin")
                                          : QStringLiteral("Wecker, %1 anstehende Termine").arg(anzahl));
 }
 

@@ -51,6 +51,8 @@ QPushButton* SyncController::buildToolButton(QWidget* parent)
     m_knopf = new QPushButton(KnopfText, parent);
     m_knopf->setObjectName(QStringLiteral("BitBtn6"));
     m_knopf->setToolTip(KnopfHinweis);
+    // The "²" repeats the mark of entries not yet sent; read aloud it is only noise.
+    m_knopf->setAccessibleName(QStringLiteral("Synchronisieren"));
     connect(m_knopf, &QPushButton::clicked, this, &SyncController::BitBtn6Click);
     return m_knopf;
 }

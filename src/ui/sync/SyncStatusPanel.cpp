@@ -21,6 +21,13 @@ const char* const kBilder[SyncStatusPanel::kZustaende] = {
     ":/sync/sync-aktualisiert.svg",
 };
 
+// What a screen reader says of the indicator, which shows its state only as a picture.
+const char* const kZustandsNamen[SyncStatusPanel::kZustaende] = {
+    "Synchronisation: nicht synchron",
+    "Synchronisation: wird aktualisiert",
+    "Synchronisation: aktuell",
+};
+
 constexpr int kAnzeigeBreite = 28;
 constexpr int kAnzeigeHoehe = 25;
 constexpr int kBildGroesse = 20;
@@ -70,10 +77,14 @@ SyncStatusPanel::SyncStatusPanel(QWidget* parent) : QWidget(parent)
     m_anzeige->setFocusPolicy(Qt::NoFocus);
     m_anzeige->setIconSize(QSize(kBildGroesse, kBildGroesse));
     m_anzeige->setToolTip(AnzeigeHinweis);
+    m_anzeige->setAccessibleName(QString::fromUtf8(kZustandsNamen[0]));
+    m_anzeige->setAccessibleDescription(AnzeigeHinweis);
+    m_balken->setAccessibleName(QStringLiteral("Synchronisationsstatus"));
     m_anzeige->move(2, (kBalkenHoehe - kAnzeigeHoehe) / 2);
 
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName(QStringLiteral("StatusSync"));
+    m_log->setAccessibleName(QStringLiteral("Synchronisationsprotokoll"));
     m_log->setReadOnly(true);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -95,6 +106,7 @@ void SyncStatusPanel::setZustand(int zustand)
     if (zustand < 0 || zustand >= kZustaende)
         return;
     m_zustand = zustand;
+    m_anzeige->setAccessibleName(QString::fromUtf8(kZustandsNamen[zustand]));
     m_anzeige->setIcon(QIcon(bild(zustand, kBildGroesse * devicePixelRatio())));
 }
 
@@ -102,6 +114,7 @@ void SyncStatusPanel::setStatusText(const QString& text)
 {
     const bool neu = text != m_balken->text();
     m_balken->setText(text);
+    m_balken->setAccessibleName(text.isEmpty() ? QStringLiteral("Synchronisationsstatus") : text);
     if (neu)
         Accessibility::announce(m_balken, text);
 }
