@@ -112,6 +112,14 @@ class TestWindowSizes : public QObject
     double m_textFaktor = 0;
     double m_grundgroesse = 0;
 
+    QWidget* zeigen(int id)
+    {
+        QWidget* window = m_programm->windows().window(WindowId(id));
+        if (window)
+            window->show();
+        return window;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -147,10 +155,8 @@ private Q_SLOTS:
     void smallestSizeShowsEverything()
     {
         QFETCH(int, id);
-        QWidget* window = m_programm->windows().window(WindowId(id));
-        QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWidget* window = zeigen(id);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
         if (window->layout())
             window->layout()->activate();
         const QSize smallest = window->minimumSize();
@@ -172,10 +178,8 @@ private Q_SLOTS:
     void rowsGrowWithTheFont()
     {
         QFETCH(int, id);
-        QWidget* window = m_programm->windows().window(WindowId(id));
-        QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWidget* window = zeigen(id);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
         QApplication::processEvents();
         QStringList zuKlein;
         for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
@@ -214,10 +218,8 @@ private Q_SLOTS:
     void textsGrowWithTheFont()
     {
         QFETCH(int, id);
-        QWidget* window = m_programm->windows().window(WindowId(id));
-        QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWidget* window = zeigen(id);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
         const double faktor = m_textFaktor > 0 ? m_textFaktor : 1.0;
         const double kleinste = 8 * faktor * window->logicalDpiY() / 72.0 - 1;
         QStringList zuKlein;
