@@ -54,13 +54,11 @@ constexpr auto kPairs = makePairTable();
 
 // Shared by both decoders: `at(i)` yields the i-th digit of the logical input;
 // `leading(dst)` may decode a first part of an even count faster and returns the
-// digits it took (a multiple of 4).
-template <typename CharAt, typename Leading> QString decodeHex(qsizetype length, CharAt at, Leading leading)
+// digits it took (a multiple of 4). `dst` has room for (length + length % 2) / 4
+// units; returns the units written.
+template <typename CharAt, typename Leading>
+qsizetype decodeHexTo(qsizetype length, CharAt at, Leading leading, char16_t* dst)
 {
-    if (length <= 0)
-        return {};
-    QString out((length + length % 2) / 4, Qt::Uninitialized);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     qsizetype units = 0;
     if (length % 2 == 0) {
         const qsizetype taken = leading(dst);
@@ -83,7 +81,15 @@ template <typename CharAt, typename Leading> QString decodeHex(qsizetype length,
             dst[units++] = static_cast<char16_t>((d0 << 4) | d1 | (d2 << 12) | (d3 << 8));
         }
     }
-    out.truncate(units);
+    return units;
+}
+
+template <typename CharAt, typename Leading> QString decodeHex(qsizetype length, CharAt at, Leading leading)
+{
+    if (length <= 0)
+        return {};
+    QString out(hexDecodedUnitsBound(length), Qt::Uninitialized);
+    out.truncate(decodeHexTo(length, at, leading, reinterpret_cast<char16_t*>(out.data())));
     return out;
 }
 
@@ -196,22 +202,38 @@ QString HexStringToStr(const QString& hex)
         hex.size(), [src](qsizetype i) { return src[i]; }, noLeadingPart);
 }
 
-QString HexBytesToStr(QByteArrayView hex)
+namespace {
+
+auto byteDigits(const char* src)
 {
-    const char* src = hex.data();
-    const qsizetype length = hex.size();
+    return [src](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(src[i])); };
+}
+
+auto fastLeadingPart(const char* src, qsizetype length)
+{
 #if defined(__x86_64__) && defined(__GNUC__)
-    auto leading = [src, length](char16_t* dst) {
+    return [src, length](char16_t* dst) {
         return cpuHasAvx2() ? decodeHexBlocksAvx2(src, length, dst) : decodeHexBlocks(src, length, dst);
     };
 #elif defined(__SSE2__)
-    auto leading = [src, length](char16_t* dst) { return decodeHexBlocks(src, length, dst); };
+    return [src, length](char16_t* dst) { return decodeHexBlocks(src, length, dst); };
 #else
-    auto leading = noLeadingPart;
+    Q_UNUSED(src);
+    Q_UNUSED(length);
+    return noLeadingPart;
 #endif
-    return decodeHex(
-        length, [src](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(src[i])); },
-        leading);
+}
+
+} // namespace
+
+QString HexBytesToStr(QByteArrayView hex)
+{
+    return decodeHex(hex.size(), byteDigits(hex.data()), fastLeadingPart(hex.data(), hex.size()));
+}
+
+qsizetype HexBytesToUtf16(QByteArrayView hex, char16_t* dst)
+{
+    return decodeHexTo(hex.size(), byteDigits(hex.data()), fastLeadingPart(hex.data(), hex.size()), dst);
 }
 
 } // namespace tirsanel

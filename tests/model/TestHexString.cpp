@@ -1,6 +1,7 @@
 #include "model/HexString.h"
 
 #include <QTest>
+#include <vector>
 
 using namespace tirsanel;
 
@@ -59,8 +60,15 @@ private Q_SLOTS:
         QFETCH(QString, hex);
         QFETCH(QString, text);
         QCOMPARE(HexStringToStr(hex), text);
-        if (hex.toLatin1() == hex.toUtf8())
-            QCOMPARE(HexBytesToStr(hex.toLatin1()), text);
+        if (hex.toLatin1() == hex.toUtf8()) {
+            const QByteArray digits = hex.toLatin1();
+            QCOMPARE(HexBytesToStr(digits), text);
+            // Written in place, with a guard behind the room it may use.
+            std::vector<char16_t> room(static_cast<size_t>(hexDecodedUnitsBound(digits.size())) + 1, u'#');
+            const qsizetype units = HexBytesToUtf16(digits, room.data());
+            QCOMPARE(QStringView(room.data(), units), text);
+            QCOMPARE(room.back(), u'#');
+        }
     }
 
     // Long texts are decoded many digits at a time; a byte that is no digit must cut
