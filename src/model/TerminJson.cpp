@@ -6,6 +6,7 @@
 #include "model/KCrypt.h"
 #include "model/TextBlocks.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -301,6 +302,46 @@ bool istZiffer(char c)
 constexpr double kExakteZehnerpotenzen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+constexpr quint64 kZehnerpotenzen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Reads the run of digits at `p` into `ziffern` (as ziffern * 10 + digit per digit,
+// wrapping as that does) and returns its end. Without kBegrenzt it reads eight bytes
+// at a time, past the end of the run: the parser's padding behind the text makes
+// that safe, and the byte at `end` stops the run.
+template <bool kBegrenzt>
+Q_ALWAYS_INLINE const char* ziffernFolge(const char* p, const char* end, quint64& ziffern)
+{
+    if constexpr (kBegrenzt || Q_BYTE_ORDER == Q_BIG_ENDIAN) {
+        for (; (!kBegrenzt || p < end) && istZiffer(*p); ++p)
+            ziffern = ziffern * 10 + static_cast<quint64>(*p - '0');
+        return p;
+    } else {
+        Q_UNUSED(end);
+        for (;;) {
+            quint64 acht;
+            std::memcpy(&acht, p, sizeof acht);
+            // Digits become their values; every other byte gets its top bit set below.
+            const quint64 werte = acht ^ 0x3030303030303030ULL;
+            const quint64 keineZiffer =
+                (((werte & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | werte) & 0x8080808080808080ULL;
+            const int n = std::countr_zero(keineZiffer) / 8;
+            if (n == 0)
+                return p;
+            // The n digits moved to the top, zeros in front of them, then all eight
+            // combined pairwise as one number.
+            quint64 v = werte << (8 * (8 - n));
+            v = v * 10 + (v >> 8);
+            v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+                 (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+                32;
+            ziffern = ziffern * kZehnerpotenzen[n] + v;
+            p += n;
+            if (n < 8)
+                return p;
+        }
+    }
+}
+
 // Reads the longest number in JSON's own grammar at `p` and returns its end. Integers
 // of up to 18 digits are read here, every other number through from_chars; the rare
 // ones outside double's range, longer integers and "-0" are left to the careful path,
@@ -318,8 +359,7 @@ template <bool kBegrenzt> const char* zahlLesen(const char* p, const char* end, 
     if ((!kBegrenzt || p < end) && *p == '0')
         ++p;
     else if ((!kBegrenzt || p < end) && *p >= '1' && *p <= '9')
-        for (; (!kBegrenzt || p < end) && istZiffer(*p); ++p)
-            ziffern = ziffern * 10 + static_cast<quint64>(*p - '0');
+        p = ziffernFolge<kBegrenzt>(p, end, ziffern);
     else
         unerwartet();
     const ptrdiff_t ganzeZiffern = p - ziffernAnfang;
@@ -328,8 +368,7 @@ template <bool kBegrenzt> const char* zahlLesen(const char* p, const char* end, 
     if ((!kBegrenzt || p < end) && *p == '.') {
         ganz = false;
         const char* start = ++p;
-        for (; (!kBegrenzt || p < end) && istZiffer(*p); ++p)
-            ziffern = ziffern * 10 + static_cast<quint64>(*p - '0');
+        p = ziffernFolge<kBegrenzt>(p, end, ziffern);
         if (p == start)
             unerwartet();
         bruchZiffern = p - start;

@@ -75,13 +75,19 @@ private Q_SLOTS:
     // them exactly where the digit-by-digit reading does.
     void longTextsCutWhereTheFirstNonDigitIs()
     {
-        const QByteArray text = "410042004300440045004600470048004900410042004300";
-        for (const char bad : {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\x80', '\xC3', '\xFF'}) {
-            for (qsizetype p = 0; p < text.size(); ++p) {
-                QByteArray hex = text;
-                hex[p] = bad;
-                const QString expected = QStringLiteral("ABCDEFGHIABC").left(p / 4);
-                QCOMPARE(HexBytesToStr(hex), expected);
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY");
+        const QByteArray text = StrToHexString(letters).toLatin1();
+        // Every even length from one block on, so that the last part of each length
+        // (read as the end of an overlapping block) and every position in it is met.
+        // The digits behind each length are valid ones, which must not be read.
+        for (qsizetype length = 16; length <= text.size(); length += 2) {
+            QCOMPARE(HexBytesToStr(QByteArrayView(text).first(length)), letters.left(length / 4));
+            for (const char bad : {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\x80', '\xC3', '\xFF'}) {
+                for (qsizetype p = 0; p < length; ++p) {
+                    QByteArray hex = text;
+                    hex[p] = bad;
+                    QCOMPARE(HexBytesToStr(QByteArrayView(hex).first(length)), letters.left(p / 4));
+                }
             }
         }
     }
