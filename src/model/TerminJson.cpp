@@ -454,12 +454,12 @@ struct Token
     Scalar wert;
 };
 
-Scalar readScalar(const Token& v)
+Q_ALWAYS_INLINE Scalar readScalar(const Token& v)
 {
     return v.zahl ? v.wert : readScalar(v.text);
 }
 
-template <typename Value> qint64 readInteger(const Value& v)
+template <typename Value> Q_ALWAYS_INLINE qint64 readInteger(const Value& v)
 {
     const Scalar s = readScalar(v);
     switch (s.art) {
@@ -475,7 +475,7 @@ template <typename Value> qint64 readInteger(const Value& v)
     }
 }
 
-template <typename Value> double readReal(const Value& v)
+template <typename Value> Q_ALWAYS_INLINE double readReal(const Value& v)
 {
     const Scalar s = readScalar(v);
     switch (s.art) {
@@ -561,6 +561,9 @@ QString hexText(std::string_view s)
 // give the same texts, down to null and empty.
 QString utf8Text(std::string_view s, TextBlocks& blocks)
 {
+    // A member that is missing, as the exceptions of all but series are.
+    if (!s.data())
+        return {};
     if (s.empty())
         return utf8Text(s);
     QString text = blocks.ascii(s);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tirsanel {
 
 namespace {
@@ -51,32 +55,44 @@ QString TextBlocks::handOut(char16_t* start, qsizetype units)
     return QString(QString::DataPointer(static_cast<TextBlockData*>(m_block), start, units));
 }
 
+namespace {
+
+// Widens `size` bytes to code units and tells whether all of them were ASCII.
+bool widenAscii(const char* src, qsizetype size, char16_t* dst)
+{
+    unsigned seen = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Identities and short texts: eight bytes at a time.
+    for (; i + 8 <= size; i += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
+        seen |= static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    }
+#endif
+    for (; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(src[i]);
+        seen |= c & 0x80;
+        dst[i] = c;
+    }
+    return seen == 0;
+}
+
+} // namespace
+
 QString TextBlocks::ascii(std::string_view bytes)
 {
     const auto size = static_cast<qsizetype>(bytes.size());
     if (size == 0)
         return {};
-    char16_t* dst = room(size);
-    unsigned char seen = 0;
-    if (!dst) {
-        QString alone(size, Qt::Uninitialized);
-        char16_t* out = reinterpret_cast<char16_t*>(alone.data());
-        for (qsizetype i = 0; i < size; ++i) {
-            const auto c = static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
-            seen |= c;
-            out[i] = c;
-        }
-        return seen < 0x80 ? alone : QString();
+    if (char16_t* dst = room(size)) {
+        // What was written for refused bytes stays unused: the next text overwrites it.
+        return widenAscii(bytes.data(), size, dst) ? handOut(dst, size) : QString();
     }
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
-        seen |= c;
-        dst[i] = c;
-    }
-    // What was written stays unused: the next text overwrites it.
-    if (seen >= 0x80)
+    QString alone(size, Qt::Uninitialized);
+    if (!widenAscii(bytes.data(), size, reinterpret_cast<char16_t*>(alone.data())))
         return {};
-    return handOut(dst, size);
+    return alone;
 }
 
 } // namespace tirsanel

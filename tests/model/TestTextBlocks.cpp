@@ -162,6 +162,13 @@ private Q_SLOTS:
         QTest::newRow("ASCII") << QByteArray("Ab9 -") << false << QStringLiteral("Ab9 -");
         QTest::newRow("empty") << QByteArray() << true << QString();
         QTest::newRow("UTF-8 outside ASCII") << QByteArray("Gr\xc3\xbc\xc3\x9f") << true << QString();
+        QTest::newRow("outside ASCII among the first eight") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                                                           "e an alle")
+                                                             << true << QString();
+        QTest::newRow("outside ASCII after the first eight")
+            << QByteArray("Termin am 1.\xc2\xa0Mai") << true << QString();
+        QTest::newRow("DEL is ASCII")
+            << QByteArray("abcdefgh\x7f") << false << QStringLiteral("abcdefgh\x7f");
         QTest::newRow("long ASCII") << QByteArray(TextBlocks::kLongText + 1, 'x') << false
                                     << QString(TextBlocks::kLongText + 1, u'x');
         QTest::newRow("long, outside ASCII")
