@@ -19,6 +19,16 @@ QString HexStringToStr(const QString& hex);
 // Same decoding for hex digits that arrive as bytes (straight from a JSON document).
 QString HexBytesToStr(QByteArrayView hex);
 
+// Code units a hex text of `digits` digits decodes to at most.
+constexpr qsizetype hexDecodedUnitsBound(qsizetype digits)
+{
+    return digits <= 0 ? 0 : (digits + digits % 2) / 4;
+}
+
+// The same decoding written at `dst`, which needs room for hexDecodedUnitsBound()
+// units; returns the units written.
+qsizetype HexBytesToUtf16(QByteArrayView hex, char16_t* dst);
+
 // Appends the hex text of `text` to a UTF-8/ASCII buffer without a temporary string.
 void appendHexString(QByteArray& out, QStringView text);
 // The same written at `dst`, which needs room for 4 bytes per code unit; returns the end.

@@ -1,11 +1,12 @@
 #include "TerminJson.h"
 
 #include "model/CpuFeatures.h"
-
 #include "model/HexString.h"
 #include "model/JsonText.h"
 #include "model/KCrypt.h"
+#include "model/TextBlocks.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -301,6 +302,46 @@ bool istZiffer(char c)
 constexpr double kExakteZehnerpotenzen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+constexpr quint64 kZehnerpotenzen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Reads the run of digits at `p` into `ziffern` (as ziffern * 10 + digit per digit,
+// wrapping as that does) and returns its end. Without kBegrenzt it reads eight bytes
+// at a time, past the end of the run: the parser's padding behind the text makes
+// that safe, and the byte at `end` stops the run.
+template <bool kBegrenzt>
+Q_ALWAYS_INLINE const char* ziffernFolge(const char* p, const char* end, quint64& ziffern)
+{
+    if constexpr (kBegrenzt || Q_BYTE_ORDER == Q_BIG_ENDIAN) {
+        for (; (!kBegrenzt || p < end) && istZiffer(*p); ++p)
+            ziffern = ziffern * 10 + static_cast<quint64>(*p - '0');
+        return p;
+    } else {
+        Q_UNUSED(end);
+        for (;;) {
+            quint64 acht;
+            std::memcpy(&acht, p, sizeof acht);
+            // Digits become their values; every other byte gets its top bit set below.
+            const quint64 werte = acht ^ 0x3030303030303030ULL;
+            const quint64 keineZiffer =
+                (((werte & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | werte) & 0x8080808080808080ULL;
+            const int n = std::countr_zero(keineZiffer) / 8;
+            if (n == 0)
+                return p;
+            // The n digits moved to the top, zeros in front of them, then all eight
+            // combined pairwise as one number.
+            quint64 v = werte << (8 * (8 - n));
+            v = v * 10 + (v >> 8);
+            v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+                 (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+                32;
+            ziffern = ziffern * kZehnerpotenzen[n] + v;
+            p += n;
+            if (n < 8)
+                return p;
+        }
+    }
+}
+
 // Reads the longest number in JSON's own grammar at `p` and returns its end. Integers
 // of up to 18 digits are read here, every other number through from_chars; the rare
 // ones outside double's range, longer integers and "-0" are left to the careful path,
@@ -318,8 +359,7 @@ template <bool kBegrenzt> const char* zahlLesen(const char* p, const char* end, 
     if ((!kBegrenzt || p < end) && *p == '0')
         ++p;
     else if ((!kBegrenzt || p < end) && *p >= '1' && *p <= '9')
-        for (; (!kBegrenzt || p < end) && istZiffer(*p); ++p)
-            ziffern = ziffern * 10 + static_cast<quint64>(*p - '0');
+        p = ziffernFolge<kBegrenzt>(p, end, ziffern);
     else
         unerwartet();
     const ptrdiff_t ganzeZiffern = p - ziffernAnfang;
@@ -328,8 +368,7 @@ template <bool kBegrenzt> const char* zahlLesen(const char* p, const char* end, 
     if ((!kBegrenzt || p < end) && *p == '.') {
         ganz = false;
         const char* start = ++p;
-        for (; (!kBegrenzt || p < end) && istZiffer(*p); ++p)
-            ziffern = ziffern * 10 + static_cast<quint64>(*p - '0');
+        p = ziffernFolge<kBegrenzt>(p, end, ziffern);
         if (p == start)
             unerwartet();
         bruchZiffern = p - start;
@@ -415,12 +454,12 @@ struct Token
     Scalar wert;
 };
 
-Scalar readScalar(const Token& v)
+Q_ALWAYS_INLINE Scalar readScalar(const Token& v)
 {
     return v.zahl ? v.wert : readScalar(v.text);
 }
 
-template <typename Value> qint64 readInteger(const Value& v)
+template <typename Value> Q_ALWAYS_INLINE qint64 readInteger(const Value& v)
 {
     const Scalar s = readScalar(v);
     switch (s.art) {
@@ -436,7 +475,7 @@ template <typename Value> qint64 readInteger(const Value& v)
     }
 }
 
-template <typename Value> double readReal(const Value& v)
+template <typename Value> Q_ALWAYS_INLINE double readReal(const Value& v)
 {
     const Scalar s = readScalar(v);
     switch (s.art) {
@@ -517,6 +556,102 @@ QString hexText(std::string_view s)
     return HexBytesToStr(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
 }
 
+// The same three conversions with the texts placed in shared blocks. Empty texts and
+// the rare ones the blocks do not take come from the functions above, so that both
+// give the same texts, down to null and empty.
+QString utf8Text(std::string_view s, TextBlocks& blocks)
+{
+    // A member that is missing, as the exceptions of all but series are.
+    if (!s.data())
+        return {};
+    if (s.empty())
+        return utf8Text(s);
+    QString text = blocks.ascii(s);
+    return text.isNull() ? utf8Text(s) : text;
+}
+
+QString utf8TextCut(std::string_view s, qsizetype limit, TextBlocks& blocks)
+{
+    if (s.empty() || static_cast<qsizetype>(s.size()) > limit)
+        return utf8TextCut(s, limit);
+    QString text = blocks.ascii(s);
+    return text.isNull() ? utf8TextCut(s, limit) : text;
+}
+
+QString hexText(std::string_view s, TextBlocks& blocks)
+{
+    const QByteArrayView digits(s.data(), static_cast<qsizetype>(s.size()));
+    if (digits.isEmpty())
+        return hexText(s);
+    return blocks.make(hexDecodedUnitsBound(digits.size()),
+                       [digits](char16_t* dst) { return HexBytesToUtf16(digits, dst); });
+}
+
+// The members an entry object may hold; any other key is passed over.
+enum class Feld : quint8
+{
+    Unbekannt,
+    K,
+    TS,
+    Typ,
+    Rev,
+    Del,
+    TUID,
+    Datum,
+    Links,
+    Liste,
+    Termin,
+    TFcolor,
+    STconfi,
+    Checked,
+    STconfiN,
+    DatumEnde,
+    Checkable,
+    STException,
+};
+
+Feld feldVon(std::string_view key)
+{
+    switch (key.size()) {
+    case 1:
+        return key == "k" ? Feld::K : Feld::Unbekannt;
+    case 2:
+        return key == "TS" ? Feld::TS : Feld::Unbekannt;
+    case 3:
+        if (key == "Typ")
+            return Feld::Typ;
+        if (key == "Rev")
+            return Feld::Rev;
+        return key == "del" ? Feld::Del : Feld::Unbekannt;
+    case 4:
+        return key == "TUID" ? Feld::TUID : Feld::Unbekannt;
+    case 5:
+        if (key == "Datum")
+            return Feld::Datum;
+        if (key == "Links")
+            return Feld::Links;
+        return key == "Liste" ? Feld::Liste : Feld::Unbekannt;
+    case 6:
+        return key == "Termin" ? Feld::Termin : Feld::Unbekannt;
+    case 7:
+        if (key == "TFcolor")
+            return Feld::TFcolor;
+        if (key == "STconfi")
+            return Feld::STconfi;
+        return key == "checked" ? Feld::Checked : Feld::Unbekannt;
+    case 8:
+        return key == "STconfiN" ? Feld::STconfiN : Feld::Unbekannt;
+    case 9:
+        if (key == "DatumEnde")
+            return Feld::DatumEnde;
+        return key == "checkable" ? Feld::Checkable : Feld::Unbekannt;
+    case 11:
+        return key == "STException" ? Feld::STException : Feld::Unbekannt;
+    default:
+        return Feld::Unbekannt;
+    }
+}
+
 // The members of one object, gathered in one walk so that member order and
 // unknown keys do not matter.
 struct Members
@@ -529,64 +664,63 @@ struct Members
     bool checked = false, checkable = false;
     std::string_view termin, links, liste, tuid, stException;
 
-    template <typename Value> void take(std::string_view key, const Value& v)
+    template <typename Value> void take(std::string_view key, const Value& v) { take(feldVon(key), v); }
+
+    template <typename Value> void take(Feld feld, const Value& v)
     {
-        switch (key.size()) {
-        case 1:
-            if (key == "k")
-                k = readInteger(v);
+        switch (feld) {
+        case Feld::K:
+            k = readInteger(v);
             break;
-        case 2:
-            if (key == "TS")
-                ts = readReal(v);
+        case Feld::TS:
+            ts = readReal(v);
             break;
-        case 3:
-            if (key == "Typ")
-                typ = readInteger(v);
-            else if (key == "Rev")
-                rev = readInteger(v);
-            else if (key == "del")
-                del = readInteger(v);
+        case Feld::Typ:
+            typ = readInteger(v);
             break;
-        case 4:
-            if (key == "TUID")
-                tuid = readString(v);
+        case Feld::Rev:
+            rev = readInteger(v);
             break;
-        case 5:
-            if (key == "Datum")
-                datum = readReal(v);
-            else if (key == "Links")
-                links = readString(v);
-            else if (key == "Liste")
-                liste = readString(v);
+        case Feld::Del:
+            del = readInteger(v);
             break;
-        case 6:
-            if (key == "Termin")
-                termin = readString(v);
+        case Feld::TUID:
+            tuid = readString(v);
             break;
-        case 7:
-            if (key == "TFcolor")
-                tfcolor = readInteger(v);
-            else if (key == "STconfi")
-                stconfi = readInteger(v);
-            else if (key == "checked")
-                checked = readReal(v) != 0;
+        case Feld::Datum:
+            datum = readReal(v);
             break;
-        case 8:
-            if (key == "STconfiN")
-                stconfiN = readInteger(v);
+        case Feld::Links:
+            links = readString(v);
             break;
-        case 9:
-            if (key == "DatumEnde")
-                datumEnde = std::trunc(readReal(v));
-            else if (key == "checkable")
-                checkable = readReal(v) != 0;
+        case Feld::Liste:
+            liste = readString(v);
             break;
-        case 11:
-            if (key == "STException")
-                stException = readString(v);
+        case Feld::Termin:
+            termin = readString(v);
             break;
-        default:
+        case Feld::TFcolor:
+            tfcolor = readInteger(v);
+            break;
+        case Feld::STconfi:
+            stconfi = readInteger(v);
+            break;
+        case Feld::Checked:
+            checked = readReal(v) != 0;
+            break;
+        case Feld::STconfiN:
+            stconfiN = readInteger(v);
+            break;
+        case Feld::DatumEnde:
+            datumEnde = std::trunc(readReal(v));
+            break;
+        case Feld::Checkable:
+            checkable = readReal(v) != 0;
+            break;
+        case Feld::STException:
+            stException = readString(v);
+            break;
+        case Feld::Unbekannt:
             break;
         }
     }
@@ -643,10 +777,26 @@ void applyTexte(const Members& m, TTermin& t)
         t.Liste = hexText(m.liste);
 }
 
+void applyTexte(const Members& m, TTermin& t, TextBlocks& blocks)
+{
+    t.TUID = utf8TextCut(m.tuid, 8, blocks);
+    t.Text = hexText(m.termin, blocks);
+    t.Links = hexText(m.links, blocks);
+    t.STException = utf8Text(m.stException, blocks);
+    if (t.Typ == TerminTyp::Aufgabe)
+        t.Liste = hexText(m.liste, blocks);
+}
+
 void apply(const Members& m, TTermin& t)
 {
     applyZahlen(m, t);
     applyTexte(m, t);
+}
+
+void apply(const Members& m, TTermin& t, TextBlocks& blocks)
+{
+    applyZahlen(m, t);
+    applyTexte(m, t, blocks);
 }
 
 } // namespace
@@ -863,6 +1013,7 @@ private:
             return false;
         ++p;
         FreshEntries fresh;
+        TextBlocks texte;
         if (p < m_end && *p == ']') {
             ++p;
         } else {
@@ -873,7 +1024,7 @@ private:
                     return false;
                 if (ausgewaehlt(m)) {
                     TerminPtr termin = fresh.next();
-                    apply(m, *termin);
+                    apply(m, *termin, texte);
                     termine.append(std::move(termin));
                 }
                 const char c = *p++;
@@ -896,16 +1047,15 @@ private:
         for (;;) {
             if (p == m_end || *p != '"')
                 return nullptr;
-            const char* key = ++p;
-            p = schlichtesStringEnde(p, m_end);
+            Feld feld = Feld::Unbekannt;
+            p = schluessel(p + 1, feld);
             if (!p || m_end - p < 2 || p[1] != ':')
                 return nullptr;
-            const std::string_view name(key, static_cast<size_t>(p - key));
             Token wert;
             p = wertLesen(p + 2, wert);
             if (!p)
                 return nullptr;
-            m.take(name, wert);
+            m.take(feld, wert);
             // A value ends where the object goes on or closes.
             if (p == m_end)
                 return nullptr;
@@ -915,6 +1065,78 @@ private:
             if (c != ',')
                 return nullptr;
         }
+    }
+
+    // The closing quote of the key whose text starts at `p`. The keys this program
+    // writes are recognised by their text alone; any other is looked for as a string.
+    const char* schluessel(const char* p, Feld& feld) const
+    {
+        // The comparisons may read into the padding behind the text; a key found
+        // there ends too late for the caller, which checks for the colon in the text.
+        auto ist = [p, &feld](const auto& text, Feld f) {
+            if (std::memcmp(p, text, sizeof(text) - 1) != 0)
+                return false;
+            feld = f;
+            return true;
+        };
+        switch (*p) {
+        case 'T':
+            if (ist("Typ\"", Feld::Typ))
+                return p + 3;
+            if (ist("TS\"", Feld::TS))
+                return p + 2;
+            if (ist("TUID\"", Feld::TUID))
+                return p + 4;
+            if (ist("Termin\"", Feld::Termin))
+                return p + 6;
+            if (ist("TFcolor\"", Feld::TFcolor))
+                return p + 7;
+            break;
+        case 'D':
+            if (ist("Datum\"", Feld::Datum))
+                return p + 5;
+            if (ist("DatumEnde\"", Feld::DatumEnde))
+                return p + 9;
+            break;
+        case 'R':
+            if (ist("Rev\"", Feld::Rev))
+                return p + 3;
+            break;
+        case 'c':
+            if (ist("checked\"", Feld::Checked))
+                return p + 7;
+            if (ist("checkable\"", Feld::Checkable))
+                return p + 9;
+            break;
+        case 'L':
+            if (ist("Links\"", Feld::Links))
+                return p + 5;
+            if (ist("Liste\"", Feld::Liste))
+                return p + 5;
+            break;
+        case 'S':
+            if (ist("STconfi\"", Feld::STconfi))
+                return p + 7;
+            if (ist("STconfiN\"", Feld::STconfiN))
+                return p + 8;
+            if (ist("STException\"", Feld::STException))
+                return p + 11;
+            break;
+        case 'd':
+            if (ist("del\"", Feld::Del))
+                return p + 3;
+            break;
+        case 'k':
+            if (ist("k\"", Feld::K))
+                return p + 1;
+            break;
+        default:
+            break;
+        }
+        const char* ende = schlichtesStringEnde(p, m_end);
+        if (ende)
+            feld = feldVon(std::string_view(p, static_cast<size_t>(ende - p)));
+        return ende;
     }
 
     const char* wertLesen(const char* p, Token& wert) const
@@ -1002,6 +1224,7 @@ struct TerminParser::Impl
             simdjson::ondemand::array array = doc.get_array();
             TerminListe termine;
             FreshEntries fresh;
+            TextBlocks texte;
             for (simdjson::ondemand::value value : array) {
                 simdjson::ondemand::object object;
                 if (value.get_object().get(object))
@@ -1010,7 +1233,7 @@ struct TerminParser::Impl
                 for (simdjson::ondemand::field field : object)
                     m.take(readKey(field), field.value());
                 TerminPtr termin = fresh.next();
-                apply(m, *termin);
+                apply(m, *termin, texte);
                 termine.append(std::move(termin));
             }
             // Only the end of the text may follow the array.

@@ -1,6 +1,7 @@
 #include "model/HexString.h"
 
 #include <QTest>
+#include <vector>
 
 using namespace tirsanel;
 
@@ -59,21 +60,34 @@ private Q_SLOTS:
         QFETCH(QString, hex);
         QFETCH(QString, text);
         QCOMPARE(HexStringToStr(hex), text);
-        if (hex.toLatin1() == hex.toUtf8())
-            QCOMPARE(HexBytesToStr(hex.toLatin1()), text);
+        if (hex.toLatin1() == hex.toUtf8()) {
+            const QByteArray digits = hex.toLatin1();
+            QCOMPARE(HexBytesToStr(digits), text);
+            // Written in place, with a guard behind the room it may use.
+            std::vector<char16_t> room(static_cast<size_t>(hexDecodedUnitsBound(digits.size())) + 1, u'#');
+            const qsizetype units = HexBytesToUtf16(digits, room.data());
+            QCOMPARE(QStringView(room.data(), units), text);
+            QCOMPARE(room.back(), u'#');
+        }
     }
 
     // Long texts are decoded many digits at a time; a byte that is no digit must cut
     // them exactly where the digit-by-digit reading does.
     void longTextsCutWhereTheFirstNonDigitIs()
     {
-        const QByteArray text = "410042004300440045004600470048004900410042004300";
-        for (const char bad : {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\x80', '\xC3', '\xFF'}) {
-            for (qsizetype p = 0; p < text.size(); ++p) {
-                QByteArray hex = text;
-                hex[p] = bad;
-                const QString expected = QStringLiteral("ABCDEFGHIABC").left(p / 4);
-                QCOMPARE(HexBytesToStr(hex), expected);
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY");
+        const QByteArray text = StrToHexString(letters).toLatin1();
+        // Every even length from one block on, so that the last part of each length
+        // (read as the end of an overlapping block) and every position in it is met.
+        // The digits behind each length are valid ones, which must not be read.
+        for (qsizetype length = 16; length <= text.size(); length += 2) {
+            QCOMPARE(HexBytesToStr(QByteArrayView(text).first(length)), letters.left(length / 4));
+            for (const char bad : {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\x80', '\xC3', '\xFF'}) {
+                for (qsizetype p = 0; p < length; ++p) {
+                    QByteArray hex = text;
+                    hex[p] = bad;
+                    QCOMPARE(HexBytesToStr(QByteArrayView(hex).first(length)), letters.left(p / 4));
+                }
             }
         }
     }

@@ -427,6 +427,81 @@ private Q_SLOTS:
         QTest::newRow("escaped text") << QByteArray("{\"TUID\":\"a\\\"b\",\"Termin\":\"4\\u0031\"}");
         QTest::newRow("empty object") << QByteArray("{}");
         QTest::newRow("long integer") << QByteArray("{\"Rev\":1234567890123456789,\"TS\":-0}");
+        QTest::newRow("keys that begin like known ones")
+            << QByteArray("{\"Typen\":5,\"TSx\":1,\"Termine\":\"41\",\"kk\":3,\"STconfiNo\":2,"
+                          "\"checkedX\":1,\"Dat\":7,\"Typ\":4,\"TUID\":\"P\"}");
+    }
+
+    // A reader given the text's length must not take anything from behind it, even
+    // where the bytes there would complete the text.
+    void nothingIsReadBehindTheText_data()
+    {
+        const QByteArray full = "[{\"TUID\":\"A\"},{\"Typ\":4,\"Rev\":1234,\"checked\":true,\"TUID\":\"B\"}]";
+        QTest::addColumn<QByteArray>("full");
+        QTest::addColumn<int>("cut");
+        QTest::newRow("inside a key") << full << int(full.indexOf("Typ") + 2);
+        QTest::newRow("before a key's closing quote") << full << int(full.indexOf("Typ") + 3);
+        QTest::newRow("before the colon") << full << int(full.indexOf("Typ") + 4);
+        QTest::newRow("inside a number") << full << int(full.indexOf("1234") + 2);
+        QTest::newRow("inside a literal") << full << int(full.indexOf("true") + 2);
+        QTest::newRow("inside a text") << full << int(full.indexOf("\"B") + 1);
+        QTest::newRow("before the last bracket") << full << int(full.size() - 1);
+    }
+
+    void nothingIsReadBehindTheText()
+    {
+        QFETCH(QByteArray, full);
+        QFETCH(int, cut);
+        const QByteArray buffer = full + QByteArray(TerminParser::kPadding, '\0');
+        TerminParser parser;
+        const ParseResult behind = parser.parsePadded(QByteArrayView(buffer.constData(), cut));
+        const ParseResult alone = TerminParser::parseArray(full.left(cut));
+        QVERIFY(!behind.complete());
+        QCOMPARE(behind.termine.size(), alone.termine.size());
+        QCOMPARE(behind.skippedElements, alone.skippedElements);
+        QCOMPARE(behind.readable, alone.readable);
+        for (int i = 0; i < alone.termine.size(); ++i)
+            QCOMPARE(describe(*behind.termine[i]), describe(*alone.termine[i]));
+    }
+
+    // The texts of many entries are read into shared storage: changing one entry's
+    // texts or freeing the others leaves every text as it was read.
+    void textsOfLoadedEntriesAreIndependent()
+    {
+        TerminListe written;
+        for (int i = 0; i < 200; ++i) {
+            TerminPtr t = entry(i % 2 ? TerminTyp::Termin : TerminTyp::Aufgabe, 45000 + i,
+                                QStringLiteral("Eintrag %1 für Müller").arg(i));
+            t->TUID = QStringLiteral("id%1").arg(i);
+            t->Links = i % 3 ? QString() : QStringLiteral("/home/anna/Übersicht %1.pdf").arg(i);
+            t->Liste = i % 2 ? QString() : QStringLiteral("Äpfel");
+            written.append(t);
+        }
+        ParseResult result = TerminParser::parseArray(TermineToJSONArray(written));
+        QVERIFY(result.complete());
+        QCOMPARE(result.termine.size(), written.size());
+        for (int i = 0; i < written.size(); i += 3) {
+            TTermin& t = *result.termine[i];
+            t.Text.append(QStringLiteral(" und mehr"));
+            t.TUID[0] = u'X';
+            t.Links.prepend(u'>');
+            t.Liste.fill(u'-');
+        }
+        // Every fourth entry outlives the list and the others.
+        TerminListe kept;
+        for (int i = 0; i < written.size(); i += 4)
+            kept.append(std::make_shared<TTermin>(*result.termine[i]));
+        result.termine.clear();
+        for (int k = 0; k < kept.size(); ++k) {
+            const int i = 4 * k;
+            const TTermin& t = *kept[k];
+            const TTermin& w = *written[i];
+            const bool changed = i % 3 == 0;
+            QCOMPARE(t.Text, changed ? w.Text + QStringLiteral(" und mehr") : w.Text);
+            QCOMPARE(t.TUID, changed ? QStringLiteral("X") + w.TUID.mid(1) : w.TUID);
+            QCOMPARE(t.Links, changed ? u'>' + w.Links : w.Links);
+            QCOMPARE(t.Liste, changed ? QString(w.Liste.size(), u'-') : w.Liste);
+        }
     }
 
     void compactAndSpacedFormsReadAlike()
