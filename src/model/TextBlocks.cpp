@@ -49,9 +49,9 @@ QString TextBlocks::handOut(char16_t* start, qsizetype units)
         return QString(0, Qt::Uninitialized);
     start[units] = u'\0';
     m_next = start + units + 1;
-    // No other thread can see the block yet, so its count need not be raised
-    // atomically; the texts' own releases later are atomic as usual.
-    m_block->ref_.storeRelaxed(m_block->ref_.loadRelaxed() + 1);
+    // Raised atomically although the block is this thread's while it fills: texts
+    // handed on early (a first picture's days) may already be released elsewhere.
+    m_block->ref();
     return QString(QString::DataPointer(static_cast<TextBlockData*>(m_block), start, units));
 }
 

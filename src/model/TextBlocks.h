@@ -16,8 +16,7 @@ namespace tirsanel {
 // neighbour. Long texts get an allocation of their own, so that one surviving
 // short text never keeps much memory alive.
 //
-// Not for use by several threads at once: the counts of a block are raised without
-// atomic instructions while its texts are known only to the thread reading them.
+// One reader uses it at a time; the texts it hands out go to any thread.
 class TextBlocks
 {
 public:
