@@ -3,6 +3,7 @@
 #include "view/Textfaktor.h"
 
 #include <QApplication>
+#include <QFont>
 #include <cmath>
 
 namespace tirsanel::textgroesse {
