@@ -11,9 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -53,7 +57,32 @@ struct TerminStore::Vorauslesen
     QByteArray work;
     std::unique_ptr<TerminParser> parser;
     Gelesen gelesen;
+    std::function<bool(const TTermin&)> zuerst;
+    Gelesen zuerstGelesen;
+    std::mutex mutex;
+    std::condition_variable zuerstDa;
+    bool zuerstFertig = false;
+    std::atomic<bool> ganzFertig{false};
     std::thread thread;
+
+    void lesen(const QString& path)
+    {
+        if (zuerst) {
+            QByteArray ohne; // the selection reads the file where it lies
+            Gelesen g = lesenIn(path, ohne, parser, zuerst);
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                zuerstGelesen = std::move(g);
+                zuerstFertig = true;
+            }
+            zuerstDa.notify_all();
+            // The rest must not take the processor from the window painting its first
+            // picture; a nice value is per thread on Linux.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+        }
+        gelesen = lesenIn(path, work, parser);
+        ganzFertig = true;
+    }
 
     ~Vorauslesen()
     {
@@ -129,15 +158,39 @@ bool TerminStore::aufPlatteGeaendert() const
     return FileStamp::of(m_path) != m_stamp;
 }
 
-void TerminStore::vorauslesen()
+void TerminStore::vorauslesen(std::function<bool(const TTermin&)> zuerst)
 {
     if (m_vorauslesen)
         return;
     auto v = std::make_unique<Vorauslesen>();
     Vorauslesen* ziel = v.get();
-    v->thread =
-        std::thread([ziel, path = m_path] { ziel->gelesen = lesenIn(path, ziel->work, ziel->parser); });
+    ziel->zuerst = std::move(zuerst);
+    v->thread = std::thread([ziel, path = m_path] { ziel->lesen(path); });
     m_vorauslesen = std::move(v);
+}
+
+bool TerminStore::vorausGanzGelesen() const
+{
+    return m_vorauslesen && m_vorauslesen->ganzFertig;
+}
+
+bool TerminStore::ZuerstLaden(TerminListe& termine)
+{
+    if (!m_vorauslesen || !m_vorauslesen->zuerst)
+        return TermineLaden(termine);
+    Vorauslesen& v = *m_vorauslesen;
+    Gelesen g;
+    {
+        std::unique_lock<std::mutex> lock(v.mutex);
+        v.zuerstDa.wait(lock, [&v] { return v.zuerstFertig; });
+        g = std::move(v.zuerstGelesen);
+    }
+    termine = std::move(g.termine);
+    m_nurAuszug = true;
+    m_zustand = g.zustand;
+    m_problem = g.problem;
+    updateCurrentRev(termine);
+    return g.zustand == Zustand::Gelesen;
 }
 
 // The result of vorauslesen() while the file is still the one it read.
@@ -316,6 +369,7 @@ bool TerminStore::TermineLaden(TerminListe& termine)
     Gelesen g = lesen();
     const qsizetype geladen = g.termine.size();
     termine = std::move(g.termine);
+    m_nurAuszug = false;
     m_zustand = g.zustand;
     m_problem = g.problem;
     if (g.zustand == Zustand::Unlesbar) {
