@@ -197,6 +197,7 @@ void Kalender::restLadenErlauben()
     m_restErlaubt = true;
     if (!m_restAusstehend)
         return;
+    m_store.restLesen();
     // Taken over like another process's write: when no editor holds an entry.
     if (m_store.vorausGanzGelesen()) {
         Q_EMIT termineVonAussenGeaendert();

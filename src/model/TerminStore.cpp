@@ -61,9 +61,22 @@ struct TerminStore::Vorauslesen
     Gelesen zuerstGelesen;
     std::mutex mutex;
     std::condition_variable zuerstDa;
+    std::condition_variable weiterDa;
     bool zuerstFertig = false;
+    bool weiter = false;    // the rest may be read now
+    bool abbrechen = false; // nobody takes the rest any more
     std::atomic<bool> ganzFertig{false};
     std::thread thread;
+
+    void weiterLesen(bool ohneRest = false)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            weiter = true;
+            abbrechen = ohneRest;
+        }
+        weiterDa.notify_all();
+    }
 
     void lesen(const QString& path)
     {
@@ -76,8 +89,13 @@ struct TerminStore::Vorauslesen
                 zuerstFertig = true;
             }
             zuerstDa.notify_all();
-            // The rest must not take the processor from the window painting its first
-            // picture; a nice value is per thread on Linux.
+            std::unique_lock<std::mutex> lock(mutex);
+            weiterDa.wait(lock, [this] { return weiter; });
+            if (abbrechen)
+                return;
+            lock.unlock();
+            // The rest must not take the processor from what the user does meanwhile; a
+            // nice value is per thread on Linux.
             setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         }
         gelesen = lesenIn(path, work, parser);
@@ -86,8 +104,10 @@ struct TerminStore::Vorauslesen
 
     ~Vorauslesen()
     {
-        if (thread.joinable())
-            thread.join();
+        if (!thread.joinable())
+            return;
+        weiterLesen(true);
+        thread.join();
     }
 };
 
@@ -169,6 +189,12 @@ void TerminStore::vorauslesen(std::function<bool(const TTermin&)> zuerst)
     m_vorauslesen = std::move(v);
 }
 
+void TerminStore::restLesen()
+{
+    if (m_vorauslesen)
+        m_vorauslesen->weiterLesen();
+}
+
 bool TerminStore::vorausGanzGelesen() const
 {
     return m_vorauslesen && m_vorauslesen->ganzFertig;
@@ -197,6 +223,7 @@ bool TerminStore::ZuerstLaden(TerminListe& termine)
 TerminStore::Gelesen TerminStore::vorausGelesen()
 {
     std::unique_ptr<Vorauslesen> v = std::move(m_vorauslesen);
+    v->weiterLesen();
     v->thread.join();
     if (v->gelesen.stamp != FileStamp::of(m_path) || v->gelesen.zustand == Zustand::Unlesbar)
         return lesenIn(m_path, m_work, m_parser);
