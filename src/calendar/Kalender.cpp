@@ -249,9 +249,10 @@ bool Kalender::TermineFuerTageLaden(const QDate& von, int tage)
 
 bool Kalender::aenderungenVonAussenUebernehmen()
 {
+    const bool rest = m_restAusstehend;
     restLaden();
     if (m_store.abgleichen(m_termine) != TerminStore::Abgleich::Uebernommen)
-        return false;
+        return rest;
     m_tage.setTermine(m_termine);
     CneuFuellen();
     Q_EMIT termineUebernommen();

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -93,10 +92,6 @@ struct TerminStore::Vorauslesen
             weiterDa.wait(lock, [this] { return weiter; });
             if (abbrechen)
                 return;
-            lock.unlock();
-            // The rest must not take the processor from what the user does meanwhile; a
-            // nice value is per thread on Linux.
-            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         }
         gelesen = lesenIn(path, work, parser);
         ganzFertig = true;
@@ -215,6 +210,8 @@ bool TerminStore::ZuerstLaden(TerminListe& termine)
     m_nurAuszug = true;
     m_zustand = g.zustand;
     m_problem = g.problem;
+    // A watch of the file sees no change until another process writes it.
+    m_stamp = g.stamp;
     updateCurrentRev(termine);
     return g.zustand == Zustand::Gelesen;
 }

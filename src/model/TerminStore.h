@@ -76,9 +76,9 @@ public:
     // can build its windows meanwhile. The next TermineLaden waits for it and takes
     // its result when the file has not changed since; otherwise it reads anew.
     // With `zuerst` the thread first picks the entries it keeps, for ZuerstLaden, and
-    // reads the whole store only after restLesen() (or when TermineLaden asks for it),
-    // at a lower priority: a window shows its first days without the whole calendar
-    // being parsed before or beside it.
+    // reads the whole store only after restLesen() (or when TermineLaden asks for it):
+    // a window shows its first days without the whole calendar being parsed before or
+    // beside it.
     void vorauslesen(std::function<bool(const TTermin&)> zuerst = {});
     void restLesen();
     // After vorauslesen with a selection: waits for the selected entries only and puts

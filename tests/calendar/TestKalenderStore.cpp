@@ -344,6 +344,31 @@ private Q_SLOTS:
         QCOMPARE(texte(f.vonPlatte()->termine()), gespeichert);
     }
 
+    // Before the rest is read the store counts as unchanged on disk; another process's
+    // write is merged with the whole store, not with the part.
+    void outsideWriteBeforeTheRestIsMergedWithTheWhole()
+    {
+        KalenderFixture f(kJetzt);
+        nahUndFernSpeichern(f.ordner());
+        f.kalender.vorauslesen(1, {}, 0);
+        f.kalender.TermineLaden();
+        QVERIFY(!f.kalender.store().aufPlatteGeaendert());
+        QVERIFY(f.kalender.restAusstehend());
+        {
+            Kalender anderer(f.ordner(), nullptr);
+            anderer.TermineLaden();
+            QVERIFY(anderer.TerminHinzufuegen(
+                eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Von außen"))));
+        }
+        QVERIFY(f.kalender.store().aufPlatteGeaendert());
+        QVERIFY(f.kalender.aenderungenVonAussenUebernehmen());
+        const QStringList alle{"Nah", "Fern", "Aufgabe", "Abhaken", "Von außen"};
+        QCOMPARE(texte(f.kalender.termine()), alle);
+        QVERIFY(
+            f.kalender.TerminHinzufuegen(eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Hier"))));
+        QCOMPARE(texte(f.vonPlatte()->termine()), alle + QStringList{"Hier"});
+    }
+
     // A day note written or deleted by another program shows or hides the day's mark.
     void outsideNoteFilesMarkTheirDays()
     {
