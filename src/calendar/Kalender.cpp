@@ -1,5 +1,9 @@
 #include "Kalender.h"
 
+#include "calendar/Aufgaben.h"
+#include "calendar/ShownRange.h"
+#include "model/TerminAbgleich.h"
+#include "platform/Clock.h"
 #include "platform/SystemPaths.h"
 #include "storage/Einstellungen.h"
 #include "storage/EntpackOrdner.h"
@@ -141,14 +145,95 @@ void Kalender::seitendateienBeobachten()
 bool Kalender::TermineLaden()
 {
     if (m_geladen) {
+        restLaden();
         aenderungenVonAussenUebernehmen();
         return m_store.zustand() == TerminStore::Zustand::Gelesen;
     }
-    const bool ok = m_store.TermineLaden(m_termine);
+    bool ok = false;
+    if (m_zuerstGelesen && !m_restErlaubt) {
+        ok = m_store.ZuerstLaden(m_termine);
+        m_restAusstehend = true;
+        m_zuerstBasis.clear();
+        m_zuerstBasis.reserve(m_termine.size());
+        for (const TerminPtr& t : std::as_const(m_termine))
+            m_zuerstBasis.append(std::make_shared<TTermin>(*t));
+    } else {
+        ok = m_store.TermineLaden(m_termine);
+    }
     m_geladen = true;
     m_tage.setTermine(m_termine);
     CneuFuellen();
     return ok;
+}
+
+void Kalender::vorauslesen(int anzeigeMonate, const QString& aufgabenAuswahl, qint64 gestuftAbBytes)
+{
+    if (m_geladen)
+        return;
+    if (QFileInfo(m_store.filePath()).size() < gestuftAbBytes) {
+        m_store.vorauslesen();
+        return;
+    }
+    ShownRange bereich;
+    bereich.Startdatum = toDateValue(Clock::instance().currentDateTime());
+    bereich.Halbbreite = ShownRange::halbbreiteFuer(anzeigeMonate);
+    const QDate von = dateOfDay(bereich.firstDay());
+    const int tage = bereich.rowCount();
+    // The task list beside the days shows entries of any date, and its choice of lists
+    // names those of all tasks.
+    const bool abhakbareTermine = aufgabenAuswahl == AufgabenAuswahl::TermineMitCheckbox;
+    m_store.vorauslesen([von, tage, abhakbareTermine](const TTermin& t) {
+        if (DayAssembler::kannInZeitraumFallen(t, von, tage))
+            return true;
+        if (t.del == 1)
+            return false;
+        return t.Typ == TerminTyp::Aufgabe || (abhakbareTermine && t.Typ == TerminTyp::Termin && t.checkable);
+    });
+    m_zuerstGelesen = true;
+}
+
+void Kalender::restLadenErlauben()
+{
+    m_restErlaubt = true;
+    if (!m_restAusstehend)
+        return;
+    m_store.restLesen();
+    // Taken over like another process's write: when no editor holds an entry.
+    if (m_store.vorausGanzGelesen()) {
+        Q_EMIT termineVonAussenGeaendert();
+        return;
+    }
+    if (!m_restWarten) {
+        m_restWarten = new QTimer(this);
+        m_restWarten->setInterval(5);
+        connect(m_restWarten, &QTimer::timeout, this, [this] {
+            if (!m_restAusstehend || !m_store.vorausGanzGelesen())
+                return;
+            m_restWarten->stop();
+            Q_EMIT termineVonAussenGeaendert();
+        });
+    }
+    m_restWarten->start();
+}
+
+void Kalender::restLaden()
+{
+    if (!m_restAusstehend)
+        return;
+    m_restAusstehend = false;
+    if (m_restWarten)
+        m_restWarten->stop();
+    TerminListe ganz;
+    m_store.TermineLaden(ganz);
+    // Entries changed, added or deleted since the first read go into the whole list
+    // like changes of this process into a newer state of the store.
+    if (TerminStore::serialize(m_termine) != TerminStore::serialize(m_zuerstBasis))
+        TermineAbgleichen(ganz, m_zuerstBasis, m_termine);
+    m_zuerstBasis.clear();
+    m_termine.swap(ganz);
+    m_tage.setTermine(m_termine);
+    CneuFuellen();
+    Q_EMIT termineUebernommen();
 }
 
 bool Kalender::TermineFuerTageLaden(const QDate& von, int tage)
@@ -164,8 +249,10 @@ bool Kalender::TermineFuerTageLaden(const QDate& von, int tage)
 
 bool Kalender::aenderungenVonAussenUebernehmen()
 {
+    const bool rest = m_restAusstehend;
+    restLaden();
     if (m_store.abgleichen(m_termine) != TerminStore::Abgleich::Uebernommen)
-        return false;
+        return rest;
     m_tage.setTermine(m_termine);
     CneuFuellen();
     Q_EMIT termineUebernommen();
@@ -203,6 +290,7 @@ void Kalender::aenderungenBeobachten()
 
 bool Kalender::TermineSpeichern()
 {
+    restLaden();
     bool abgeglichen = false;
     const bool ok = m_store.TermineSpeichern(m_termine, &abgeglichen);
     if (abgeglichen) {

@@ -76,6 +76,26 @@ public:
     // changes nothing: only the entries that can fall on them are read (their days
     // come out as with the whole store), and the calendar then refuses to save.
     bool TermineFuerTageLaden(const QDate& von, int tage);
+    // Starts reading the store on a thread of its own while the windows are built. A
+    // store of at least `gestuftAbBytes` is read in two steps: the next TermineLaden
+    // takes only the entries that can fall on the `anzeigeMonate` shown around today
+    // and those the task list shows for `aufgabenAuswahl` (its remembered choice),
+    // which is what a first picture shows; the rest follows once
+    // restLadenErlauben() was called and the thread is done. Until then every save,
+    // merge and further load first waits for the rest (restLaden), so nothing works
+    // on a part of the calendar.
+    static constexpr qint64 GestuftAbBytes = qint64(2) << 20;
+    void vorauslesen(int anzeigeMonate, const QString& aufgabenAuswahl = {},
+                     qint64 gestuftAbBytes = GestuftAbBytes);
+    // Whether only the first days' entries are loaded.
+    bool restAusstehend() const { return m_restAusstehend; }
+    // The first picture is there: once the rest is read, termineVonAussenGeaendert()
+    // asks the owner to take it over (aenderungenVonAussenUebernehmen() does).
+    void restLadenErlauben();
+    // Takes the whole store over now, waiting for its read; changes made meanwhile to
+    // the entries loaded first are kept, and termineUebernommen() is emitted. Nothing
+    // when nothing is outstanding.
+    void restLaden();
     // Takes over what another process stored since this one last read or wrote the
     // store; true when the entries changed (the days are then rebuilt).
     bool aenderungenVonAussenUebernehmen();
@@ -170,6 +190,11 @@ private:
     bool m_syncPending = false;
     bool m_wallpaperOutdated = false;
     bool m_geladen = false;
+    bool m_zuerstGelesen = false; // vorauslesen() picks the first days' entries
+    bool m_restAusstehend = false;
+    bool m_restErlaubt = false;
+    TerminListe m_zuerstBasis; // the first entries as read, for keeping changes made since
+    QTimer* m_restWarten = nullptr;
     QList<KategorieEintrag> m_kategorienBasis;
     bool m_kategorienGelesen = false;
     QStringList m_notizdateien;

@@ -11,8 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
@@ -53,12 +56,53 @@ struct TerminStore::Vorauslesen
     QByteArray work;
     std::unique_ptr<TerminParser> parser;
     Gelesen gelesen;
+    std::function<bool(const TTermin&)> zuerst;
+    Gelesen zuerstGelesen;
+    std::mutex mutex;
+    std::condition_variable zuerstDa;
+    std::condition_variable weiterDa;
+    bool zuerstFertig = false;
+    bool weiter = false;    // the rest may be read now
+    bool abbrechen = false; // nobody takes the rest any more
+    std::atomic<bool> ganzFertig{false};
     std::thread thread;
+
+    void weiterLesen(bool ohneRest = false)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            weiter = true;
+            abbrechen = ohneRest;
+        }
+        weiterDa.notify_all();
+    }
+
+    void lesen(const QString& path)
+    {
+        if (zuerst) {
+            QByteArray ohne; // the selection reads the file where it lies
+            Gelesen g = lesenIn(path, ohne, parser, zuerst);
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                zuerstGelesen = std::move(g);
+                zuerstFertig = true;
+            }
+            zuerstDa.notify_all();
+            std::unique_lock<std::mutex> lock(mutex);
+            weiterDa.wait(lock, [this] { return weiter; });
+            if (abbrechen)
+                return;
+        }
+        gelesen = lesenIn(path, work, parser);
+        ganzFertig = true;
+    }
 
     ~Vorauslesen()
     {
-        if (thread.joinable())
-            thread.join();
+        if (!thread.joinable())
+            return;
+        weiterLesen(true);
+        thread.join();
     }
 };
 
@@ -129,21 +173,54 @@ bool TerminStore::aufPlatteGeaendert() const
     return FileStamp::of(m_path) != m_stamp;
 }
 
-void TerminStore::vorauslesen()
+void TerminStore::vorauslesen(std::function<bool(const TTermin&)> zuerst)
 {
     if (m_vorauslesen)
         return;
     auto v = std::make_unique<Vorauslesen>();
     Vorauslesen* ziel = v.get();
-    v->thread =
-        std::thread([ziel, path = m_path] { ziel->gelesen = lesenIn(path, ziel->work, ziel->parser); });
+    ziel->zuerst = std::move(zuerst);
+    v->thread = std::thread([ziel, path = m_path] { ziel->lesen(path); });
     m_vorauslesen = std::move(v);
+}
+
+void TerminStore::restLesen()
+{
+    if (m_vorauslesen)
+        m_vorauslesen->weiterLesen();
+}
+
+bool TerminStore::vorausGanzGelesen() const
+{
+    return m_vorauslesen && m_vorauslesen->ganzFertig;
+}
+
+bool TerminStore::ZuerstLaden(TerminListe& termine)
+{
+    if (!m_vorauslesen || !m_vorauslesen->zuerst)
+        return TermineLaden(termine);
+    Vorauslesen& v = *m_vorauslesen;
+    Gelesen g;
+    {
+        std::unique_lock<std::mutex> lock(v.mutex);
+        v.zuerstDa.wait(lock, [&v] { return v.zuerstFertig; });
+        g = std::move(v.zuerstGelesen);
+    }
+    termine = std::move(g.termine);
+    m_nurAuszug = true;
+    m_zustand = g.zustand;
+    m_problem = g.problem;
+    // A watch of the file sees no change until another process writes it.
+    m_stamp = g.stamp;
+    updateCurrentRev(termine);
+    return g.zustand == Zustand::Gelesen;
 }
 
 // The result of vorauslesen() while the file is still the one it read.
 TerminStore::Gelesen TerminStore::vorausGelesen()
 {
     std::unique_ptr<Vorauslesen> v = std::move(m_vorauslesen);
+    v->weiterLesen();
     v->thread.join();
     if (v->gelesen.stamp != FileStamp::of(m_path) || v->gelesen.zustand == Zustand::Unlesbar)
         return lesenIn(m_path, m_work, m_parser);
@@ -316,6 +393,7 @@ bool TerminStore::TermineLaden(TerminListe& termine)
     Gelesen g = lesen();
     const qsizetype geladen = g.termine.size();
     termine = std::move(g.termine);
+    m_nurAuszug = false;
     m_zustand = g.zustand;
     m_problem = g.problem;
     if (g.zustand == Zustand::Unlesbar) {

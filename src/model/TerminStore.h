@@ -75,7 +75,20 @@ public:
     // Starts reading and parsing the store on a thread of its own, so that a program
     // can build its windows meanwhile. The next TermineLaden waits for it and takes
     // its result when the file has not changed since; otherwise it reads anew.
-    void vorauslesen();
+    // With `zuerst` the thread first picks the entries it keeps, for ZuerstLaden, and
+    // reads the whole store only after restLesen() (or when TermineLaden asks for it):
+    // a window shows its first days without the whole calendar being parsed before or
+    // beside it.
+    void vorauslesen(std::function<bool(const TTermin&)> zuerst = {});
+    void restLesen();
+    // After vorauslesen with a selection: waits for the selected entries only and puts
+    // them into `termine`, reporting nothing (TermineLaden reports the whole store).
+    // Until TermineLaden has taken the whole store, nothing is saved, as after
+    // AuszugLaden. Without such a read it is TermineLaden.
+    bool ZuerstLaden(TerminListe& termine);
+    // Whether the thread of vorauslesen has read the whole store, so that TermineLaden
+    // does not wait.
+    bool vorausGanzGelesen() const;
 
     // Merges a state that another process wrote since this one last read or wrote the
     // store into `termine`; changes made here since then are kept.

@@ -1,5 +1,6 @@
 // The calendar session and its store when other processes write the same folder or
 // the store is damaged: what the show sequence reads, what a change writes.
+#include "calendar/Aufgaben.h"
 #include "calendar/Kalender.h"
 #include "model/TerminStore.h"
 #include "platform/UserDialogs.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace tirsanel;
 using namespace tirsanel::test;
@@ -28,6 +30,26 @@ QStringList texte(const TerminListe& liste)
 QStringList texteAm(Kalender& k, const QDate& tag)
 {
     return texte(k.GetTag(tag)->termine);
+}
+
+QStringList sortiert(QStringList liste)
+{
+    liste.sort();
+    return liste;
+}
+
+// A store with entries near today and far from it: a task and an entry with a check
+// box far away, which the task list may show beside the near days.
+void nahUndFernSpeichern(const QString& ordner)
+{
+    Kalender schreiber(ordner, nullptr);
+    schreiber.termine() << eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Nah"))
+                        << eintrag(TerminTyp::Termin, kJetzt.date().addYears(3), QStringLiteral("Fern"))
+                        << eintrag(TerminTyp::Aufgabe, kJetzt.date().addYears(-2), QStringLiteral("Aufgabe"));
+    TerminPtr abhaken = eintrag(TerminTyp::Termin, kJetzt.date().addYears(-4), QStringLiteral("Abhaken"));
+    abhaken->checkable = true;
+    schreiber.termine() << abhaken;
+    QVERIFY(schreiber.TermineSpeichern());
 }
 
 } // namespace
@@ -238,6 +260,113 @@ private Q_SLOTS:
             QCOMPARE(fragen.first(), Kalender::KategorienKonflikt);
         QCOMPARE(f.kalender.kategorien().liste().first().name, ersteKategorie);
         QCOMPARE(f.kalender.seitendateien().loadKategorien()->first().name, ersteKategorie);
+    }
+
+    // A large store is read in two steps: first what the days around today and the
+    // task list show, for the window's first picture.
+    void firstStepHoldsTheShownDaysAndTasks_data()
+    {
+        QTest::addColumn<QString>("aufgabenAuswahl");
+        QTest::addColumn<QStringList>("zuerst");
+        QTest::newRow("Aufgaben") << QString() << QStringList{"Aufgabe", "Nah"};
+        QTest::newRow("Termine mit Checkbox")
+            << AufgabenAuswahl::TermineMitCheckbox << QStringList{"Abhaken", "Aufgabe", "Nah"};
+    }
+
+    void firstStepHoldsTheShownDaysAndTasks()
+    {
+        QFETCH(QString, aufgabenAuswahl);
+        QFETCH(QStringList, zuerst);
+        KalenderFixture f(kJetzt);
+        nahUndFernSpeichern(f.ordner());
+        f.kalender.vorauslesen(1, aufgabenAuswahl, 0);
+        QVERIFY(f.kalender.TermineLaden());
+        QVERIFY(f.kalender.restAusstehend());
+        QCOMPARE(sortiert(texte(f.kalender.termine())), zuerst);
+        QCOMPARE(texteAm(f.kalender, kJetzt.date()), QStringList{"Nah"});
+
+        // After the first picture the rest is taken over like another process's write.
+        QSignalSpy gemeldet(&f.kalender, &Kalender::termineVonAussenGeaendert);
+        QSignalSpy uebernommen(&f.kalender, &Kalender::termineUebernommen);
+        f.kalender.restLadenErlauben();
+        QTRY_VERIFY(gemeldet.count() > 0);
+        f.kalender.aenderungenVonAussenUebernehmen();
+        QVERIFY(!f.kalender.restAusstehend());
+        QCOMPARE(uebernommen.count(), 1);
+        QCOMPARE(texte(f.kalender.termine()), (QStringList{"Nah", "Fern", "Aufgabe", "Abhaken"}));
+        QCOMPARE(f.gemeldet, QStringList{});
+    }
+
+    // A change made before the rest of the store is read is saved with every entry: the
+    // save waits for the rest and keeps the change; the part alone is never written.
+    void changeBeforeTheRestKeepsEveryEntry_data()
+    {
+        QTest::addColumn<QString>("aenderung");
+        QTest::addColumn<QStringList>("gespeichert");
+        QTest::newRow("keine") << QString() << QStringList{"Nah", "Fern", "Aufgabe", "Abhaken"};
+        QTest::newRow("geändert") << "ändern" << QStringList{"Nah geändert", "Fern", "Aufgabe", "Abhaken"};
+        QTest::newRow("hinzugefügt") << "hinzufügen"
+                                     << QStringList{"Nah", "Fern", "Aufgabe", "Abhaken", "Neu"};
+        QTest::newRow("gelöscht") << "löschen" << QStringList{"Fern", "Aufgabe", "Abhaken"};
+    }
+
+    void changeBeforeTheRestKeepsEveryEntry()
+    {
+        QFETCH(QString, aenderung);
+        QFETCH(QStringList, gespeichert);
+        KalenderFixture f(kJetzt);
+        nahUndFernSpeichern(f.ordner());
+        const QString pfad = f.pfad(QStringLiteral("termine.dat"));
+        const QByteArray vorher = test::readAll(pfad);
+        f.kalender.vorauslesen(1, {}, 0);
+        f.kalender.TermineLaden();
+        QVERIFY(f.kalender.restAusstehend());
+
+        // The store itself refuses to write the part it holds.
+        TerminListe teil = f.kalender.termine();
+        QVERIFY(!f.kalender.store().TermineSpeichern(teil));
+        QCOMPARE(test::readAll(pfad), vorher);
+        QCOMPARE(f.gemeldet.size(), 1);
+
+        TerminListe& termine = f.kalender.termine();
+        const auto nah = std::find_if(termine.begin(), termine.end(),
+                                      [](const TerminPtr& t) { return t->Text == QStringLiteral("Nah"); });
+        QVERIFY(nah != termine.end());
+        if (aenderung == QStringLiteral("ändern"))
+            (*nah)->Text = QStringLiteral("Nah geändert");
+        else if (aenderung == QStringLiteral("hinzufügen"))
+            termine << eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Neu"));
+        else if (aenderung == QStringLiteral("löschen"))
+            termine.erase(nah);
+        QVERIFY(f.kalender.TermineSpeichern());
+        QVERIFY(!f.kalender.restAusstehend());
+        QCOMPARE(texte(f.kalender.termine()), gespeichert);
+        QCOMPARE(texte(f.vonPlatte()->termine()), gespeichert);
+    }
+
+    // Before the rest is read the store counts as unchanged on disk; another process's
+    // write is merged with the whole store, not with the part.
+    void outsideWriteBeforeTheRestIsMergedWithTheWhole()
+    {
+        KalenderFixture f(kJetzt);
+        nahUndFernSpeichern(f.ordner());
+        f.kalender.vorauslesen(1, {}, 0);
+        f.kalender.TermineLaden();
+        QVERIFY(!f.kalender.store().aufPlatteGeaendert());
+        QVERIFY(f.kalender.restAusstehend());
+        {
+            Kalender anderer(f.ordner(), nullptr);
+            anderer.TermineLaden();
+            QVERIFY(anderer.TerminHinzufuegen(
+                eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Von außen"))));
+        }
+        QVERIFY(f.kalender.store().aufPlatteGeaendert());
+        QVERIFY(f.kalender.aenderungenVonAussenUebernehmen());
+        const QStringList alle{"Nah", "Fern", "Aufgabe", "Abhaken", "Von außen"};
+        QCOMPARE(texte(f.kalender.termine()), alle);
+        QVERIFY(
+            f.kalender.TerminHinzufuegen(eintrag(TerminTyp::Termin, kJetzt.date(), QStringLiteral("Hier"))));
+        QCOMPARE(texte(f.vonPlatte()->termine()), alle + QStringList{"Hier"});
     }
 
     // A day note written or deleted by another program shows or hides the day's mark.

@@ -9,18 +9,18 @@
 #include "platform/WebLinks.h"
 #include "storage/SettingsStore.h"
 #include "storage/TextDatei.h"
-#include "ui/main/DayList.h"
 #include "ui/exchange/DruckSeite.h"
 #include "ui/exchange/ExchangeWindow.h"
-#include "ui/main/MainWindow.h"
 #include "ui/exchange/PrintDialog.h"
+#include "ui/exchange/TextPrintout.h"
+#include "ui/main/DayList.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/ProgramWindows.h"
-#include "ui/settings/SettingsWindow.h"
-#include "ui/settings/SettingsWindowHandle.h"
 #include "ui/main/TaskPanel.h"
 #include "ui/main/TaskPanelList.h"
-#include "ui/exchange/TextPrintout.h"
 #include "ui/main/YearlyListTab.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/SettingsWindowHandle.h"
 
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -48,10 +48,15 @@ ExchangeController::ExchangeController(Kalender& kalender, const DesignVerwaltun
 
 void ExchangeController::registerWindows(ProgramWindows& windows)
 {
-    windows.setFactory(WindowId::ImportExport, [this](MainWindow& main, const WindowInfo&) {
-        m_form5 = new ExchangeWindow(m_kalender, &main);
-        return m_form5;
-    });
+    // Most runs never import or export; the first picture does not wait for it.
+    windows.setFactory(
+        WindowId::ImportExport,
+        [this](MainWindow& main, const WindowInfo&) {
+            m_form5 = new ExchangeWindow(m_kalender, &main);
+            fensterVerbinden();
+            return m_form5;
+        },
+        ProgramWindows::Creation::OnFirstUse);
     // Laying out its sheet preview takes long; it waits until something is printed.
     windows.setFactory(
         WindowId::Print,
@@ -61,6 +66,28 @@ void ExchangeController::registerWindows(ProgramWindows& windows)
         },
         ProgramWindows::Creation::OnFirstUse);
     m_windows = &windows;
+}
+
+ExchangeWindow* ExchangeController::window() const
+{
+    if (!m_form5 && m_windows)
+        m_windows->window(WindowId::ImportExport);
+    return m_form5;
+}
+
+// Once the window and what it reports to are there, whichever comes last.
+void ExchangeController::fensterVerbinden()
+{
+    if (!m_window)
+        return;
+    m_form5->setMarkierteTage([this] { return markierteTage(); });
+    connect(m_form5, &ExchangeWindow::kalenderGeaendert, this, [this] {
+        m_dayList->CneuFuellenClick();
+        m_taskPanel->AufgabenRefresh();
+    });
+    connect(m_form5, &ExchangeWindow::wartungOeffnen, this,
+            [this] { m_settingsWindow->get().oeffnen(SettingsWindow::WartungSeite); });
+    connect(m_form5, &ExchangeWindow::feiertagsdateien, this, &ExchangeController::feiertageIntegrieren);
 }
 
 PrintDialog* ExchangeController::druckDialog() const
@@ -75,22 +102,17 @@ void ExchangeController::attach(MainWindow& window, DayList& dayList, TerminBefe
 {
     m_window = &window;
     m_dayList = &dayList;
+    m_settingsWindow = &settings;
     connectTaskPanel(taskPanel);
-    m_form5->setMarkierteTage([this] { return markierteTage(); });
     connect(&befehle, &TerminBefehle::exportAngefordert, this, &ExchangeController::Exportieren1Click);
-    connect(m_form5, &ExchangeWindow::kalenderGeaendert, this, [this, &taskPanel] {
-        m_dayList->CneuFuellenClick();
-        taskPanel.AufgabenRefresh();
-    });
-    connect(m_form5, &ExchangeWindow::wartungOeffnen, this,
-            [&settings] { settings.get().oeffnen(SettingsWindow::WartungSeite); });
-    connect(m_form5, &ExchangeWindow::feiertagsdateien, this, &ExchangeController::feiertageIntegrieren);
+    if (m_form5)
+        fensterVerbinden();
     window.hooks().offerExchangeFile = [this](const QString& pfad) {
         // A file handed over by the desktop: the calendar it goes into is shown, the
         // question in front of it.
         if (m_window->isMinimized())
             m_window->showNormal();
-        m_form5->dateienAnbieten({pfad}, false);
+        this->window()->dateienAnbieten({pfad}, false);
     };
     window.setAcceptDrops(true);
     window.installEventFilter(this);
@@ -135,8 +157,8 @@ QPushButton* ExchangeController::buildToolButton(QWidget* parent)
     connect(b, &QPushButton::clicked, this, [this] {
         if (m_dayList && m_dayList->isVisible())
             m_dayList->setFocus();
-        m_form5->show();
-        m_form5->raise();
+        window()->show();
+        window()->raise();
     });
     return b;
 }
@@ -188,8 +210,8 @@ bool ExchangeController::tagesBefehl(Befehl befehl)
 void ExchangeController::Exportieren1Click(int index)
 {
     if (index >= 0 && index < m_kalender.termine().size())
-        m_form5->exportHinzufuegen(m_kalender.termine().at(index));
-    m_form5->zeigeSeite(0);
+        window()->exportHinzufuegen(m_kalender.termine().at(index));
+    window()->zeigeSeite(0);
 }
 
 void ExchangeController::markierteTermineExportieren()
@@ -197,8 +219,8 @@ void ExchangeController::markierteTermineExportieren()
     QList<QDate> tage;
     if (!markierungPruefen(tage))
         return;
-    m_form5->zeigeSeite(0);
-    m_form5->markierteTageExportieren();
+    window()->zeigeSeite(0);
+    window()->markierteTageExportieren();
 }
 
 void ExchangeController::markierteTageAlsTextDrucken()
@@ -408,7 +430,7 @@ bool ExchangeController::eventFilter(QObject* watched, QEvent* event)
                 pfade.append(url.toLocalFile());
         }
         e->acceptProposedAction();
-        m_form5->dateienAnbieten(pfade, true);
+        window()->dateienAnbieten(pfade, true);
         return true;
     }
     return QObject::eventFilter(watched, event);

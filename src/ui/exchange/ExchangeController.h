@@ -54,7 +54,8 @@ public:
     // The day menu's commands handled here; false for all others.
     bool tagesBefehl(Befehl befehl);
 
-    ExchangeWindow* window() const { return m_form5; }
+    // Built on first use.
+    ExchangeWindow* window() const;
 
     // The printer of the text printouts: set up by the system dialog; null when cancelled.
     // Tests hand in a PDF writer.
@@ -93,6 +94,7 @@ public:
     void feiertageIntegrieren(const QStringList& pfade);
     // The task panel: its open tasks for the printed page, its to-do note printout.
     void connectTaskPanel(TaskPanel& panel);
+    void fensterVerbinden();
     void todoDrucken(); // the button beside the to-do note
     // "Drucken" of the page "jährliche Termine".
     void connectYearlyTab(YearlyListTab& tab);
@@ -116,6 +118,7 @@ private:
     BildStufe m_bildStufe;
     BlattStufe m_blattStufe;
     TaskPanel* m_taskPanel = nullptr;
+    SettingsWindowHandle* m_settingsWindow = nullptr;
     bool m_querformat = false; // the orientation the next printer set-up starts with
     std::function<QString()> m_jpegWahl;
     MainWindow* m_window = nullptr;

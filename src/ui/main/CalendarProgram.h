@@ -2,9 +2,11 @@
 
 #include "calendar/Kalender.h"
 #include "storage/KeyringBackend.h"
+#include "storage/SettingsModel.h"
 #include "storage/SettingsStore.h"
 #include "ui/main/MainWindowController.h"
 #include "ui/main/ProgramWindows.h"
+#include "ui/main/TaskPanel.h"
 
 namespace tirsanel {
 
@@ -18,8 +20,10 @@ public:
         : m_settings(settingsFile), m_controller(programFolder, dataFolder, m_settings, std::move(keyring))
     {
         // The entries are read while the windows are built; the show sequence's load
-        // then finds them ready.
-        m_controller.kalender().store().vorauslesen();
+        // then finds them ready, for a large store those of the days shown first.
+        m_controller.kalender().vorauslesen(
+            m_controller.einstellungen().werte().AnzeigeMonate,
+            TaskPanel::gespeicherteAuswahl(m_settings, MainWindowState::Fenster));
         m_controller.registerWindows(m_windows);
         m_windows.createAll();
         m_controller.attach(m_windows);

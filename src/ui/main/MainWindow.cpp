@@ -161,6 +161,7 @@ void MainWindow::releaseDayPicture()
         return;
     m_tray->release();
     setWindowIcon(TrayIcon::dayIcon(m_today.day()));
+    Q_EMIT firstPictureDone();
 }
 
 bool MainWindow::event(QEvent* event)

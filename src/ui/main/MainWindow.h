@@ -185,6 +185,9 @@ public:
 Q_SIGNALS:
     void showSequenceFinished(tirsanel::MainWindow::ShowReason reason);
     void dayChanged(const QDate& newDay);
+    // The window's first picture is painted, or the start went straight to the tray:
+    // what the first picture did not need may follow now.
+    void firstPictureDone();
     // The close was accepted and everything is saved: end the message loop.
     void programEndRequested();
 

@@ -152,10 +152,14 @@ void MainWindowController::registerWindows(ProgramWindows& windows)
         },
         ProgramWindows::Creation::OnFirstUse);
     m_windows = &windows;
-    windows.setFactory(WindowId::Help, [this](MainWindow& main, const WindowInfo&) {
-        m_help = new HelpWindow(m_programFolder, m_kalender.seitendateien(), &m_settings, &main);
-        return m_help;
-    });
+    // Reads its texts when it is built; the first picture does not wait for them.
+    windows.setFactory(
+        WindowId::Help,
+        [this](MainWindow& main, const WindowInfo&) {
+            m_help = new HelpWindow(m_programFolder, m_kalender.seitendateien(), &m_settings, &main);
+            return m_help;
+        },
+        ProgramWindows::Creation::OnFirstUse);
     windows.setFactory(WindowId::DayNote, [this](MainWindow& main, const WindowInfo&) {
         m_dayNote = new DayNoteWindow(m_kalender.seitendateien(), &m_settings, &main);
         return m_dayNote;
@@ -200,6 +204,7 @@ void MainWindowController::attach(ProgramWindows& windows)
     connectDayList();
     connectPanels();
     m_outside = new OutsideChanges(m_kalender, this);
+    connect(m_window, &MainWindow::firstPictureDone, &m_kalender, &Kalender::restLadenErlauben);
     connect(m_outside, &OutsideChanges::uebernommen, this, &MainWindowController::showTakenOverEntries);
     connect(&m_kalender, &Kalender::kategorienVonAussenGeaendert, this, [this] {
         applyCategories();
@@ -217,6 +222,7 @@ void MainWindowController::attach(ProgramWindows& windows)
     andereFenster.removeOne(m_window);
     andereFenster.removeAll(nullptr); // the settings window joins once it is built
     m_sync->attach(*m_window, *m_einstellungen, *m_settingsWindow, *m_layout->dayList(), andereFenster);
+    windows.setCreatedLater([this](QWidget* fenster) { m_sync->weiteresFenster(fenster); });
     m_syncRun = std::make_unique<SyncRunWiring>(m_kalender, *m_einstellungen, m_settings, *m_settingsWindow,
                                                 *m_sync, m_keyring);
     connect(m_sync.get(), &SyncController::kalenderNeuAnzeigen, this,
@@ -276,7 +282,7 @@ void MainWindowController::connectTopBar()
     connect(m_layout, &MainWindowLayout::einstellungenAngefordert, this, [this] { openSettings(); });
     connect(m_layout, &MainWindowLayout::hilfeAngefordert, this, [this] {
         kalenderFokusAufSeite();
-        m_help->zeigen();
+        helpWindow()->zeigen();
     });
     connect(m_layout, &MainWindowLayout::infoAngefordert, this, [this] {
         about().zeigen();
@@ -319,6 +325,12 @@ AboutWindow& MainWindowController::about()
     return *m_about;
 }
 
+HelpWindow* MainWindowController::helpWindow() const
+{
+    m_windows->window(WindowId::Help);
+    return m_help;
+}
+
 SettingsWindow* MainWindowController::settingsWindow() const
 {
     return &m_settingsWindow->get();
@@ -354,7 +366,7 @@ void MainWindowController::connectSettingsWindow(SettingsWindow& fenster)
     connect(f, &SettingsWindow::kategorienUebernommen, this, [this] { applyCategories(); });
     connect(f, &SettingsWindow::syncInformationZurueckgesetzt, m_layout->dayList(),
             [this] { m_layout->dayList()->CneuFuellenClick(); });
-    connect(f, &SettingsWindow::hilfeAngefordert, m_help, &HelpWindow::zeigen);
+    connect(f, &SettingsWindow::hilfeAngefordert, this, [this] { helpWindow()->zeigen(); });
     connect(f, &SettingsWindow::geschlossen, this, [this] {
         applyDisplaySettings();
         m_layout->dayList()->viewport()->update();
@@ -561,7 +573,7 @@ void MainWindowController::installShortcuts(MainWindow& window)
     kurz(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openSearch(false); });
     kurz(QKeySequence(Qt::Key_F3), [this] { openSearch(m_search->hatErgebnisse()); });
     kurz(QKeySequence(Qt::Key_F12), [this] { m_yearOverview->show(); });
-    kurz(QKeySequence(Qt::Key_F1), [this] { m_help->zeigen(); });
+    kurz(QKeySequence(Qt::Key_F1), [this] { helpWindow()->zeigen(); });
     kurz(QKeySequence(Qt::Key_F10), [this] {
         m_layout->einstellungenKnopf()->setFocus();
         openSettings();

@@ -79,7 +79,8 @@ public:
     SettingsModel& einstellungen() const { return *m_einstellungen; }
     // Built on first use.
     SettingsWindow* settingsWindow() const;
-    HelpWindow* helpWindow() const { return m_help; }
+    // Built on first use.
+    HelpWindow* helpWindow() const;
     ReminderController* reminders() const { return m_reminders.get(); }
     BackupController* backups() const { return m_backups.get(); }
     ExchangeController* exchange() const { return m_exchange.get(); }

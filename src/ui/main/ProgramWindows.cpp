@@ -79,8 +79,11 @@ QWidget* ProgramWindows::window(WindowId id) const
     const int index = static_cast<int>(id);
     if (index >= m_windows.size())
         return nullptr;
-    if (!m_windows.at(index))
+    if (!m_windows.at(index)) {
         m_windows[index] = create(index);
+        if (m_createdLater)
+            m_createdLater(m_windows.at(index));
+    }
     return m_windows.at(index);
 }
 

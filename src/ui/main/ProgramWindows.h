@@ -66,6 +66,8 @@ public:
     QStringList withoutFactory() const;
     // Creates all windows made at start once; later calls change nothing.
     void createAll();
+    // Told of each window made on first use, right after it is made.
+    void setCreatedLater(std::function<void(QWidget*)> told) { m_createdLater = std::move(told); }
 
     MainWindow& mainWindow() const { return *m_main; }
     // The window, created now when it is made on first use and nobody needed it yet.
@@ -81,6 +83,7 @@ private:
     QList<Factory> m_factories;
     QList<Creation> m_creation;
     mutable QList<QWidget*> m_windows; // indexed like table()
+    std::function<void(QWidget*)> m_createdLater;
 };
 
 } // namespace tirsanel

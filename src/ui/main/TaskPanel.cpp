@@ -537,9 +537,14 @@ void TaskPanel::showEvent(QShowEvent* event)
     });
 }
 
+QString TaskPanel::gespeicherteAuswahl(const SettingsStore& s, const QString& fenster)
+{
+    return s.value(fenster, QStringLiteral("PListe.Hint"));
+}
+
 void TaskPanel::einstellungenLaden(const SettingsStore& s, const QString& fenster)
 {
-    m_pListeHint = s.value(fenster, QStringLiteral("PListe.Hint"));
+    m_pListeHint = gespeicherteAuswahl(s, fenster);
     const QList<int> gespeichert{s.intValue(fenster, QStringLiteral("PanelDone.Height"), 0),
                                  s.intValue(fenster, QStringLiteral("PanelTodo.Height"), 0),
                                  s.intValue(fenster, QStringLiteral("PanelNotizen.Height"), 0)};

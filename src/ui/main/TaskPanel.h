@@ -94,6 +94,8 @@ public:
     // Stored properties of the main window: "PListe.Hint", "PanelDone.Height",
     // "PanelTodo.Height", "PanelNotizen.Height", "ToDo.Font".
     void einstellungenLaden(const SettingsStore& settings, const QString& fenster);
+    // The list chosen at the last run, as einstellungenLaden reads it.
+    static QString gespeicherteAuswahl(const SettingsStore& settings, const QString& fenster);
     void einstellungenSpeichern(SettingsStore& settings, const QString& fenster) const;
     // Heights of the three parts, top to bottom. Set before the panel is first laid out, they
     // are applied then; without any, the panel shares its height out as ersteHoehen says.

@@ -110,6 +110,12 @@ void SyncController::attach(MainWindow& window, SettingsModel& einstellungen,
     qApp->installEventFilter(this);
 }
 
+void SyncController::weiteresFenster(QWidget* fenster)
+{
+    if (!m_andereFenster.contains(fenster))
+        m_andereFenster.append(fenster);
+}
+
 QTimer* SyncController::syncro() const
 {
     return m_window->timer(QStringLiteral("syncro"));

@@ -59,6 +59,8 @@ public:
     // (or any modal dialog is open) the automatic run waits.
     void attach(MainWindow& window, SettingsModel& einstellungen, SettingsWindowHandle& settingsWindow,
                 DayList& dayList, const QList<QWidget*>& andereFenster);
+    // A window built after attach() joins `andereFenster`.
+    void weiteresFenster(QWidget* fenster);
 
     // The handlers of the main window.
     void BitBtn6Click(); // F9 and "Synchronisieren ²"
