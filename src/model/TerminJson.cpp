@@ -1073,62 +1073,63 @@ private:
     {
         // The comparisons may read into the padding behind the text; a key found
         // there ends too late for the caller, which checks for the colon in the text.
-        auto ist = [p, &feld](const auto& text, Feld f) {
+        // The key's closing quote when `text` (the key and its quote) stands at `p`.
+        auto ist = [p, &feld](const auto& text, Feld f) -> const char* {
             if (std::memcmp(p, text, sizeof(text) - 1) != 0)
-                return false;
+                return nullptr;
             feld = f;
-            return true;
+            return p + sizeof(text) - 2;
         };
         switch (*p) {
         case 'T':
-            if (ist("Typ\"", Feld::Typ))
-                return p + 3;
-            if (ist("TS\"", Feld::TS))
-                return p + 2;
-            if (ist("TUID\"", Feld::TUID))
-                return p + 4;
-            if (ist("Termin\"", Feld::Termin))
-                return p + 6;
-            if (ist("TFcolor\"", Feld::TFcolor))
-                return p + 7;
+            if (const char* e = ist("Typ\"", Feld::Typ))
+                return e;
+            if (const char* e = ist("TS\"", Feld::TS))
+                return e;
+            if (const char* e = ist("TUID\"", Feld::TUID))
+                return e;
+            if (const char* e = ist("Termin\"", Feld::Termin))
+                return e;
+            if (const char* e = ist("TFcolor\"", Feld::TFcolor))
+                return e;
             break;
         case 'D':
-            if (ist("Datum\"", Feld::Datum))
-                return p + 5;
-            if (ist("DatumEnde\"", Feld::DatumEnde))
-                return p + 9;
+            if (const char* e = ist("Datum\"", Feld::Datum))
+                return e;
+            if (const char* e = ist("DatumEnde\"", Feld::DatumEnde))
+                return e;
             break;
         case 'R':
-            if (ist("Rev\"", Feld::Rev))
-                return p + 3;
+            if (const char* e = ist("Rev\"", Feld::Rev))
+                return e;
             break;
         case 'c':
-            if (ist("checked\"", Feld::Checked))
-                return p + 7;
-            if (ist("checkable\"", Feld::Checkable))
-                return p + 9;
+            if (const char* e = ist("checked\"", Feld::Checked))
+                return e;
+            if (const char* e = ist("checkable\"", Feld::Checkable))
+                return e;
             break;
         case 'L':
-            if (ist("Links\"", Feld::Links))
-                return p + 5;
-            if (ist("Liste\"", Feld::Liste))
-                return p + 5;
+            if (const char* e = ist("Links\"", Feld::Links))
+                return e;
+            if (const char* e = ist("Liste\"", Feld::Liste))
+                return e;
             break;
         case 'S':
-            if (ist("STconfi\"", Feld::STconfi))
-                return p + 7;
-            if (ist("STconfiN\"", Feld::STconfiN))
-                return p + 8;
-            if (ist("STException\"", Feld::STException))
-                return p + 11;
+            if (const char* e = ist("STconfi\"", Feld::STconfi))
+                return e;
+            if (const char* e = ist("STconfiN\"", Feld::STconfiN))
+                return e;
+            if (const char* e = ist("STException\"", Feld::STException))
+                return e;
             break;
         case 'd':
-            if (ist("del\"", Feld::Del))
-                return p + 3;
+            if (const char* e = ist("del\"", Feld::Del))
+                return e;
             break;
         case 'k':
-            if (ist("k\"", Feld::K))
-                return p + 1;
+            if (const char* e = ist("k\"", Feld::K))
+                return e;
             break;
         default:
             break;
