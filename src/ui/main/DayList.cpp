@@ -8,10 +8,9 @@
 #include "platform/UserDialogs.h"
 #include "ui/accessibility/DayListAccessible.h"
 #include "ui/accessibility/FocusFrame.h"
+#include "ui/common/TextGroesse.h"
 #include "view/DesignVerwaltung.h"
-#include "view/Textfaktor.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -144,7 +143,7 @@ int DayList::designZeilenHoehe(int row) const
 
 void DayList::textFaktorAnwenden()
 {
-    const double faktor = tirsanel::textFaktor(QApplication::font().pointSizeF());
+    const double faktor = textgroesse::faktor();
     QFont schrift(QStringLiteral("Tahoma"));
     schrift.setPointSizeF(8 * faktor);
     setFont(schrift);

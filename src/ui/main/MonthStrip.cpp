@@ -5,9 +5,8 @@
 #include "platform/GermanFormats.h"
 #include "ui/accessibility/FocusFrame.h"
 #include "ui/accessibility/MonthStripAccessible.h"
-#include "view/Textfaktor.h"
+#include "ui/common/TextGroesse.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -42,8 +41,7 @@ MonthStrip::MonthStrip(DayList& liste, QWidget* parent) : QWidget(parent), m_lis
 // that the desktop's large text does not cut them off; never narrower than the design.
 void MonthStrip::breiteAnpassen()
 {
-    const int breite =
-        std::max(qRound(kBreite * textFaktor(QApplication::font().pointSizeF())), fontMetrics().height() + 2);
+    const int breite = std::max(textgroesse::skaliert(kBreite), fontMetrics().height() + 2);
     setFixedWidth(breite);
 }
 

@@ -2,10 +2,9 @@
 
 #include "ui/accessibility/AccessibleTexts.h"
 #include "ui/accessibility/FocusFrame.h"
+#include "ui/common/TextGroesse.h"
 #include "view/Symbole.h"
-#include "view/Textfaktor.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -240,7 +239,7 @@ TaskPanelListDelegate::TaskPanelListDelegate(TaskPanelList* liste)
 QFont TaskPanelListDelegate::schrift()
 {
     QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(10 * textFaktor(QApplication::font().pointSizeF()));
+    f.setPointSizeF(textgroesse::skaliert(10.0));
     return f;
 }
 
@@ -257,8 +256,8 @@ void TaskPanelListDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     const bool mitLink = t && !t->Links.isEmpty();
     p->setFont(schrift());
     p->setPen(t && t->abo ? aboFarbe(*t->abo) : QColor(Qt::black));
-    const QRect textRect(r.left() + kTextLinks, r.top() + 1, t ? m_liste->textBreite(*t) : r.width(),
-                         r.height() - 1);
+    const QRect textRect(r.left() + kTextLinks, r.top() + 1,
+                         t ? m_liste->textBreite(*t) : r.width() - kTextLinks, r.height() - 1);
     p->drawText(textRect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, eintragsText(t));
 
     // A box that cannot be ticked is drawn dotted.

@@ -6,10 +6,9 @@
 #include "storage/WindowSections.h"
 #include "ui/accessibility/FocusFrame.h"
 #include "ui/accessibility/YearOverviewAccessible.h"
+#include "ui/common/TextGroesse.h"
 #include "view/DesignVerwaltung.h"
-#include "view/Textfaktor.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -96,7 +95,7 @@ YearOverviewWindow::YearOverviewWindow(Kalender& kalender, DesignVerwaltung& des
 
 void YearOverviewWindow::textFaktorAnwenden()
 {
-    m_faktor = tirsanel::textFaktor(QApplication::font().pointSizeF());
+    m_faktor = textgroesse::faktor();
     QFont schrift(QStringLiteral("Tahoma"));
     schrift.setPointSizeF(8 * m_faktor);
     setFont(schrift);
